@@ -60,3 +60,34 @@ constexpr float DegToRad(float deg) { return deg * kPi / 180.0f; }
 constexpr float RadToDeg(float rad) { return rad * 180.0f / kPi; }
 
 } // namespace engine
+
+namespace engine {
+
+// A 2D affine transform: [a c tx; b d ty]. Points are column vectors.
+struct Affine2 {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    static Affine2 Translation(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
+    static Affine2 Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
+    // Counter-clockwise by degrees, y pointing up.
+    static Affine2 Rotation(float degrees) {
+        const float r = DegToRad(degrees), cs = std::cos(r), sn = std::sin(r);
+        return {cs, sn, -sn, cs, 0, 0};
+    }
+    Affine2 operator*(const Affine2& o) const {
+        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    }
+    Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    Vec2 ApplyVector(Vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    float Determinant() const { return a * d - b * c; }
+    // The inverse; a degenerate transform (scale 0) maps everything to the origin.
+    Affine2 Inverse() const {
+        const float det = Determinant();
+        if (det == 0) return {0, 0, 0, 0, 0, 0};
+        const float id = 1.0f / det;
+        return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
+    }
+};
+
+} // namespace engine

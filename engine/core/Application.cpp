@@ -1,0 +1,70 @@
+// Application: one frame is a fixed order of phases; Run paces frames by the frame clock.
+#include "engine/core/Application.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+Application* gCurrent = nullptr;
+}
+
+Application::Application(Scene& scene, FrameClock& clock) : scene_(scene), clock_(clock) {
+    if (!gCurrent) gCurrent = this;
+}
+
+Application::~Application() {
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Application* Application::Current() { return gCurrent; }
+
+int Application::AddSystem(FramePhase phase, std::function<void(float)> system) {
+    systems_.push_back({nextSystemId_, phase, std::move(system)});
+    return nextSystemId_++;
+}
+
+void Application::RemoveSystem(int id) {
+    std::erase_if(systems_, [id](const System& s) { return s.id == id; });
+}
+
+void Application::RunSystems(FramePhase phase, float deltaTime) {
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        if (systems_[i].phase == phase) systems_[i].fn(deltaTime);
+    }
+}
+
+void Application::RunFrame(float deltaTime) {
+    scene_.BeginFrame(deltaTime);
+    RunSystems(FramePhase::Input, deltaTime);
+    scene_.Update();
+    RunSystems(FramePhase::AfterUpdate, deltaTime);
+    scene_.LateUpdate();
+    scene_.EndFrame();
+    RunSystems(FramePhase::Draw, deltaTime);
+}
+
+void Application::Run() {
+    double last = clock_.NowSeconds();
+    while (!quitRequested_) {
+        const double frameStart = clock_.NowSeconds();
+        const float dt = std::min(static_cast<float>(frameStart - last), maxDeltaTime_);
+        last = frameStart;
+        RunFrame(dt);
+        if (quitRequested_) break;
+        if (targetFrameRate_ > 0) {
+            clock_.WaitUntil(frameStart + 1.0 / targetFrameRate_);
+        } else {
+            clock_.WaitUntil(frameStart);
+        }
+    }
+    Shutdown();
+}
+
+void Application::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    scene_.SendApplicationQuit();
+    for (auto& handler : quitHandlers_) handler();
+}
+
+} // namespace engine

@@ -1,0 +1,76 @@
+// Application: the main loop around one scene, its frame rate, quit, and the app-wide switches.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/FrameClock.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+// Where a system (network polling, input, tweens, drawing) runs within a frame:
+//   Input -> scene Update (Start, Update, routines) -> AfterUpdate (tweens)
+//   -> scene LateUpdate -> scene EndFrame (end-of-frame routines, destroy queue) -> Draw
+enum class FramePhase { Input, AfterUpdate, Draw };
+
+class Application {
+public:
+    Application(Scene& scene, FrameClock& clock);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application* Current();
+
+    Scene& GetScene() { return scene_; }
+    FrameClock& Clock() { return clock_; }
+
+    // Frames per second the loop aims for; 0 or less runs as fast as it can.
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int TargetFrameRate() const { return targetFrameRate_; }
+    // A long stall (a debugger, a suspended laptop) counts as at most this much.
+    void SetMaxDeltaTime(float seconds) { maxDeltaTime_ = seconds; }
+
+    void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
+    bool MultiTouchEnabled() const { return multiTouch_; }
+    void SetFullScreen(bool fullScreen) { fullScreen_ = fullScreen; }
+    bool FullScreen() const { return fullScreen_; }
+
+    int AddSystem(FramePhase phase, std::function<void(float)> system);
+    void RemoveSystem(int id);
+    void AddQuitHandler(std::function<void()> handler) { quitHandlers_.push_back(std::move(handler)); }
+
+    void RunFrame(float deltaTime);
+    // Runs frames until Quit() is called, then tells the scene and the quit handlers.
+    void Run();
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+    // What Run does after its last frame; a test harness calls it directly.
+    void Shutdown();
+
+    void Pause(bool paused) { scene_.SendApplicationPause(paused); }
+    void Focus(bool focused) { scene_.SendApplicationFocus(focused); }
+
+private:
+    struct System {
+        int id;
+        FramePhase phase;
+        std::function<void(float)> fn;
+    };
+    void RunSystems(FramePhase phase, float deltaTime);
+
+    Scene& scene_;
+    FrameClock& clock_;
+    std::vector<System> systems_;
+    std::vector<std::function<void()>> quitHandlers_;
+    int nextSystemId_ = 1;
+    int targetFrameRate_ = 60;
+    float maxDeltaTime_ = 0.1f;
+    bool multiTouch_ = true;
+    bool fullScreen_ = false;
+    bool quitRequested_ = false;
+    bool shutDown_ = false;
+};
+
+} // namespace engine

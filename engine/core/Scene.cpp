@@ -1,0 +1,214 @@
+// Scene: component registry, frame phases, application events and the destroy queue.
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+Scene* gCurrent = nullptr;
+}
+
+Scene::Scene() : root_(std::make_unique<Node>(*this, "(root)")) {
+    root_->activeInHierarchy_ = true;
+    if (!gCurrent) gCurrent = this;
+}
+
+Scene::~Scene() {
+    // Tear down like a destroy of the root's children, so every component gets
+    // OnDisable and OnDestroy while the rest of the scene still exists.
+    for (auto& child : root_->children_) DestroySubtree(*child);
+    for (size_t i = 0; i < root_->components_.size(); ++i) {
+        Component& c = *root_->components_[i];
+        if (c.live_) Deactivate(c);
+    }
+    for (size_t i = 0; i < root_->components_.size(); ++i) {
+        Component& c = *root_->components_[i];
+        c.destroyed_ = true;
+        c.OnDestroy();
+        Unregister(c);
+    }
+    routines_.StopEverything();
+    root_.reset();
+    if (gCurrent == this) gCurrent = nullptr;
+}
+
+Scene* Scene::Current() { return gCurrent; }
+
+Node& Scene::CreateNode(std::string name, Node* parent) {
+    return (parent ? *parent : *root_).CreateChild(std::move(name));
+}
+
+void Scene::Register(Component& component) {
+    component.registryIndex_ = components_.size();
+    components_.push_back(&component);
+    ++liveComponents_;
+}
+
+void Scene::Unregister(Component& component) {
+    if (component.registryIndex_ < components_.size() && components_[component.registryIndex_] == &component) {
+        components_[component.registryIndex_] = nullptr;
+        --liveComponents_;
+        needsCompact_ = true;
+    }
+    std::erase(pendingStart_, &component);
+}
+
+void Scene::Activate(Component& c) {
+    if (!c.awoken_) {
+        c.awoken_ = true;
+        c.Awake();
+        // Awake may have disabled or destroyed the component or its node.
+        if (c.destroyed_ || !c.node_->ActiveInHierarchy()) return;
+    }
+    if (!c.enabled_ || c.live_) return;
+    c.live_ = true;
+    if (!c.started_) pendingStart_.push_back(&c);
+    c.OnEnable();
+}
+
+void Scene::Deactivate(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    routines_.StopAll(&c);
+    c.OnDisable();
+}
+
+void Scene::BeginFrame(float deltaTime) {
+    time_.deltaTime = deltaTime;
+    time_.time += deltaTime;
+    ++time_.frameCount;
+    routines_.BeginFrame(time_.time, time_.frameCount);
+}
+
+void Scene::Update() {
+    // Start, once, before the first Update; components made by a Start start too.
+    for (size_t i = 0; i < pendingStart_.size(); ++i) {
+        Component* c = pendingStart_[i];
+        if (c->started_ || !c->live_) continue;  // a disabled one is queued again when it goes live
+        c->started_ = true;
+        c->Start();
+    }
+    pendingStart_.clear();
+
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) c->Update();
+    }
+    routines_.ResumeFrame();
+}
+
+void Scene::LateUpdate() {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->live_ && c->started_) c->LateUpdate();
+    }
+}
+
+void Scene::EndFrame() {
+    routines_.ResumeEndOfFrame();
+    FlushDestroyQueue();
+}
+
+template <typename F>
+void Scene::ForEachLive(F&& fn) {
+    const size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && !c->destroyed_ && c->node_->ActiveInHierarchy()) fn(*c);
+    }
+}
+
+void Scene::SendApplicationPause(bool paused) {
+    ForEachLive([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Scene::SendApplicationFocus(bool focused) {
+    ForEachLive([focused](Component& c) { c.OnApplicationFocus(focused); });
+}
+
+void Scene::SendApplicationQuit() {
+    ForEachLive([](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Scene::QueueDestroy(Node& node) {
+    if (node.destroyed_ || &node == root_.get()) return;
+    destroyNodes_.emplace_back(&node, node.life_);
+}
+
+void Scene::QueueDestroy(Component& component) {
+    if (component.destroyed_) return;
+    destroyComponents_.emplace_back(&component, component.life_);
+}
+
+void Scene::DestroySubtree(Node& node) {
+    // Leave the tree the way we entered it, reversed: OnDisable of everything
+    // first, then OnDestroy children first, then free.
+    node.UpdateActiveInHierarchy(false);
+    node.destroyed_ = true;
+    for (auto& child : node.children_) DestroySubtree(*child);
+    for (size_t i = node.components_.size(); i-- > 0;) {
+        Component& c = *node.components_[i];
+        const bool first = !c.destroyed_;
+        c.destroyed_ = true;
+        if (first && c.awoken_) c.OnDestroy();
+        routines_.StopAll(&c);
+        Unregister(c);
+        c.life_.reset();
+    }
+    node.life_.reset();
+}
+
+void Scene::DestroyImmediate(Node& node) {
+    if (&node == root_.get() || !node.parent_) return;
+    if (!node.destroyed_) DestroySubtree(node);
+    std::unique_ptr<Node> holder;
+    node.DetachFromParent(holder);
+    holder.reset();
+}
+
+void Scene::DestroyImmediate(Component& component) {
+    if (component.destroyed_) return;
+    Deactivate(component);
+    component.destroyed_ = true;
+    if (component.awoken_) component.OnDestroy();
+    routines_.StopAll(&component);
+    Unregister(component);
+    component.life_.reset();
+    auto& list = component.node_->components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Scene::FlushDestroyQueue() {
+    // OnDestroy may queue more destruction; keep going until the queue is empty.
+    while (!destroyComponents_.empty() || !destroyNodes_.empty()) {
+        auto components = std::move(destroyComponents_);
+        destroyComponents_.clear();
+        for (auto& [c, life] : components) {
+            if (!life.expired()) DestroyImmediate(*c);
+        }
+        auto nodes = std::move(destroyNodes_);
+        destroyNodes_.clear();
+        for (auto& [n, life] : nodes) {
+            if (!life.expired()) DestroyImmediate(*n);
+        }
+    }
+    Compact();
+}
+
+void Scene::Compact() {
+    if (!needsCompact_) return;
+    needsCompact_ = false;
+    size_t out = 0;
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (Component* c = components_[i]) {
+            c->registryIndex_ = out;
+            components_[out++] = c;
+        }
+    }
+    components_.resize(out);
+}
+
+} // namespace engine

@@ -1,0 +1,117 @@
+// Scene: the one tree of nodes, the registry of components in creation order, and the frame phases.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/routine/RoutineRunner.h"
+
+namespace engine {
+
+struct FrameTime {
+    double time = 0;        // seconds since the scene began
+    float deltaTime = 0;    // seconds of the frame being run
+    int64_t frameCount = 0; // frames begun so far (the first frame is 1)
+};
+
+// A frame runs these phases in order (Application::RunFrame does it):
+//   BeginFrame(dt)  time advances;
+//   Update()        Start of components that have not started, then Update of
+//                   every live component in creation order, then routines;
+//   (tweens run here, outside the scene)
+//   LateUpdate()    LateUpdate of every live component;
+//   EndFrame()      end-of-frame routines, then the destroy queue.
+// Components created during a frame get their Start at the next frame's Update.
+// Destroy() is queued and flushed last, so nothing is freed while a callback
+// that might still use it is on the stack.
+class Scene {
+public:
+    Scene();
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The scene that was created first and still lives (what game code reaches).
+    static Scene* Current();
+
+    Node& Root() { return *root_; }
+    Node& CreateNode(std::string name, Node* parent = nullptr);
+
+    // Every live component of type T in creation order; only those on active
+    // nodes unless includeInactive.
+    template <typename T>
+    std::vector<T*> FindAll(bool includeInactive = false) const;
+    template <typename T>
+    T* FindFirst(bool includeInactive = false) const;
+
+    RoutineRunner& Routines() { return routines_; }
+    const FrameTime& Time() const { return time_; }
+
+    void BeginFrame(float deltaTime);
+    void Update();
+    void LateUpdate();
+    void EndFrame();
+
+    void SendApplicationPause(bool paused);
+    void SendApplicationFocus(bool focused);
+    void SendApplicationQuit();
+
+    // At once, with OnDisable and OnDestroy; not from inside a callback that
+    // might still use the node (use Node::Destroy there).
+    void DestroyImmediate(Node& node);
+    void DestroyImmediate(Component& component);
+    void FlushDestroyQueue();
+
+    int ComponentCount() const { return liveComponents_; }
+
+private:
+    friend class Node;
+    friend class Component;
+
+    void Register(Component& component);
+    void Activate(Component& component);
+    void Deactivate(Component& component);
+    void QueueDestroy(Node& node);
+    void QueueDestroy(Component& component);
+    void DestroySubtree(Node& node);
+    void Unregister(Component& component);
+    void Compact();
+    template <typename F>
+    void ForEachLive(F&& fn);
+
+    std::unique_ptr<Node> root_;
+    std::vector<Component*> components_;  // creation order; null where destroyed
+    std::vector<Component*> pendingStart_;
+    std::vector<std::pair<Node*, std::weak_ptr<void>>> destroyNodes_;
+    std::vector<std::pair<Component*, std::weak_ptr<void>>> destroyComponents_;
+    RoutineRunner routines_;
+    FrameTime time_;
+    int liveComponents_ = 0;
+    bool needsCompact_ = false;
+};
+
+template <typename T>
+std::vector<T*> Scene::FindAll(bool includeInactive) const {
+    std::vector<T*> found;
+    for (Component* c : components_) {
+        if (!c || c->destroyed_) continue;
+        if (!includeInactive && !c->node_->ActiveInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+    }
+    return found;
+}
+
+template <typename T>
+T* Scene::FindFirst(bool includeInactive) const {
+    for (Component* c : components_) {
+        if (!c || c->destroyed_) continue;
+        if (!includeInactive && !c->node_->ActiveInHierarchy()) continue;
+        if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+}
+
+} // namespace engine
