@@ -8,7 +8,7 @@
 
 struct CellInfo {
     // Absent: an empty place, a socket without a tile that tiles can be dropped into.
-    std::optional<HexInfo> hexInfo;
+    std::optional<HexInfo> hexInfo{};
     // The tile of this record is left out of the solved check and never lit. It travels
     // with the tile, not with the place.
     bool educationFake = false;

@@ -19,7 +19,7 @@ struct HexInfo {
     // Board direction of the tile's own Top edge.
     LineDirectionType currentRotation = LineDirectionType::NoDirection;
     // Absent when the record had no line ends at all (not even an empty map).
-    std::optional<LineColorMap> lineColors;
+    std::optional<LineColorMap> lineColors{};
 
     // The six edges clockwise from Top, the order of turning.
     static const Ring& RealValues();

@@ -1,0 +1,40 @@
+// JsonParser: maps parsed JSON onto the level records by field name (level files and saved games).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "game/puzzle/CellInfo.h"
+#include "game/puzzle/JsonError.h"
+#include "game/puzzle/LevelInfo.h"
+
+// Keys are field names spelled exactly; unknown keys are ignored and missing ones keep
+// the field's default. Enumerations are names or decimal strings, never JSON numbers
+// (except colours inside lineColors). A value that does not fit its field throws
+// JsonMappingError naming its path; the mapper never skips or patches it. Targets:
+// LevelInfo, CellList (a saved game), CellInfo and HexInfo.
+class JsonParser {
+public:
+    using Json = nlohmann::ordered_json;
+
+    JsonParser() = delete;
+
+    // Reads the text and maps it. Text that is no JSON is logged with the reader's message
+    // and throws JsonSyntaxError; a document that maps to nothing (null) throws
+    // JsonMappingError. source names the text in messages ("Levels/L1"), may be empty.
+    template <class T>
+    static T ParseJson(std::string_view text, std::string_view source = {});
+
+    // Maps one parsed node; nullopt for null, and for a node kind the mapper does not
+    // know, which it logs as "Unknown JSON field type ..." instead of failing.
+    template <class T>
+    static std::optional<T> ParseObject(const Json& node);
+
+    // Maps every value of a JSON object under its key.
+    template <class T>
+    static std::map<std::string, std::optional<T>> ParseObjectToDictionary(const Json& node);
+};
