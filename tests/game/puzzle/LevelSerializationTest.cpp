@@ -1,0 +1,84 @@
+// Level loading through the resource loader: the name it was loaded under, and every way it can fail.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "engine/platform/Resources.h"
+#include "engine/testing/LogCapture.h"
+#include "game/puzzle/JsonParser.h"
+#include "game/puzzle/LevelSerialization.h"
+
+namespace {
+
+using engine::LogLevel;
+
+// A resource folder of its own with a few level files, so the shipped levels never matter.
+class LevelSerializationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::filesystem::temp_directory_path() /
+                ("tiliora-levels-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(root_ / "Levels");
+        engine::Resources::SetRoot(root_);
+    }
+    void TearDown() override {
+        engine::Resources::SetRoot({});
+        std::filesystem::remove_all(root_);
+    }
+    void Write(const std::string& name, const std::string& text) {
+        std::ofstream(root_ / "Levels" / (name + ".json"), std::ios::binary) << text;
+    }
+
+    std::filesystem::path root_;
+};
+
+TEST_F(LevelSerializationTest, LoadsTheFileAndNamesItAsAsked) {
+    Write("L1", R"({"fileName":"stale","side":1,"rotation":60,
+                    "startCellsInfo":[{"hexInfo":{"rotationType":"RotateNoMove","currentRotation":"Bottom",
+                                                  "lineColors":{"Top":"Yellow"}}}],
+                    "solutionCellsInfo":[{"hexInfo":{"rotationType":"RotateNoMove","lineColors":{"Top":"Yellow"}}}]})");
+    const LevelInfo level = LevelSerialization::LoadFromFile("L1");
+    EXPECT_EQ(level.fileName, "L1");
+    EXPECT_EQ(level.side, 1);
+    EXPECT_EQ(level.rotation, 60);
+    ASSERT_EQ(level.startCellsInfo.size(), 1u);
+    EXPECT_EQ(level.startCellsInfo[0]->hexInfo->currentRotation, LineDirectionType::Bottom);
+    EXPECT_TRUE(level.solutionCellsInfo[0]->IsMatchInfo(*level.startCellsInfo[0]));
+
+    Write("L2", "{}");
+    EXPECT_EQ(LevelSerialization::LoadFromFile("L2").fileName, "L2");
+}
+
+TEST_F(LevelSerializationTest, MissingLevelIsAResourceError) {
+    try {
+        LevelSerialization::LoadFromFile("L404");
+        FAIL() << "no error";
+    } catch (const engine::ResourceNotFound& error) {
+        EXPECT_EQ(error.Path(), "Levels/L404");
+    }
+}
+
+TEST_F(LevelSerializationTest, BrokenFilesNameTheResource) {
+    Write("Broken", R"({"side":)");
+    engine::testing::LogCapture log;
+    try {
+        LevelSerialization::LoadFromFile("Broken");
+        FAIL() << "no error";
+    } catch (const JsonSyntaxError& error) {
+        EXPECT_EQ(error.Source(), "Levels/Broken");
+    }
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "JSON text of Levels/Broken could not be read: "));
+
+    Write("Bad", R"({"side":2,"startCellsInfo":[{"hexInfo":{"currentRotation":"top"}}]})");
+    try {
+        LevelSerialization::LoadFromFile("Bad");
+        FAIL() << "no error";
+    } catch (const JsonMappingError& error) {
+        EXPECT_STREQ(error.what(), R"(Levels/Bad: startCellsInfo[0].hexInfo.currentRotation: "top" is not a direction)");
+    }
+}
+
+} // namespace
