@@ -1,0 +1,59 @@
+// HttpClient: non-blocking HTTP GET and POST, advanced once per frame by Poll().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/HttpRequest.h"
+
+namespace engine {
+
+class HttpSession;
+
+// Get and Post return at once; nothing waits on the network. The main loop calls
+// Poll() every frame, which moves the transfers on and runs completion callbacks.
+// All calls belong on the main thread. Certificates are always verified.
+// Destroying the client aborts every request it still runs (their callbacks are dropped).
+class HttpClient {
+public:
+    explicit HttpClient(HttpLimits limits = {});
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    std::shared_ptr<HttpRequest> Get(const std::string& url, const HttpHeaders& headers = {});
+    std::shared_ptr<HttpRequest> Get(const std::string& url, const HttpHeaders& headers, const HttpLimits& limits);
+    std::shared_ptr<HttpRequest> Post(const std::string& url, std::vector<std::uint8_t> body,
+                                      const HttpHeaders& headers = {});
+    std::shared_ptr<HttpRequest> Post(const std::string& url, std::vector<std::uint8_t> body,
+                                      const HttpHeaders& headers, const HttpLimits& limits);
+
+    // Zero-wait step of every transfer, then the callbacks of what finished. Safe to
+    // call with nothing running; a call from inside a callback does nothing.
+    void Poll();
+    void AbortAll();
+    // Requests started and not yet finished or aborted.
+    std::size_t PendingCount() const;
+
+    // The limits of requests started from now on without limits of their own.
+    const HttpLimits& Limits() const { return limits_; }
+    void SetLimits(HttpLimits limits) { limits_ = limits; }
+    // Trusted certificates for requests started from now on (a PEM file); empty means
+    // the system's. Mobile builds ship their own bundle.
+    void SetCaBundle(std::filesystem::path path);
+
+    // The application's client, or null when none is set. The application owns it,
+    // sets it here and polls it each frame; a client clears the slot when destroyed.
+    static HttpClient* Instance();
+    static void SetInstance(HttpClient* client);
+
+private:
+    HttpLimits limits_;
+    std::shared_ptr<HttpSession> session_;
+};
+
+} // namespace engine

@@ -1,0 +1,335 @@
+// HttpSession: runs transfers on a curl multi handle without ever waiting on the network.
+#include "engine/platform/HttpSession.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+// Once per process, and safe from any thread thanks to the static's guarded
+// initialisation. Never undone: other code in the process may share curl's TLS state.
+bool CurlReady() {
+    static const bool ready = [] {
+        const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
+        if (code != CURLE_OK) {
+            Log::Error(std::string("HTTP unavailable: curl did not start: ") + curl_easy_strerror(code));
+        }
+        return code == CURLE_OK;
+    }();
+    return ready;
+}
+
+std::string_view MethodName(HttpMethod method) { return method == HttpMethod::Get ? "GET" : "POST"; }
+
+// Method, host, port and path only: queries and user names may carry tokens.
+std::string LogName(HttpMethod method, const std::string& url) {
+    std::string where = "(unreadable address)";
+    if (CURLU* parsed = curl_url()) {
+        if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+            char* host = nullptr;
+            if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+                where = host;
+                char* port = nullptr;
+                if (curl_url_get(parsed, CURLUPART_PORT, &port, 0) == CURLUE_OK) {
+                    where += ':';
+                    where += port;
+                }
+                curl_free(port);
+                char* path = nullptr;
+                if (curl_url_get(parsed, CURLUPART_PATH, &path, 0) == CURLUE_OK) where += path;
+                curl_free(path);
+            }
+            curl_free(host);
+        }
+        curl_url_cleanup(parsed);
+    }
+    return std::string(MethodName(method)) + " " + where;
+}
+
+bool IsCleanHeaderText(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+bool IsValidHeader(const std::pair<std::string, std::string>& header) {
+    const auto& [name, value] = header;
+    return !name.empty() && name.find_first_of(": \t") == std::string::npos && IsCleanHeaderText(name) &&
+           IsCleanHeaderText(value);
+}
+
+std::string TrimLineEnd(std::string text) {
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
+long Milliseconds(std::chrono::milliseconds duration) {
+    return static_cast<long>(std::max<std::chrono::milliseconds::rep>(duration.count(), 0));
+}
+
+} // namespace
+
+HttpSession::HttpSession() {
+    if (CurlReady()) multi_ = curl_multi_init();
+    if (!multi_ && CurlReady()) Log::Error("HTTP unavailable: curl_multi_init failed");
+}
+
+HttpSession::~HttpSession() {
+    Close();
+    if (multi_) curl_multi_cleanup(multi_);
+}
+
+std::shared_ptr<HttpRequest> HttpSession::Start(HttpMethod method, const std::string& url,
+                                                std::vector<std::uint8_t> body, const HttpHeaders& headers,
+                                                const HttpLimits& limits) {
+    auto request = std::shared_ptr<HttpRequest>(new HttpRequest(method, weak_from_this()));
+    std::string logName = LogName(method, url);
+    if (closed_ || !multi_) {
+        Fail(*request, logName, "HTTP client is not available");
+        return request;
+    }
+    if (!std::all_of(headers.begin(), headers.end(), IsValidHeader)) {
+        // A line break in a header would let its value write headers of its own.
+        Fail(*request, logName, "invalid request header");
+        return request;
+    }
+
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = request;
+    transfer->logName = std::move(logName);
+    transfer->postBody = std::move(body);
+    transfer->maxResponseBytes = limits.maxResponseBytes;
+    transfer->easy = curl_easy_init();
+    if (!transfer->easy) {
+        Fail(*request, transfer->logName, "could not start the request");
+        return request;
+    }
+    CURL* easy = transfer->easy;
+
+    bool headersOk = true;
+    auto addHeader = [&](const std::string& line) {
+        curl_slist* grown = curl_slist_append(transfer->headers, line.c_str());
+        if (grown) {
+            transfer->headers = grown;
+        } else {
+            headersOk = false;
+        }
+    };
+    for (const auto& [name, value] : headers) {
+        // curl drops "Name:" with nothing after it; "Name;" is its way to send an empty value.
+        addHeader(value.empty() ? name + ";" : name + ": " + value);
+    }
+    if (method == HttpMethod::Post) {
+        // No "Expect: 100-continue" round trip before larger bodies.
+        addHeader("Expect:");
+    }
+
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer.data());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpSession::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpSession::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connectTimeout));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(limits.totalTimeout));
+    // Certificate checks stay on, always: the configuration and the progress travel here.
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caBundle_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caBundle_.c_str());
+    // Offer what this curl can decode; a caller's own Accept-Encoding header wins.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    if (method == HttpMethod::Post) {
+        curl_easy_setopt(easy, CURLOPT_POST, 1L);
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->postBody.size()));
+        // Never a null pointer: curl would then read the body from stdin.
+        static const char emptyBody[] = "";
+        const char* data = transfer->postBody.empty() ? emptyBody
+                                                      : reinterpret_cast<const char*>(transfer->postBody.data());
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, data);
+    }
+
+    if (!headersOk || curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+        std::string name = transfer->logName;
+        Release(*transfer);
+        Fail(*request, name, "could not start the request");
+        return request;
+    }
+    transfers_.push_back(std::move(transfer));
+    return request;
+}
+
+void HttpSession::Poll() {
+    if (polling_ || closed_) return;
+    // A callback may destroy the client; the session then lives until this call returns.
+    auto keepAlive = shared_from_this();
+    polling_ = true;
+    struct ResetFlag {
+        bool& flag;
+        ~ResetFlag() { flag = false; }
+    } resetFlag{polling_};
+
+    if (!transfers_.empty()) {
+        int running = 0;
+        curl_multi_perform(multi_, &running);
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            // Finish() removes the handle, which ends the life of *message.
+            CURL* easy = message->easy_handle;
+            const CURLcode result = message->data.result;
+            Finish(easy, result);
+        }
+    }
+
+    // Only what is queued now: a callback that queues another one must not keep
+    // this frame busy forever.
+    for (std::size_t due = callbacks_.size(); due > 0 && !callbacks_.empty() && !closed_; --due) {
+        auto request = std::move(callbacks_.front());
+        callbacks_.pop_front();
+        request->callbackQueued_ = false;
+        auto callback = std::move(request->callback_);
+        request->callback_ = nullptr;
+        if (callback) callback(*request);
+    }
+}
+
+void HttpSession::Abort(HttpRequest& request) {
+    request.callback_ = nullptr;
+    if (request.done_) return;
+    request.done_ = true;
+    request.aborted_ = true;
+    request.error_ = "aborted";
+    auto slot = std::find_if(transfers_.begin(), transfers_.end(), [&request](const std::unique_ptr<Transfer>& transfer) {
+        return transfer->request.get() == &request;
+    });
+    if (slot == transfers_.end()) return;
+    // Hold the transfer, and with it the request, until curl has let go of it.
+    std::unique_ptr<Transfer> transfer = std::move(*slot);
+    transfers_.erase(slot);
+    Release(*transfer);
+}
+
+void HttpSession::AbortAll() {
+    auto transfers = std::move(transfers_);
+    transfers_.clear();
+    for (auto& transfer : transfers) {
+        HttpRequest& request = *transfer->request;
+        request.callback_ = nullptr;
+        request.done_ = true;
+        request.aborted_ = true;
+        request.error_ = "aborted";
+        Release(*transfer);
+    }
+}
+
+void HttpSession::Close() {
+    closed_ = true;
+    AbortAll();
+    for (auto& request : callbacks_) {
+        request->callback_ = nullptr;
+        request->callbackQueued_ = false;
+    }
+    callbacks_.clear();
+}
+
+void HttpSession::QueueCallback(std::shared_ptr<HttpRequest> request) {
+    if (closed_ || request->callbackQueued_) return;
+    request->callbackQueued_ = true;
+    callbacks_.push_back(std::move(request));
+}
+
+std::size_t HttpSession::OnBody(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t length = size * count;
+    if (transfer.maxResponseBytes > 0 && transfer.received.size() + length > transfer.maxResponseBytes) {
+        transfer.tooLarge = true;
+        return 0;
+    }
+    try {
+        transfer.received.insert(transfer.received.end(), data, data + length);
+    } catch (...) {
+        // Nothing may unwind through curl; a short count makes it stop with an error.
+        transfer.tooLarge = true;
+        return 0;
+    }
+    return length;
+}
+
+std::size_t HttpSession::OnHeader(char* data, std::size_t size, std::size_t count, void* user) {
+    auto& transfer = *static_cast<Transfer*>(user);
+    const std::size_t length = size * count;
+    const std::string_view line(data, length);
+    // Every hop of a redirect starts with its own status line; the last one is the answer.
+    if (line.substr(0, 5) == "HTTP/") {
+        try {
+            transfer.statusLine = TrimLineEnd(std::string(line));
+        } catch (...) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+void HttpSession::Fail(HttpRequest& request, const std::string& logName, std::string error) {
+    Log::Warning(logName + " failed: " + error);
+    request.done_ = true;
+    request.error_ = std::move(error);
+}
+
+void HttpSession::Finish(CURL* easy, CURLcode result) {
+    auto slot = std::find_if(transfers_.begin(), transfers_.end(),
+                             [easy](const std::unique_ptr<Transfer>& transfer) { return transfer->easy == easy; });
+    if (slot == transfers_.end()) return;
+    std::unique_ptr<Transfer> transfer = std::move(*slot);
+    transfers_.erase(slot);
+
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    std::string error;
+    if (result != CURLE_OK) {
+        if (transfer->tooLarge) {
+            error = "response larger than " + std::to_string(transfer->maxResponseBytes) + " bytes";
+        } else if (transfer->errorBuffer[0] != '\0') {
+            error = TrimLineEnd(transfer->errorBuffer.data());
+        } else {
+            error = curl_easy_strerror(result);
+        }
+    } else if (status >= 400) {
+        error = transfer->statusLine.empty() ? "HTTP " + std::to_string(status) : transfer->statusLine;
+    }
+
+    std::shared_ptr<HttpRequest> request = transfer->request;
+    request->done_ = true;
+    request->statusCode_ = static_cast<int>(status);
+    request->error_ = error;
+    // A cut-off body is worse than none; an error page's body is still worth reading.
+    if (result == CURLE_OK) request->body_ = std::move(transfer->received);
+    Release(*transfer);
+
+    if (!error.empty()) Log::Warning(transfer->logName + " failed: " + error);
+    if (request->callback_) QueueCallback(request);
+}
+
+void HttpSession::Release(Transfer& transfer) {
+    if (transfer.easy) {
+        if (multi_) curl_multi_remove_handle(multi_, transfer.easy);
+        curl_easy_cleanup(transfer.easy);
+        transfer.easy = nullptr;
+    }
+    curl_slist_free_all(transfer.headers);
+    transfer.headers = nullptr;
+}
+
+} // namespace engine
