@@ -102,7 +102,11 @@ LocalHttpServer::LocalHttpServer(const Tls& tls) : state_(std::make_unique<State
     State& state = *state_;
     state.tls = !tls.certificate.empty();
     if (state.tls) {
+#ifdef CPPHTTPLIB_OPENSSL_SUPPORT
         state.server = std::make_unique<httplib::SSLServer>(tls.certificate.c_str(), tls.privateKey.c_str());
+#else
+        throw std::runtime_error("LocalHttpServer: cpp-httplib was built without TLS");
+#endif
     } else {
         state.server = std::make_unique<httplib::Server>();
     }
