@@ -1,0 +1,449 @@
+// PreferenceStore: typed values in memory, a JSON file written atomically, broken files kept aside.
+#include "engine/platform/PreferenceStore.h"
+
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/LocalClock.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+constexpr int FormatVersion = 1;
+
+std::atomic<PreferenceStore*> current{nullptr};
+
+// Strict UTF-8 as RFC 3629 has it (no overlong forms, no surrogates, nothing
+// past U+10FFFF): exactly what the JSON writer accepts without throwing.
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xbf;
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        } else if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        } else {
+            return false;
+        }
+        if (i + length > text.size()) {
+            return false;
+        }
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if (next < (k == 1 ? low : 0x80) || next > (k == 1 ? high : 0xbf)) {
+                return false;
+            }
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::string ToHex(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += digits[byte >> 4];
+        hex += digits[byte & 0x0f];
+    }
+    return hex;
+}
+
+std::optional<std::string> FromHex(std::string_view hex) {
+    auto nibble = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    if (hex.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = nibble(hex[i]);
+        const int low = nibble(hex[i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes += static_cast<char>(high * 16 + low);
+    }
+    return bytes;
+}
+
+json EncodeValue(const std::variant<std::int32_t, float, std::string>& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) {
+        return {{"i", *i}};
+    }
+    if (const auto* f = std::get_if<float>(&value)) {
+        if (std::isnan(*f)) return {{"f", "nan"}};
+        if (std::isinf(*f)) return {{"f", *f > 0 ? "inf" : "-inf"}};
+        // Widening is exact and the writer prints doubles in full, so the float
+        // comes back bit for bit.
+        return {{"f", static_cast<double>(*f)}};
+    }
+    const auto& s = std::get<std::string>(value);
+    if (IsValidUtf8(s)) {
+        return {{"s", s}};
+    }
+    return {{"sx", ToHex(s)}};
+}
+
+std::optional<std::variant<std::int32_t, float, std::string>> DecodeValue(const json& entry) {
+    if (!entry.is_object() || entry.size() != 1) {
+        return std::nullopt;
+    }
+    const auto first = entry.begin();
+    const std::string& tag = first.key();
+    const json& value = first.value();
+    if (tag == "i") {
+        if (value.is_number_unsigned()) {
+            const auto u = value.get<std::uint64_t>();
+            if (u <= static_cast<std::uint64_t>(INT32_MAX)) return static_cast<std::int32_t>(u);
+        } else if (value.is_number_integer()) {
+            const auto s = value.get<std::int64_t>();
+            if (s >= INT32_MIN && s <= INT32_MAX) return static_cast<std::int32_t>(s);
+        }
+        return std::nullopt;
+    }
+    if (tag == "f") {
+        if (value.is_number()) {
+            const double d = value.get<double>();
+            // Beyond the float range the narrowing would be undefined.
+            if (std::fabs(d) <= static_cast<double>(FLT_MAX)) return static_cast<float>(d);
+        } else if (value.is_string()) {
+            const auto& s = value.get_ref<const std::string&>();
+            if (s == "nan") return std::nanf("");
+            if (s == "inf") return INFINITY;
+            if (s == "-inf") return -INFINITY;
+        }
+        return std::nullopt;
+    }
+    if (tag == "s" && value.is_string()) {
+        return value.get<std::string>();
+    }
+    if (tag == "sx" && value.is_string()) {
+        if (auto bytes = FromHex(value.get_ref<const std::string&>())) return std::move(*bytes);
+    }
+    return std::nullopt;
+}
+
+std::string FileTimestamp() {
+    const DateTime now = LocalClock::Now();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(), now.Hour(),
+                  now.Minute(), now.Second());
+    return text;
+}
+
+std::string ErrnoText(int error) { return std::strerror(error); }
+
+// Writes all of text to a new file at path and makes it durable before returning.
+// On failure returns the step and the reason, and leaves no file behind.
+std::optional<std::string> WriteDurably(const std::filesystem::path& path, std::string_view text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return "open " + path.string() + ": " + ErrnoText(errno);
+    }
+    std::optional<std::string> failure;
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            failure = "write " + path.string() + ": " + ErrnoText(errno);
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (!failure && ::fsync(fd) != 0) {
+        failure = "fsync " + path.string() + ": " + ErrnoText(errno);
+    }
+    if (::close(fd) != 0 && !failure) {
+        failure = "close " + path.string() + ": " + ErrnoText(errno);
+    }
+    if (failure) {
+        ::unlink(path.c_str());
+    }
+    return failure;
+}
+
+} // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+
+PreferenceStore::~PreferenceStore() {
+    PreferenceStore* self = this;
+    current.compare_exchange_strong(self, nullptr);
+}
+
+std::filesystem::path PreferenceStore::DefaultFile() { return DataDir::Get() / DefaultFileName; }
+
+void PreferenceStore::Load() {
+    std::error_code error;
+    const auto status = std::filesystem::status(file_, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        Log::Info("PreferenceStore: no " + file_.string() + " yet, starting from defaults");
+        return;
+    }
+    if (status.type() != std::filesystem::file_type::regular) {
+        MoveAside("it is not a regular file");
+        return;
+    }
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) {
+        MoveAside("it cannot be opened");
+        return;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        MoveAside("it cannot be read");
+        return;
+    }
+
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        // The parser's own message quotes the bytes it choked on, which may be
+        // the player's values; only the position goes into the log.
+        MoveAside("it is not valid JSON at byte " + std::to_string(e.byte));
+        return;
+    }
+    if (!root.is_object() || !root.contains("version") || !root["version"].is_number_integer()) {
+        MoveAside("it has no format version");
+        return;
+    }
+    if (root["version"].get<std::int64_t>() != FormatVersion) {
+        MoveAside("its format version is not " + std::to_string(FormatVersion));
+        return;
+    }
+    if (!root.contains("values") || !root["values"].is_object() ||
+        (root.contains("hexKeys") && !root["hexKeys"].is_object())) {
+        MoveAside("its values are not a JSON object");
+        return;
+    }
+
+    // Everything is checked into a side map and installed only when all of it is good.
+    std::map<std::string, Value, std::less<>> loaded;
+    for (const auto& [key, entry] : root["values"].items()) {
+        auto value = DecodeValue(entry);
+        if (!value) {
+            MoveAside("a value has an unexpected shape");
+            return;
+        }
+        loaded[key] = std::move(*value);
+    }
+    if (root.contains("hexKeys")) {
+        for (const auto& [hexKey, entry] : root["hexKeys"].items()) {
+            auto key = FromHex(hexKey);
+            auto value = DecodeValue(entry);
+            if (!key || !value) {
+                MoveAside("a value has an unexpected shape");
+                return;
+            }
+            loaded[std::move(*key)] = std::move(*value);
+        }
+    }
+    values_ = std::move(loaded);
+}
+
+void PreferenceStore::MoveAside(const std::string& reason) {
+    const std::string base = file_.string() + ".corrupt-" + FileTimestamp();
+    std::filesystem::path aside = base;
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(aside, error); ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    if (std::rename(file_.c_str(), aside.c_str()) != 0) {
+        const int renameError = errno;
+        keepBrokenFile_ = true;
+        Log::Error("PreferenceStore: could not load " + file_.string() + " (" + reason +
+                   ") nor move it aside (" + ErrnoText(renameError) +
+                   "); starting from defaults and leaving the file as it is");
+        return;
+    }
+    keepBrokenFile_ = false;
+    Log::Warning("PreferenceStore: could not load " + file_.string() + " (" + reason + "); moved it aside to " +
+                 aside.string() + " and started from defaults");
+}
+
+std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
+    const auto found = values_.find(key);
+    const auto* value = found == values_.end() ? nullptr : std::get_if<std::int32_t>(&found->second);
+    return value ? *value : defaultValue;
+}
+
+float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
+    const auto found = values_.find(key);
+    const auto* value = found == values_.end() ? nullptr : std::get_if<float>(&found->second);
+    return value ? *value : defaultValue;
+}
+
+std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    const auto found = values_.find(key);
+    const auto* value = found == values_.end() ? nullptr : std::get_if<std::string>(&found->second);
+    return value ? *value : std::string(defaultValue);
+}
+
+template <typename T>
+void PreferenceStore::Put(std::string_view key, T value) {
+    const auto found = values_.find(key);
+    if (found == values_.end()) {
+        values_.emplace(std::string(key), std::move(value));
+        dirty_ = true;
+        return;
+    }
+    // Writing what is already there (the game does that a lot) must not cost a disk write.
+    if (const auto* old = std::get_if<T>(&found->second)) {
+        bool same = false;
+        if constexpr (std::is_same_v<T, float>) {
+            same = std::bit_cast<std::uint32_t>(*old) == std::bit_cast<std::uint32_t>(value);
+        } else {
+            same = *old == value;
+        }
+        if (same) return;
+    }
+    found->second = std::move(value);
+    dirty_ = true;
+}
+
+void PreferenceStore::SetInt(std::string_view key, std::int32_t value) { Put(key, value); }
+void PreferenceStore::SetFloat(std::string_view key, float value) { Put(key, value); }
+void PreferenceStore::SetString(std::string_view key, std::string_view value) { Put(key, std::string(value)); }
+
+bool PreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+    if (const auto found = values_.find(key); found != values_.end()) {
+        values_.erase(found);
+        dirty_ = true;
+    }
+}
+
+void PreferenceStore::DeleteAll() {
+    if (!values_.empty()) {
+        values_.clear();
+        dirty_ = true;
+    }
+}
+
+bool PreferenceStore::Save() {
+    if (!dirty_) {
+        return true;
+    }
+    if (file_.empty()) {
+        dirty_ = false;
+        return true;
+    }
+    if (keepBrokenFile_) {
+        MoveAside("an earlier load found it broken");
+        if (keepBrokenFile_) {
+            Log::Error("PreferenceStore: not saving over " + file_.string() + ", which could not be moved aside");
+            return false;
+        }
+    }
+
+    json values = json::object();
+    json hexKeys = json::object();
+    for (const auto& [key, value] : values_) {
+        if (IsValidUtf8(key)) {
+            values[key] = EncodeValue(value);
+        } else {
+            hexKeys[ToHex(key)] = EncodeValue(value);
+        }
+    }
+    json root = {{"version", FormatVersion}, {"values", std::move(values)}};
+    if (!hexKeys.empty()) {
+        root["hexKeys"] = std::move(hexKeys);
+    }
+    std::string text;
+    try {
+        text = root.dump();
+    } catch (const json::exception& e) {
+        Log::Error("PreferenceStore: could not encode the values for " + file_.string() + ": error " +
+                   std::to_string(e.id));
+        return false;
+    }
+    text += '\n';
+
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        Log::Error("PreferenceStore: could not save " + file_.string() + ": cannot make " + folder.string() + ": " +
+                   error.message());
+        return false;
+    }
+    // Beside the real file, so the rename below stays inside one file system and is atomic.
+    const std::filesystem::path temporary = file_.string() + ".tmp";
+    if (auto failure = WriteDurably(temporary, text)) {
+        Log::Error("PreferenceStore: could not save " + file_.string() + ": " + *failure);
+        return false;
+    }
+    if (std::rename(temporary.c_str(), file_.c_str()) != 0) {
+        const int renameError = errno;
+        ::unlink(temporary.c_str());
+        Log::Error("PreferenceStore: could not save " + file_.string() + ": rename: " + ErrnoText(renameError));
+        return false;
+    }
+    // The rename itself lives in the folder; without this a power cut can undo it.
+    if (const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        if (::fsync(dirFd) != 0) {
+            Log::Warning("PreferenceStore: could not sync the folder of " + file_.string() + ": " + ErrnoText(errno));
+        }
+        ::close(dirFd);
+    }
+    dirty_ = false;
+    return true;
+}
+
+PreferenceStore& PreferenceStore::Instance() {
+    PreferenceStore* store = current.load();
+    if (store == nullptr) {
+        throw std::logic_error("PreferenceStore::Instance: no preference store is installed");
+    }
+    return *store;
+}
+
+bool PreferenceStore::HasInstance() { return current.load() != nullptr; }
+
+PreferenceStore* PreferenceStore::SetInstance(PreferenceStore* store) { return current.exchange(store); }
+
+} // namespace engine

@@ -1,0 +1,369 @@
+// The preference store: typed round trips, defaults, saving, crash safety and broken files.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/platform/LocalClock.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/TempDir.h"
+
+namespace fs = std::filesystem;
+using engine::LogLevel;
+using engine::PreferenceStore;
+using engine::testing::LogCapture;
+using engine::testing::TempDir;
+
+namespace {
+
+using Stored = std::variant<std::int32_t, float, std::string>;
+
+struct Entry {
+    std::string key;
+    Stored value;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<fs::path> FilesStartingWith(const fs::path& folder, std::string_view prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            found.push_back(entry.path());
+        }
+    }
+    return found;
+}
+
+// Set everything, then check it as the type it was set with; floats bit for bit
+// so NaN and negative zero count too.
+void ExpectHolds(const PreferenceStore& store, const Entry& entry) {
+    SCOPED_TRACE("key \"" + entry.key + "\"");
+    ASSERT_TRUE(store.HasKey(entry.key));
+    if (const auto* i = std::get_if<std::int32_t>(&entry.value)) {
+        EXPECT_EQ(store.GetInt(entry.key, -1), *i);
+    } else if (const auto* f = std::get_if<float>(&entry.value)) {
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(store.GetFloat(entry.key, -1.f)), std::bit_cast<std::uint32_t>(*f))
+            << store.GetFloat(entry.key, -1.f) << " vs " << *f;
+    } else {
+        EXPECT_EQ(store.GetString(entry.key, "<default>"), std::get<std::string>(entry.value));
+    }
+}
+
+void Put(PreferenceStore& store, const Entry& entry) {
+    if (const auto* i = std::get_if<std::int32_t>(&entry.value)) {
+        store.SetInt(entry.key, *i);
+    } else if (const auto* f = std::get_if<float>(&entry.value)) {
+        store.SetFloat(entry.key, *f);
+    } else {
+        store.SetString(entry.key, std::get<std::string>(entry.value));
+    }
+}
+
+class PreferenceStoreTest : public ::testing::Test {
+protected:
+    TempDir dir_;
+    fs::path file_ = dir_ / "prefs.json";
+};
+
+} // namespace
+
+TEST_F(PreferenceStoreTest, EveryTypeAndOddKeysSurviveAReload) {
+    std::string big(1 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>(' ' + i % 95);
+    }
+    const std::vector<Entry> entries = {
+        {"coins", 20},
+        {"int_min", INT32_MIN},
+        {"int_max", INT32_MAX},
+        {"half", 0.5f},
+        {"tenth", 0.1f},
+        {"negative_zero", -0.0f},
+        {"float_max", FLT_MAX},
+        {"float_tiny", FLT_TRUE_MIN},
+        {"not_a_number", std::nanf("")},
+        {"infinity", INFINITY},
+        {"minus_infinity", -INFINITY},
+        {"whole_float", 3.0f},
+        {"empty_string", std::string()},
+        {"", std::string("value under the empty key")},
+        {"with \"quotes\" and \\", std::string("and \"quotes\" in the value")},
+        {"line\nbreak\tand\r\n", std::string("multi\nline\r\n")},
+        {"ключ ü 🎲", std::string("日本語 ✓ 🎲")},
+        {"embedded_nul", std::string("a\0b", 3)},
+        {"not_utf8_value", std::string("\xff\xfe\xc3")},
+        {std::string("\xc3\x28 key not utf8"), 7},
+        {"looks_like_json", std::string(R"({"i":1},"x":{"f":2})")},
+        {"big", big},
+    };
+    {
+        PreferenceStore store(file_);
+        for (const auto& entry : entries) {
+            Put(store, entry);
+        }
+        ASSERT_TRUE(store.Save());
+    }
+    LogCapture log;
+    PreferenceStore reloaded(file_);
+    for (const auto& entry : entries) {
+        ExpectHolds(reloaded, entry);
+    }
+    EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+    EXPECT_FALSE(reloaded.HasUnsavedChanges());
+}
+
+TEST_F(PreferenceStoreTest, AbsentKeysGiveTheDefault) {
+    PreferenceStore store(file_);
+    EXPECT_FALSE(store.HasKey("coins"));
+    EXPECT_EQ(store.GetInt("coins"), 0);
+    EXPECT_EQ(store.GetInt("coins", 150), 150);
+    EXPECT_EQ(store.GetFloat("time"), 0.f);
+    EXPECT_EQ(store.GetFloat("time", 2.5f), 2.5f);
+    EXPECT_EQ(store.GetString("user_id"), "");
+    EXPECT_EQ(store.GetString("user_id", "none"), "none");
+}
+
+TEST_F(PreferenceStoreTest, ReadingAsAnotherTypeGivesTheDefaultAndSettingChangesTheType) {
+    PreferenceStore store(file_);
+    store.SetInt("k", 5);
+    EXPECT_EQ(store.GetFloat("k", 1.5f), 1.5f);
+    EXPECT_EQ(store.GetString("k", "d"), "d");
+    EXPECT_TRUE(store.HasKey("k"));
+
+    store.SetString("k", "5");
+    EXPECT_EQ(store.GetInt("k", -1), -1);
+    store.SetFloat("k", 2.f);
+    EXPECT_EQ(store.GetInt("k", -1), -1);
+    EXPECT_EQ(store.GetString("k", "d"), "d");
+    ASSERT_TRUE(store.Save());
+
+    PreferenceStore reloaded(file_);
+    EXPECT_EQ(reloaded.GetFloat("k"), 2.f);
+    EXPECT_EQ(reloaded.GetInt("k", -1), -1);
+}
+
+TEST_F(PreferenceStoreTest, DeleteKeyAndDeleteAllLastAcrossAReload) {
+    PreferenceStore store(file_);
+    store.SetInt("a", 1);
+    store.SetString("b", "two");
+    store.DeleteKey("a");
+    store.DeleteKey("never_there");
+    EXPECT_FALSE(store.HasKey("a"));
+    EXPECT_EQ(store.GetInt("a", 9), 9);
+    ASSERT_TRUE(store.Save());
+    {
+        PreferenceStore reloaded(file_);
+        EXPECT_FALSE(reloaded.HasKey("a"));
+        EXPECT_EQ(reloaded.GetString("b"), "two");
+        reloaded.DeleteAll();
+        EXPECT_FALSE(reloaded.HasKey("b"));
+        ASSERT_TRUE(reloaded.Save());
+    }
+    PreferenceStore emptied(file_);
+    EXPECT_FALSE(emptied.HasKey("b"));
+}
+
+TEST_F(PreferenceStoreTest, NothingReachesTheDiskBeforeSaveAndSaveWithoutChangesWritesNothing) {
+    const fs::path nested = dir_ / "first" / "run" / "prefs.json";
+    PreferenceStore store(nested);
+    store.SetInt("coins", 20);
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_FALSE(fs::exists(nested));
+
+    ASSERT_TRUE(store.Save());
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    EXPECT_EQ(PreferenceStore(nested).GetInt("coins"), 20);
+    EXPECT_TRUE(FilesStartingWith(nested.parent_path(), "prefs.json.tmp").empty());
+
+    // With the file gone, a write would bring it back: none may happen.
+    fs::remove(nested);
+    store.SetInt("coins", 20);
+    store.DeleteKey("absent");
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    EXPECT_TRUE(store.Save());
+    EXPECT_FALSE(fs::exists(nested));
+
+    store.SetInt("coins", 21);
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(PreferenceStore(nested).GetInt("coins"), 21);
+}
+
+TEST_F(PreferenceStoreTest, AFailedSaveIsLoggedAndKeepsTheChangesForTheNextTry) {
+    WriteFile(dir_ / "blocker", "a file where the folder should be");
+    PreferenceStore store(dir_ / "blocker" / "prefs.json");
+    store.SetString("user_id", "secret-user-id");
+    LogCapture log;
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "could not save"));
+    EXPECT_FALSE(log.Contains("secret-user-id"));
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_EQ(store.GetString("user_id"), "secret-user-id");
+}
+
+TEST(PreferenceStoreInMemory, KeepsValuesAndNeverWrites) {
+    PreferenceStore store;
+    store.SetInt("coins", 3);
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(store.GetInt("coins"), 3);
+    EXPECT_TRUE(store.File().empty());
+}
+
+// A writer process dies by SIGKILL in the middle of a stream of saves; what it
+// leaves must load cleanly and be one of the states it saved.
+TEST_F(PreferenceStoreTest, AWriterKilledMidSaveLeavesTheOldOrTheNewState) {
+    // Small files keep the disk calls a large share of each save, so many kills
+    // land between opening a file and finishing the write.
+    auto blob = [](int n) {
+        std::string text(static_cast<std::size_t>(n % 64) * 64 + static_cast<std::size_t>(n), '\0');
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            text[i] = static_cast<char>('a' + (i + static_cast<std::size_t>(n)) % 26);
+        }
+        return text;
+    };
+    int lastSeen = 0;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            try {
+                PreferenceStore store(file_);
+                for (int n = store.GetInt("n") + 1;; ++n) {
+                    store.SetString("blob", blob(n));
+                    store.SetFloat("half", static_cast<float>(n) * 0.5f);
+                    store.SetInt("n", n);
+                    if (!store.Save()) {
+                        _exit(2);
+                    }
+                }
+            } catch (...) {
+                _exit(3);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(8 + round * 7 % 33));
+        ASSERT_EQ(kill(writer, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer ended early, status " << status;
+
+        LogCapture log;
+        PreferenceStore loaded(file_);
+        EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+        const int n = loaded.GetInt("n");
+        EXPECT_GE(n, lastSeen);
+        if (n > 0) {
+            EXPECT_EQ(loaded.GetString("blob"), blob(n));
+            EXPECT_EQ(loaded.GetFloat("half"), static_cast<float>(n) * 0.5f);
+        }
+        lastSeen = n;
+    }
+    EXPECT_GT(lastSeen, 0) << "the writer never finished a save";
+    EXPECT_TRUE(FilesStartingWith(dir_.Path(), "prefs.json.corrupt").empty());
+}
+
+namespace {
+
+struct BrokenFile {
+    const char* name;
+    std::string bytes;
+};
+
+class BrokenPreferenceFile : public ::testing::TestWithParam<BrokenFile> {};
+
+} // namespace
+
+TEST_P(BrokenPreferenceFile, IsMovedAsideWithAWarningAndDefaultsLoad) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.json";
+    WriteFile(file, GetParam().bytes);
+
+    LogCapture log;
+    PreferenceStore store(file);
+    EXPECT_FALSE(store.HasKey("coins"));
+    EXPECT_FALSE(store.HasKey("token"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, file.string()));
+    EXPECT_FALSE(log.Contains("s3cr3t")) << "a stored value reached the log";
+    EXPECT_FALSE(fs::exists(file));
+    const auto aside = FilesStartingWith(dir.Path(), "prefs.json.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, aside[0].string()));
+    EXPECT_EQ(ReadFile(aside[0]), GetParam().bytes);
+
+    // The next save makes a good file and leaves the old bytes where they are.
+    store.SetInt("coins", 5);
+    ASSERT_TRUE(store.Save());
+    log.Clear();
+    EXPECT_EQ(PreferenceStore(file).GetInt("coins"), 5);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+    EXPECT_EQ(ReadFile(aside[0]), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreferenceStore, BrokenPreferenceFile,
+    ::testing::Values(
+        BrokenFile{"GarbageBytes", std::string("\x00\xff\x13 garbage s3cr3t \x7f", 21)},
+        BrokenFile{"TruncatedJson", R"({"version":1,"values":{"token":{"s":"s3cr3t"},"coins":{"i":2)"},
+        BrokenFile{"EmptyFile", ""},
+        BrokenFile{"NotAnObject", R"(["s3cr3t"])"},
+        BrokenFile{"NoVersion", R"({"values":{"token":{"s":"s3cr3t"}}})"},
+        BrokenFile{"NewerVersion", R"({"version":2,"values":{"token":{"s":"s3cr3t"}}})"},
+        BrokenFile{"ValuesNotAnObject", R"({"version":1,"values":["s3cr3t"]})"},
+        BrokenFile{"StringUnderIntTag", R"({"version":1,"values":{"token":{"s":"s3cr3t"},"coins":{"i":"20"}}})"},
+        BrokenFile{"IntOutOfRange", R"({"version":1,"values":{"coins":{"i":4294967296}}})"},
+        BrokenFile{"FractionUnderIntTag", R"({"version":1,"values":{"coins":{"i":1.5}}})"},
+        BrokenFile{"FloatOutOfRange", R"({"version":1,"values":{"coins":{"f":1e300}}})"},
+        BrokenFile{"UnknownTag", R"({"version":1,"values":{"coins":{"q":1}}})"},
+        BrokenFile{"TwoTags", R"({"version":1,"values":{"coins":{"i":1,"f":1.0}}})"},
+        BrokenFile{"UntaggedValue", R"({"version":1,"values":{"token":{"s":"s3cr3t"},"coins":20}})"},
+        BrokenFile{"BadHexValue", R"({"version":1,"values":{"coins":{"sx":"zz"}}})"},
+        BrokenFile{"BadHexKey", R"({"version":1,"values":{},"hexKeys":{"xyz":{"i":1}}})"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStoreTest, EachBrokenFileGetsItsOwnAsideName) {
+    engine::LocalClock::SetFake(engine::DateTime(2026, 12, 23, 12, 34, 56));
+    for (int i = 0; i < 2; ++i) {
+        WriteFile(file_, "broken " + std::to_string(i));
+        LogCapture log;
+        PreferenceStore store(file_);
+    }
+    engine::LocalClock::ClearFake();
+    EXPECT_EQ(ReadFile(dir_ / "prefs.json.corrupt-20261223-123456"), "broken 0");
+    EXPECT_EQ(ReadFile(dir_ / "prefs.json.corrupt-20261223-123456-2"), "broken 1");
+}
+
+TEST(PreferenceStoreInstance, IsWhatWasInstalledUntilThatStoreGoesAway) {
+    PreferenceStore* before = PreferenceStore::SetInstance(nullptr);
+    EXPECT_FALSE(PreferenceStore::HasInstance());
+    EXPECT_THROW(PreferenceStore::Instance(), std::logic_error);
+    {
+        PreferenceStore store;
+        EXPECT_EQ(PreferenceStore::SetInstance(&store), nullptr);
+        PreferenceStore::Instance().SetInt("coins", 4);
+        EXPECT_EQ(store.GetInt("coins"), 4);
+    }
+    EXPECT_FALSE(PreferenceStore::HasInstance());
+    PreferenceStore::SetInstance(before);
+}
