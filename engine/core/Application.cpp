@@ -2,21 +2,24 @@
 #include "engine/core/Application.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace engine {
 namespace {
-Application* gCurrent = nullptr;
+// Newest last, like the scenes.
+std::vector<Application*>& LiveApplications() {
+    static std::vector<Application*> apps;
+    return apps;
 }
+} // namespace
 
 Application::Application(Scene& scene, FrameClock& clock) : scene_(scene), clock_(clock) {
-    if (!gCurrent) gCurrent = this;
+    LiveApplications().push_back(this);
 }
 
-Application::~Application() {
-    if (gCurrent == this) gCurrent = nullptr;
-}
+Application::~Application() { std::erase(LiveApplications(), this); }
 
-Application* Application::Current() { return gCurrent; }
+Application* Application::Current() { return LiveApplications().empty() ? nullptr : LiveApplications().back(); }
 
 int Application::AddSystem(FramePhase phase, std::function<void(float)> system) {
     systems_.push_back({nextSystemId_, phase, std::move(system)});

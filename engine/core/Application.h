@@ -21,6 +21,7 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // The newest application that still lives.
     static Application* Current();
 
     Scene& GetScene() { return scene_; }
@@ -31,6 +32,14 @@ public:
     int TargetFrameRate() const { return targetFrameRate_; }
     // A long stall (a debugger, a suspended laptop) counts as at most this much.
     void SetMaxDeltaTime(float seconds) { maxDeltaTime_ = seconds; }
+
+    // The drawable size in pixels (the window, or the off-screen frame).
+    void SetScreenSize(int width, int height) {
+        screenWidth_ = width;
+        screenHeight_ = height;
+    }
+    int ScreenWidth() const { return screenWidth_; }
+    int ScreenHeight() const { return screenHeight_; }
 
     void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
     bool MultiTouchEnabled() const { return multiTouch_; }
@@ -66,6 +75,8 @@ private:
     std::vector<std::function<void()>> quitHandlers_;
     int nextSystemId_ = 1;
     int targetFrameRate_ = 60;
+    int screenWidth_ = 1080;
+    int screenHeight_ = 1920;
     float maxDeltaTime_ = 0.1f;
     bool multiTouch_ = true;
     bool fullScreen_ = false;

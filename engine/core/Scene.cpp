@@ -5,12 +5,18 @@
 
 namespace engine {
 namespace {
-Scene* gCurrent = nullptr;
+// Scenes alive, oldest first; the newest is the current one. A stack rather than
+// one pointer so that a test can make a scene inside another test's scene.
+std::vector<Scene*>& LiveScenes() {
+    static std::vector<Scene*> scenes;
+    return scenes;
 }
+uint64_t gNextSerial = 1;
+} // namespace
 
-Scene::Scene() : root_(std::make_unique<Node>(*this, "(root)")) {
+Scene::Scene() : serial_(gNextSerial++), root_(std::make_unique<Node>(*this, "(root)")) {
     root_->activeInHierarchy_ = true;
-    if (!gCurrent) gCurrent = this;
+    LiveScenes().push_back(this);
 }
 
 Scene::~Scene() {
@@ -29,10 +35,10 @@ Scene::~Scene() {
     }
     routines_.StopEverything();
     root_.reset();
-    if (gCurrent == this) gCurrent = nullptr;
+    std::erase(LiveScenes(), this);
 }
 
-Scene* Scene::Current() { return gCurrent; }
+Scene* Scene::Current() { return LiveScenes().empty() ? nullptr : LiveScenes().back(); }
 
 Node& Scene::CreateNode(std::string name, Node* parent) {
     return (parent ? *parent : *root_).CreateChild(std::move(name));

@@ -34,8 +34,11 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    // The scene that was created first and still lives (what game code reaches).
+    // The newest scene that still lives (what game code reaches).
     static Scene* Current();
+    // Unique for every scene of the process, so state kept per scene can tell
+    // a new scene from an old one even when it lands at the same address.
+    uint64_t Serial() const { return serial_; }
 
     Node& Root() { return *root_; }
     Node& CreateNode(std::string name, Node* parent = nullptr);
@@ -82,6 +85,7 @@ private:
     template <typename F>
     void ForEachLive(F&& fn);
 
+    uint64_t serial_;
     std::unique_ptr<Node> root_;
     std::vector<Component*> components_;  // creation order; null where destroyed
     std::vector<Component*> pendingStart_;

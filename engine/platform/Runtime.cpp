@@ -1,0 +1,36 @@
+// Runtime: installs the services as current and hooks them into the frame.
+#include "engine/platform/Runtime.h"
+
+namespace engine {
+
+Runtime::Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<PreferenceStore> prefs)
+    : clock_(std::move(clock)),
+      prefs_(prefs ? std::move(prefs) : std::make_unique<PreferenceStore>()),
+      http_(std::make_unique<HttpClient>()),
+      tweens_(std::make_unique<TweenManager>()) {
+    previousPrefs_ = PreferenceStore::SetInstance(prefs_.get());
+    previousHttp_ = HttpClient::Instance();
+    HttpClient::SetInstance(http_.get());
+    previousTweens_ = TweenManager::Current();
+    TweenManager::SetCurrent(tweens_.get());
+    scene_ = std::make_unique<Scene>();
+    app_ = std::make_unique<Application>(*scene_, *clock_);
+    app_->AddSystem(FramePhase::Input, [this](float) { http_->Poll(); });
+    app_->AddSystem(FramePhase::AfterUpdate, [this](float dt) { tweens_->Update(dt); });
+    app_->AddQuitHandler([this] { prefs_->Save(); });
+}
+
+Runtime::~Runtime() {
+    app_.reset();
+    scene_.reset();
+    tweens_->KillAll();
+    tweens_.reset();
+    http_.reset();
+    // A runtime made inside another (a test within a test fixture) hands the
+    // services back to the outer one.
+    TweenManager::SetCurrent(previousTweens_);
+    HttpClient::SetInstance(previousHttp_);
+    PreferenceStore::SetInstance(previousPrefs_);
+}
+
+} // namespace engine

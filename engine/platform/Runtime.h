@@ -1,0 +1,49 @@
+// Runtime: one scene with its main loop and the engine services it runs with, wired the same way in the game and in tests.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Application.h"
+#include "engine/core/FrameClock.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/tween/TweenManager.h"
+
+namespace engine {
+
+// Owns, in order of construction: the preference store, the HTTP client, the
+// tween manager, the scene and its application loop. Teardown runs the other way,
+// so a component's OnDestroy can still kill its tweens and write preferences.
+// While it lives, its services are the current ones (PreferenceStore::Instance(),
+// HttpClient::Instance(), TweenManager::Current(), Scene::Current()).
+//
+// Each frame: network answers are collected before Update (Input phase), tweens
+// advance after the routines (AfterUpdate phase). On quit the store is saved.
+class Runtime {
+public:
+    Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<PreferenceStore> prefs);
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    Scene& GetScene() { return *scene_; }
+    Application& App() { return *app_; }
+    FrameClock& Clock() { return *clock_; }
+    PreferenceStore& Prefs() { return *prefs_; }
+    HttpClient& Http() { return *http_; }
+    TweenManager& Tweens() { return *tweens_; }
+
+private:
+    std::unique_ptr<FrameClock> clock_;
+    std::unique_ptr<PreferenceStore> prefs_;
+    std::unique_ptr<HttpClient> http_;
+    std::unique_ptr<TweenManager> tweens_;
+    std::unique_ptr<Scene> scene_;
+    std::unique_ptr<Application> app_;
+    PreferenceStore* previousPrefs_ = nullptr;
+    HttpClient* previousHttp_ = nullptr;
+    TweenManager* previousTweens_ = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,87 @@
+// HeadlessApp: the real runtime without a window, on fixed frame steps, for scenario tests.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/platform/LocalClock.h"
+#include "engine/platform/Runtime.h"
+#include "engine/testing/LogCapture.h"
+#include "engine/testing/TempDir.h"
+
+namespace engine::testing {
+
+// A test builds its scene on GetScene() (or with Add<T>), then drives time:
+//   HeadlessApp app;
+//   auto& menu = app.Add<MainMenu>("menu");
+//   app.Frame();                 // Start + one Update
+//   app.Advance(1.5);            // 90 frames at 60 fps
+//   EXPECT_TRUE(app.Logs().Contains("..."));
+// Frames last exactly 1/fps; the local wall clock is fake and moves with the
+// frames; the preference store is a file in a temporary folder that survives
+// Restart(), so "next start of the game" can be tested too.
+class HeadlessApp {
+public:
+    struct Options {
+        int framesPerSecond = 60;
+        int screenWidth = 1080;
+        int screenHeight = 1920;
+        DateTime localTime = DateTime(2026, 6, 15, 12, 0, 0);
+        bool echoLogs = false;  // also print captured lines to stderr
+    };
+
+    HeadlessApp() : HeadlessApp(Options{}) {}
+    explicit HeadlessApp(Options options);
+    ~HeadlessApp();
+    HeadlessApp(const HeadlessApp&) = delete;
+    HeadlessApp& operator=(const HeadlessApp&) = delete;
+
+    Scene& GetScene() { return runtime_->GetScene(); }
+    Application& App() { return runtime_->App(); }
+    PreferenceStore& Prefs() { return runtime_->Prefs(); }
+    TweenManager& Tweens() { return runtime_->Tweens(); }
+    HttpClient& Http() { return runtime_->Http(); }
+    LogCapture& Logs() { return logs_; }
+    const std::filesystem::path& PrefsFile() const { return prefsFile_; }
+    float FrameStep() const { return 1.0f / static_cast<float>(options_.framesPerSecond); }
+
+    Node& CreateNode(std::string name, Node* parent = nullptr) { return GetScene().CreateNode(std::move(name), parent); }
+    // A new node holding one new component.
+    template <typename T, typename... Args>
+    T& Add(std::string nodeName, Args&&... args) {
+        return CreateNode(std::move(nodeName)).template AddComponent<T>(std::forward<Args>(args)...);
+    }
+
+    void Frame(int count = 1);
+    // Runs whole frames until at least `seconds` have passed.
+    void Advance(double seconds);
+    // Runs frames until the condition holds (true) or `maxSeconds` have passed (false).
+    bool RunUntil(const std::function<bool()>& condition, double maxSeconds);
+    // Also for waiting on a real loopback server: sleeps `realMs` between frames.
+    bool RunUntilReal(const std::function<bool()>& condition, double maxRealSeconds, int realMs = 2);
+
+    void SetLocalTime(DateTime now) { LocalClock::SetFake(now); }
+    DateTime LocalTime() const { return LocalClock::Now(); }
+
+    void Pause(bool paused) { App().Pause(paused); }
+    void Focus(bool focused) { App().Focus(focused); }
+    // OnApplicationQuit and the save on quit, as when the player closes the game.
+    void Quit() { App().Shutdown(); }
+    // Quits, then starts a new runtime on the same preference file: the scene is
+    // empty again and the test builds it anew.
+    void Restart();
+
+private:
+    void StartRuntime();
+
+    Options options_;
+    LogCapture logs_;
+    TempDir dir_;
+    std::filesystem::path prefsFile_;
+    std::unique_ptr<Runtime> runtime_;
+};
+
+} // namespace engine::testing

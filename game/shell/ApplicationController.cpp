@@ -1,0 +1,118 @@
+// ApplicationController: start-up steps and the small app-wide answers.
+#include "game/shell/ApplicationController.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/platform/OpenUrl.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/Resources.h"
+#include "engine/tween/TweenManager.h"
+#include "game/shell/BuildConfigurator.h"
+
+namespace {
+
+constexpr int kTargetFrameRate = 60;
+constexpr int kTweenEventLimit = 50;
+// Installed versions up to this one still counted hints in the older currency.
+constexpr int kLastVersionWithOldHints = 160;
+// The first version that offers the exchange.
+constexpr int kFirstExchangeVersion = 195;
+
+engine::PreferenceStore& Prefs() { return engine::PreferenceStore::Instance(); }
+
+} // namespace
+
+void ApplicationController::Awake() {
+    if (auto* app = engine::Application::Current()) app->SetMultiTouchEnabled(false);
+    if (CurrentVersion() == -1) {
+        SetCurrentVersion(links_.device->GetAppVersionNumber());
+        SetDefaultPrefs();
+    }
+    if (auto* app = engine::Application::Current()) app->SetTargetFrameRate(kTargetFrameRate);
+    if (auto* tweens = engine::TweenManager::Current()) tweens->Init();
+}
+
+void ApplicationController::Start() {
+    if (auto* tweens = engine::TweenManager::Current()) tweens->SetMaxEventTypes(kTweenEventLimit);
+    links_.firstView->ShowMainMenu(true);
+    if (auto* app = engine::Application::Current()) app->SetFullScreen(true);
+}
+
+int ApplicationController::CurrentVersion() const { return Prefs().GetInt("version_code", -1); }
+
+void ApplicationController::SetCurrentVersion(int version) { Prefs().SetInt("version_code", version); }
+
+void ApplicationController::SetDefaultPrefs() {
+    for (const char* key : {"sound", "music", "notifications", "playgames"}) {
+        if (!Prefs().HasKey(key)) Prefs().SetInt(key, 1);
+    }
+}
+
+bool ApplicationController::IsNotificationsEnabled() const { return Prefs().GetInt("notifications", 0) > 0; }
+
+void ApplicationController::SetNotificationsEnabled(bool enabled) {
+    Prefs().SetInt("notifications", enabled ? 1 : 0);
+    OnNotificationStateChanged.Invoke();
+    links_.notifications->RegisterNotifications(enabled);
+}
+
+bool ApplicationController::IsGameRated() const { return Prefs().GetInt("game_rated", 0) > 0; }
+
+void ApplicationController::SetGameRated() { Prefs().SetInt("game_rated", 1); }
+
+void ApplicationController::RateGameLogic(std::function<void()> callback) {
+    auto* tweens = engine::TweenManager::Current();
+    auto open = [callback = std::move(callback)] {
+        engine::OpenUrl(BuildConfigurator::Instance().Common.RateUri);
+        if (callback) callback();
+    };
+    if (!tweens) {
+        open();
+        return;
+    }
+    tweens->DelayedCall(0.1f, std::move(open));
+}
+
+bool ApplicationController::IsInternetAvailable() const {
+    return engine::Reachability::Current() != engine::NetworkReachability::NotReachable;
+}
+
+bool ApplicationController::IsJaLocale() const { return links_.device->GetDeviceShortLocale() == "ja"; }
+
+bool ApplicationController::IsRuLocale() const { return links_.device->GetDeviceShortLocale() == "ru"; }
+
+const std::string& ApplicationController::ActualFont() {
+    if (fontChosen_) return actualFont;
+    fontChosen_ = true;
+    actualFont = IsJaLocale() ? "Fonts/jaFont" : IsRuLocale() ? "Fonts/ChalkboardSE-Bold" : "Fonts/Skranji";
+    if (!engine::Resources::Exists(actualFont)) {
+        engine::Log::Warning("Font resource " + actualFont + " is missing; texts use the default font");
+    }
+    return actualFont;
+}
+
+float ApplicationController::ContentRatio() {
+    if (contentRatio == 0) {
+        const auto* app = engine::Application::Current();
+        if (app && app->ScreenHeight() > 0) {
+            contentRatio = static_cast<float>(app->ScreenWidth()) / static_cast<float>(app->ScreenHeight());
+        }
+    }
+    return contentRatio;
+}
+
+bool ApplicationController::CheckFromHintsToCoins() {
+    const int v = links_.device->GetAppVersionNumber();
+    const int c = CurrentVersion();
+    if (v < kFirstExchangeVersion || c > kLastVersionWithOldHints) {
+        SetCurrentVersion(v);
+        return false;
+    }
+    const int shown = Prefs().GetInt("exchange_popup_shown_", 0);
+    SetCurrentVersion(v);
+    if (shown != 0) return false;
+    if (links_.oldHints->GetHintsAvalible() != 0) return true;
+    Prefs().SetInt("exchange_popup_shown_", 1);
+    return false;
+}

@@ -1,0 +1,113 @@
+// BuildConfigurator: picks the store variant and reads its hosts, keys and links from the build settings.
+#include "game/shell/BuildConfigurator.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Resources.h"
+#include "game/shell/BuildTypeSettings.h"
+
+namespace {
+
+std::unique_ptr<BuildConfigurator>& Built() {
+    static std::unique_ptr<BuildConfigurator> instance;
+    return instance;
+}
+
+std::string StringAt(const nlohmann::json& object, const char* key) {
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool IsHexKey(const std::string& key) {
+    if (key.size() != 48) return false;
+    for (char c : key) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::mutex BuildConfigurator::_lock;
+
+BuildConfigurator& BuildConfigurator::Instance() {
+    std::lock_guard lock(_lock);
+    auto& built = Built();
+    if (!built) built = createConfigurator();
+    return *built;
+}
+
+void BuildConfigurator::ResetForTests() {
+    std::lock_guard lock(_lock);
+    Built().reset();
+}
+
+std::unique_ptr<BuildConfigurator> BuildConfigurator::createConfigurator() {
+    const BuildTypeSettings* settings = BuildTypeSettings::inst();
+#if defined(TILIORA_STORE_AppleStore)
+    BuildType type = BuildType::AppleStore;
+#else
+    BuildType type = BuildType::GooglePlay;
+#endif
+#if !defined(__ANDROID__) && !defined(TILIORA_DEVICE_BUILD)
+    // On the desktop the developer may look at the other store's settings.
+    if (settings && settings->OverridePlatfrom) type = settings->BuildType;
+#else
+    (void)settings;
+#endif
+    if (type == BuildType::AppleStore) return std::make_unique<AppleStoreConfig>();
+    return std::make_unique<GooglePlayConfig>();
+}
+
+std::string BuildConfigurator::ToString(BuildType type) {
+    return type == BuildType::AppleStore ? "AppleStore" : "GooglePlay";
+}
+
+void BuildConfigurator::ReadBuildSettings(const std::string& store, const std::string& configPath) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(engine::Resources::LoadText("Build/settings"));
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Build settings unreadable, services and links stay empty: ") + e.what());
+        return;
+    }
+    if (!doc.is_object()) {
+        engine::Log::Error("Build settings are not a JSON object; services and links stay empty");
+        return;
+    }
+    const std::string host = StringAt(doc, "configHost");
+    const std::string site = StringAt(doc, "webSite");
+    if (!host.empty()) Common.ServerConfigUrl = host + configPath;
+    if (!site.empty()) {
+        Common.PrivacyPolicyUrl = site + "/privacy-policy";
+        Common.TermsOfUseUrl = site + "/terms-of-service";
+    }
+    const auto stores = doc.find("stores");
+    if (stores == doc.end() || !stores->is_object() || !stores->contains(store) || !(*stores)[store].is_object()) {
+        engine::Log::Error("Build settings have no section for " + store);
+        return;
+    }
+    const auto& section = (*stores)[store];
+    Common.GoogleAnalyticsApiKey = StringAt(section, "googleAnalyticsId");
+    Common.RateUri = StringAt(section, "rateUri");
+    Ads.AdNetworkKey = StringAt(section, "adNetworkKey");
+    if (!IsHexKey(Ads.AdNetworkKey)) {
+        // Never print the key itself.
+        engine::Log::Warning("Build settings: the ad network key of " + store + " is not 48 lowercase hex digits");
+    }
+}
+
+GooglePlayConfig::GooglePlayConfig() {
+    CurrentBuildType = BuildType::GooglePlay;
+    Common.PlatformId = "2";
+    Common.GoogleAnalyticsEnabled = false;
+    ReadBuildSettings("GooglePlay", "/services/projects/hex-tlr/data/v230/config/gp/config.json");
+}
+
+AppleStoreConfig::AppleStoreConfig() {
+    CurrentBuildType = BuildType::AppleStore;
+    Common.PlatformId = "1";
+    Common.GoogleAnalyticsEnabled = false;
+    ReadBuildSettings("AppleStore", "/services/projects/hex-tlr/data/v230/config/ios/config.json");
+}

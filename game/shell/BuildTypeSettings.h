@@ -1,0 +1,19 @@
+// BuildTypeSettings: the developer switches of a build, set on the scene component.
+#pragma once
+
+#include "game/shell/BuildConfigurator.h"
+#include "game/shell/Singleton.h"
+
+class BuildTypeSettings : public Singleton<BuildTypeSettings> {
+public:
+    // Only a development set-up reads these two; a device build takes its
+    // variant from how it was compiled.
+    BuildConfigurator::BuildType BuildType = BuildConfigurator::BuildType::GooglePlay;
+    bool OverridePlatfrom = false;
+
+    bool LevelsUnlocked = false;        // no pack locked, every level button opens its level
+    bool StatisticsCollection = true;   // false: no analytics events, tracker not started
+    bool TestButtonEnabled = false;     // developer buttons and the frame-rate overlay
+    int LevelsAvailable = 1;            // not yet completed levels of a pack open at once
+    int SyncDeltaHints = 2;             // kept for the stored settings; nothing reads it
+};

@@ -1,0 +1,19 @@
+// GameScene: one node per single-instance component, in the order the start-up needs them.
+#include "game/shell/GameScene.h"
+
+#include "game/shell/ApplicationController.h"
+#include "game/shell/BuildTypeSettings.h"
+
+void BuildGameScene(engine::Scene& scene, const GameOptions& options, ShellLinks links) {
+    auto& settings = scene.CreateNode("BuildTypeSettings").AddComponent<BuildTypeSettings>();
+    settings.LevelsUnlocked = options.levelsUnlocked;
+    settings.TestButtonEnabled = options.testButtons;
+    settings.LevelsAvailable = options.levelsAvailable;
+    settings.StatisticsCollection = options.statistics;
+    if (!options.store.empty()) {
+        settings.OverridePlatfrom = true;
+        settings.BuildType = options.store == "AppleStore" ? BuildConfigurator::BuildType::AppleStore
+                                                           : BuildConfigurator::BuildType::GooglePlay;
+    }
+    scene.CreateNode("ApplicationController").AddComponent<ApplicationController>(links);
+}

@@ -1,0 +1,106 @@
+// Build settings: the store variants, their settings resource, and the command line's developer switches.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include "engine/platform/Resources.h"
+#include "engine/testing/HeadlessApp.h"
+#include "engine/testing/TempDir.h"
+#include "game/shell/BuildConfigurator.h"
+#include "game/shell/BuildTypeSettings.h"
+#include "game/shell/GameOptions.h"
+#include "game/shell/GameScene.h"
+
+using engine::testing::HeadlessApp;
+
+TEST(BuildConfigurator, VariantsCarryTheirStoreValues) {
+    HeadlessApp app;
+    const GooglePlayConfig gp;
+    const AppleStoreConfig ios;
+    EXPECT_EQ(gp.CurrentBuildType, BuildConfigurator::BuildType::GooglePlay);
+    EXPECT_EQ(ios.CurrentBuildType, BuildConfigurator::BuildType::AppleStore);
+    EXPECT_EQ(gp.Common.PlatformId, "2");
+    EXPECT_EQ(ios.Common.PlatformId, "1");
+    EXPECT_EQ(gp.GetBundleId(), "com.brendale.tlr");
+    EXPECT_EQ(BuildConfigurator().GetBundleId(), "");
+    EXPECT_FALSE(gp.Common.GoogleAnalyticsEnabled);
+    EXPECT_TRUE(gp.Common.FBAnalyticsEnabled);
+    EXPECT_TRUE(gp.Ads.AdsEnabled);
+    EXPECT_EQ(gp.Hints.StartHints, 5);
+    EXPECT_EQ(gp.StartValues.StartCoins, 20);
+    EXPECT_EQ(gp.StartValues.StartEnergy, 7);
+    EXPECT_EQ(gp.Common.RateUri, "market://details?id=com.brendale.tlr");
+    EXPECT_TRUE(ios.Common.RateUri.starts_with("itms-apps:"));
+
+    const std::regex configUrl("https?://[^/]+/services/projects/hex-tlr/data/v230/config/(gp|ios)/config\\.json");
+    EXPECT_TRUE(std::regex_match(gp.Common.ServerConfigUrl, configUrl)) << gp.Common.ServerConfigUrl;
+    EXPECT_TRUE(gp.Common.ServerConfigUrl.ends_with("/gp/config.json"));
+    EXPECT_TRUE(ios.Common.ServerConfigUrl.ends_with("/ios/config.json"));
+    EXPECT_TRUE(gp.Common.PrivacyPolicyUrl.ends_with("/privacy-policy"));
+    EXPECT_TRUE(gp.Common.TermsOfUseUrl.ends_with("/terms-of-service"));
+    const std::regex key("[0-9a-f]{48}");
+    EXPECT_TRUE(std::regex_match(gp.Ads.AdNetworkKey, key));
+    EXPECT_TRUE(std::regex_match(ios.Ads.AdNetworkKey, key));
+    EXPECT_NE(gp.Ads.AdNetworkKey, ios.Ads.AdNetworkKey);
+}
+
+TEST(BuildConfigurator, InstanceIsBuiltOnceAndTheDesktopMayPickTheOtherStore) {
+    HeadlessApp app;
+    auto& settings = app.Add<BuildTypeSettings>("settings");
+    settings.OverridePlatfrom = true;
+    settings.BuildType = BuildConfigurator::BuildType::AppleStore;
+    BuildConfigurator::ResetForTests();
+    BuildConfigurator& first = BuildConfigurator::Instance();
+    EXPECT_EQ(first.CurrentBuildType, BuildConfigurator::BuildType::AppleStore);
+    settings.BuildType = BuildConfigurator::BuildType::GooglePlay;
+    EXPECT_EQ(&BuildConfigurator::Instance(), &first) << "never rebuilt";
+    BuildConfigurator::ResetForTests();
+}
+
+TEST(BuildConfigurator, BrokenSettingsResourceLeavesLinksEmptyWithAnError) {
+    HeadlessApp app;
+    engine::testing::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Build");
+    std::ofstream(dir.Path() / "Build" / "settings.json") << "{ \"configHost\": ";
+    engine::Resources::SetRoot(dir.Path());
+    const GooglePlayConfig gp;
+    engine::Resources::SetRoot({});
+    EXPECT_TRUE(gp.Common.ServerConfigUrl.empty());
+    EXPECT_TRUE(gp.Ads.AdNetworkKey.empty());
+    EXPECT_EQ(gp.Common.PlatformId, "2");
+    EXPECT_TRUE(app.Logs().Contains(engine::LogLevel::Error, "Build settings unreadable"));
+}
+
+TEST(GameOptions, DeveloperSwitchesReachBuildTypeSettings) {
+    std::string error;
+    const auto options = ParseGameOptions(
+        {"--levels-unlocked", "--test-buttons", "--levels-available", "4", "--no-statistics", "--store", "AppleStore"},
+        error);
+    ASSERT_TRUE(options) << error;
+    HeadlessApp app;
+    BuildGameScene(app.GetScene(), *options);
+    const BuildTypeSettings& settings = *BuildTypeSettings::inst();
+    EXPECT_TRUE(settings.LevelsUnlocked);
+    EXPECT_TRUE(settings.TestButtonEnabled);
+    EXPECT_EQ(settings.LevelsAvailable, 4);
+    EXPECT_FALSE(settings.StatisticsCollection);
+    EXPECT_TRUE(settings.OverridePlatfrom);
+    EXPECT_EQ(settings.BuildType, BuildConfigurator::BuildType::AppleStore);
+    EXPECT_EQ(settings.SyncDeltaHints, 2);
+}
+
+TEST(GameOptions, BadCommandLinesAreRefusedWithAReason) {
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"--levels-available"}, "needs a value"},
+        {{"--levels-available", "x"}, "whole number"},
+        {{"--levels-available", "0"}, "at least 1"},
+        {{"--store", "Steam"}, "GooglePlay or AppleStore"},
+        {{"--bogus"}, "unknown option"},
+    };
+    for (const auto& [args, reason] : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseGameOptions(args, error));
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
+    }
+}
