@@ -1,27 +1,12 @@
 // One frame of the core loop: 2,000 nodes with components, 500 running tweens, 200 waiting routines.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/TweenManager.h"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -75,12 +60,12 @@ void BM_Frame(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) app.RunFrame(dt);  // past Start and first allocations
 
     long frames = 0;
-    const long before = gAllocations.load();
+    const long long before = gAllocations;
     for (auto _ : state) {
         app.RunFrame(dt);
         ++frames;
     }
-    const long allocations = gAllocations.load() - before;
+    const long long allocations = gAllocations - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["routines"] = scene.Routines().Count();
     state.counters["tweens"] = tweens.ActiveCount();

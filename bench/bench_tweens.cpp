@@ -5,12 +5,10 @@
 #include <new>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "engine/tween/TweenManager.h"
 
 namespace {
-
-// Counted by the replaced global allocation functions below.
-long long gAllocations = 0;
 
 constexpr int kTweens = 500;
 constexpr float kFrame = 1.0f / 60.0f;
@@ -74,27 +72,5 @@ void BM_UpdateWithChurn(benchmark::State& state) {
 BENCHMARK(BM_UpdateWithChurn);
 
 } // namespace
-
-// g++ sees malloc in the replaced new and free in the replaced delete and takes them for
-// a mismatched pair; they are the matching pair by construction.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-
-void* operator new(std::size_t size) {
-    ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++gAllocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 BENCHMARK_MAIN();
