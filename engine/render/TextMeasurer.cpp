@@ -1,0 +1,12 @@
+// TextMeasurer: the process-wide current measurer.
+#include "engine/render/TextMeasurer.h"
+
+namespace engine {
+namespace {
+TextMeasurer* gCurrent = nullptr;
+}
+
+TextMeasurer* TextMeasurer::Current() { return gCurrent; }
+void TextMeasurer::SetCurrent(TextMeasurer* measurer) { gCurrent = measurer; }
+
+} // namespace engine
