@@ -276,7 +276,8 @@ T JsonParser::ParseJson(std::string_view text, std::string_view source) {
     Json tree;
     try {
         tree = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
+    } catch (const Json::exception& error) {
+        // Mostly parse_error, but a number too large for a double ("1e400") is out_of_range.
         const std::string message = JsonText::Printable(error.what());
         engine::Log::Error("JSON text" + (source.empty() ? std::string() : " of " + std::string(source)) +
                            " could not be read: " + message);

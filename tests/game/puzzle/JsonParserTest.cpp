@@ -269,7 +269,8 @@ TEST(JsonParser, ArraysOfRecordsAndListsKeepTheirShape) {
 }
 
 TEST(JsonParser, InvalidJsonIsLoggedWithTheReadersMessageAndThrown) {
-    for (const char* text : {"", "{", R"({"side":3,})", "{'side':3}", "nul", "{\"side\":3} x", "\xff"}) {
+    for (const char* text : {"", "{", R"({"side":3,})", "{'side':3}", "nul", "{\"side\":3} x", "\xff",
+                             R"({"side":1e400})", R"({"fileName":"\ud800"})"}) {
         SCOPED_TRACE(text);
         LogCapture log;
         try {
@@ -277,7 +278,7 @@ TEST(JsonParser, InvalidJsonIsLoggedWithTheReadersMessageAndThrown) {
             ADD_FAILURE() << "no error";
         } catch (const JsonSyntaxError& error) {
             EXPECT_EQ(error.Source(), "Levels/Broken");
-            EXPECT_NE(error.ReaderMessage().find("parse error"), std::string::npos) << error.ReaderMessage();
+            EXPECT_NE(error.ReaderMessage().find("[json.exception."), std::string::npos) << error.ReaderMessage();
             ASSERT_EQ(log.Lines().size(), 1u);
             EXPECT_EQ(log.Lines()[0].level, LogLevel::Error);
             EXPECT_EQ(log.Lines()[0].text, "JSON text of Levels/Broken could not be read: " + error.ReaderMessage());
