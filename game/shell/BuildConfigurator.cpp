@@ -98,16 +98,19 @@ void BuildConfigurator::ReadBuildSettings(const std::string& store, const std::s
     }
 }
 
-GooglePlayConfig::GooglePlayConfig() {
-    CurrentBuildType = BuildType::GooglePlay;
-    Common.PlatformId = "2";
+void BuildConfigurator::SetUpStore(BuildType type, std::string platformId, const std::string& configPath) {
+    CurrentBuildType = type;
+    // Moved in rather than assigned from a literal: g++ 12 at -O3 reports a false
+    // -Wrestrict on assigning short literals to strings here.
+    Common.PlatformId = std::move(platformId);
     Common.GoogleAnalyticsEnabled = false;
-    ReadBuildSettings("GooglePlay", "/services/projects/hex-tlr/data/v230/config/gp/config.json");
+    ReadBuildSettings(ToString(type), configPath);
+}
+
+GooglePlayConfig::GooglePlayConfig() {
+    SetUpStore(BuildType::GooglePlay, std::string("2"), "/services/projects/hex-tlr/data/v230/config/gp/config.json");
 }
 
 AppleStoreConfig::AppleStoreConfig() {
-    CurrentBuildType = BuildType::AppleStore;
-    Common.PlatformId = "1";
-    Common.GoogleAnalyticsEnabled = false;
-    ReadBuildSettings("AppleStore", "/services/projects/hex-tlr/data/v230/config/ios/config.json");
+    SetUpStore(BuildType::AppleStore, std::string("1"), "/services/projects/hex-tlr/data/v230/config/ios/config.json");
 }

@@ -57,12 +57,14 @@ public:
     static std::string ToString(BuildType type);
 
 protected:
-    // Fills the store-specific hosts, keys and links from the settings resource;
-    // `store` names its section ("GooglePlay" or "AppleStore"), `configPath` is
-    // the path of the configuration document on the configuration host.
-    void ReadBuildSettings(const std::string& store, const std::string& configPath);
+    // What both variants do: the store's own values, then its hosts, keys and links
+    // from the settings resource (`configPath` is the path of the configuration
+    // document on the configuration host).
+    void SetUpStore(BuildType type, std::string platformId, const std::string& configPath);
 
 private:
+    void ReadBuildSettings(const std::string& store, const std::string& configPath);
+
     static std::mutex _lock;
 };
 
