@@ -22,6 +22,15 @@ public:
     float fillAmount = 1;         // 0..1
     bool raycastTarget = true;    // catches pointer events (else they pass to what lies beneath)
     bool preserveAspect = false;  // fit the sprite inside the rectangle instead of stretching it
+    // A second tint that a Button sets for its pressed and disabled looks, so the
+    // game's own `color` is never overwritten. The renderer draws DrawColor().
+    Color stateTint{1, 1, 1, 1};
+
+    // fillAmount clamped to 0..1 (not a number counts as 0); what the renderer fills.
+    float FillFraction() const;
+    void SetFillAmount(float amount) { fillAmount = amount; fillAmount = FillFraction(); }
+    // color times stateTint, channel by channel; the canvas groups above multiply the alpha further.
+    Color DrawColor() const;
 };
 
 } // namespace engine
