@@ -50,6 +50,8 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             if (!number(options.levelsAvailable, 1)) return std::nullopt;
         } else if (arg == "--frames") {
             if (!number(options.frames, 1)) return std::nullopt;
+        } else if (arg == "--config-url") {
+            if (!value(options.configUrl)) return std::nullopt;
         } else if (arg == "--store") {
             if (!value(options.store)) return std::nullopt;
             if (options.store != "GooglePlay" && options.store != "AppleStore") {
@@ -74,5 +76,6 @@ std::string GameOptionsUsage() {
            "  --no-statistics         send no analytics events\n"
            "  --store NAME            use the build settings of GooglePlay or AppleStore\n"
            "  --frames N              frames the start-up runs for without a window\n"
+           "  --config-url URL        download the configuration from URL (https, or http to this machine)\n"
            "  --help                  this text\n";
 }

@@ -16,6 +16,7 @@ struct GameOptions {
     bool statistics = true;           // --no-statistics
     std::string store;                // --store GooglePlay|AppleStore (look at the other store's settings)
     int frames = 60;                  // --frames N: how long the start-up runs without a window
+    std::string configUrl;            // --config-url URL: the configuration address (a development server)
 };
 
 // Parses argv[1..]; on a bad command line returns none and puts the reason in `error`.

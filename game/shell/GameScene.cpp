@@ -1,6 +1,7 @@
 // GameScene: one node per single-instance component, in the order the start-up needs them.
 #include "game/shell/GameScene.h"
 
+#include "game/services/ServerConfig.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/BuildTypeSettings.h"
 
@@ -16,4 +17,6 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options, ShellLinks
                                                            : BuildConfigurator::BuildType::GooglePlay;
     }
     scene.CreateNode("ApplicationController").AddComponent<ApplicationController>(links);
+    auto& serverConfig = scene.CreateNode("ServerConfig").AddComponent<ServerConfig>();
+    if (!options.configUrl.empty()) serverConfig.SetConfigUrl(options.configUrl);
 }
