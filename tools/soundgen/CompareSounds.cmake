@@ -1,0 +1,31 @@
+# Runs the generator into a fresh folder and checks it gives exactly the committed clips.
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+execute_process(COMMAND "${GENERATOR}" "${OUT}" RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "soundgen failed: ${result}")
+endif()
+
+file(GLOB made RELATIVE "${OUT}" "${OUT}/*.wav")
+file(GLOB committed RELATIVE "${EXPECTED}" "${EXPECTED}/*.wav")
+list(SORT made)
+list(SORT committed)
+if(NOT made STREQUAL committed)
+  message(FATAL_ERROR "soundgen made [${made}] but resources/Sounds holds [${committed}]")
+endif()
+
+set(differ "")
+foreach(name IN LISTS made)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${OUT}/${name}" "${EXPECTED}/${name}"
+                  RESULT_VARIABLE same)
+  if(NOT same EQUAL 0)
+    list(APPEND differ "${name}")
+  endif()
+endforeach()
+if(differ)
+  message(FATAL_ERROR "soundgen output differs from resources/Sounds in: ${differ} "
+                      "(rebuild with `--target sounds` and commit, or find what made it nondeterministic)")
+endif()
+list(LENGTH made count)
+message(STATUS "soundgen reproduced all ${count} clips byte for byte")
+file(REMOVE_RECURSE "${OUT}")
