@@ -9,11 +9,13 @@ namespace engine::testing {
 HeadlessApp::HeadlessApp(Options options)
     : options_(options), logs_(options.echoLogs), dir_("tiliora-headless"), prefsFile_(dir_.Path() / "prefs.json") {
     LocalClock::SetFake(options_.localTime);
+    previousAudio_ = AudioBackend::SetInstance(&audio_);
     StartRuntime();
 }
 
 HeadlessApp::~HeadlessApp() {
     runtime_.reset();
+    AudioBackend::SetInstance(previousAudio_);
     LocalClock::ClearFake();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/Runtime.h"
 #include "engine/testing/LogCapture.h"
@@ -22,7 +23,8 @@ namespace engine::testing {
 //   EXPECT_TRUE(app.Logs().Contains("..."));
 // Frames last exactly 1/fps; the local wall clock is fake and moves with the
 // frames; the preference store is a file in a temporary folder that survives
-// Restart(), so "next start of the game" can be tested too.
+// Restart(), so "next start of the game" can be tested too; audio goes to a
+// recording null backend.
 class HeadlessApp {
 public:
     struct Options {
@@ -45,6 +47,8 @@ public:
     TweenManager& Tweens() { return runtime_->Tweens(); }
     HttpClient& Http() { return runtime_->Http(); }
     LogCapture& Logs() { return logs_; }
+    // Sounds and music are recorded, never played.
+    NullAudioBackend& Audio() { return audio_; }
     const std::filesystem::path& PrefsFile() const { return prefsFile_; }
     float FrameStep() const { return 1.0f / static_cast<float>(options_.framesPerSecond); }
 
@@ -79,6 +83,8 @@ private:
 
     Options options_;
     LogCapture logs_;
+    NullAudioBackend audio_;
+    AudioBackend* previousAudio_ = nullptr;
     TempDir dir_;
     std::filesystem::path prefsFile_;
     std::unique_ptr<Runtime> runtime_;

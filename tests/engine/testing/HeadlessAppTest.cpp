@@ -1,6 +1,7 @@
 // HeadlessApp: the harness keeps its promises (fixed steps, moving wall clock, preferences across a restart).
 #include <gtest/gtest.h>
 
+#include "engine/audio/SoundPlayer.h"
 #include "engine/testing/HeadlessApp.h"
 
 using engine::DateTime;
@@ -42,4 +43,11 @@ TEST(HeadlessApp, RestartQuitsSavesAndStartsAnEmptySceneOnTheSameFile) {
     EXPECT_EQ(app.GetScene().Root().ChildCount(), 0);
     EXPECT_EQ(app.Prefs().GetInt("coins"), 42);
     EXPECT_TRUE(std::filesystem::exists(app.PrefsFile()));
+}
+
+TEST(HeadlessApp, SoundsGoToTheRecordingBackend) {
+    HeadlessApp app;
+    engine::SoundPlayer sounds;
+    sounds.Play("ButtonClick");
+    EXPECT_EQ(app.Audio().OneShots(), std::vector<std::string>{"ButtonClick"});
 }
