@@ -1,15 +1,10 @@
 // ShellLinks: the stand-ins log what the later screens and services will do.
 #include "game/shell/ShellLinks.h"
 
-#include <cstdlib>
-
 #include "engine/core/Log.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/device/PlatformUtils.h"
 #include "game/shell/BuildConfigurator.h"
-
-#ifndef TILIORA_VERSION_CODE
-#define TILIORA_VERSION_CODE 0
-#endif
 
 ShellLinks WithStandIns(ShellLinks links) {
     static DesktopDeviceInfo device;
@@ -23,17 +18,9 @@ ShellLinks WithStandIns(ShellLinks links) {
     return links;
 }
 
-int DesktopDeviceInfo::GetAppVersionNumber() { return TILIORA_VERSION_CODE; }
+int DesktopDeviceInfo::GetAppVersionNumber() { return Nordax::PlatformUtils::Common().GetAppVersionNumber(); }
 
-std::string DesktopDeviceInfo::GetDeviceShortLocale() {
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (value && *value && std::string(value) != "C" && std::string(value) != "POSIX") {
-            return std::string(value).substr(0, 2);
-        }
-    }
-    return "en";
-}
+std::string DesktopDeviceInfo::GetDeviceShortLocale() { return Nordax::PlatformUtils::Common().GetDeviceShortLocale(); }
 
 void FirstViewStandIn::ShowMainMenu(bool noFade) {
     engine::Log::Info(std::string("Main menu requested") + (noFade ? " (no fade)" : "") +

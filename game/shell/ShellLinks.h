@@ -44,7 +44,7 @@ ShellLinks WithStandIns(ShellLinks links);
 
 // --- stand-ins until the real screens and services exist
 
-// The build's version number and the locale of the process environment.
+// The device modules' version number and short locale (Nordax::PlatformUtils).
 class DesktopDeviceInfo : public IDeviceInfo {
 public:
     int GetAppVersionNumber() override;
