@@ -1,0 +1,143 @@
+// TextEqualer and TextEqualerWithFlags: one font size for a group, and when the sizing runs.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/testing/HeadlessApp.h"
+#include "engine/ui/Text.h"
+#include "game/shell/TextEqualer.h"
+#include "game/shell/TextEqualerWithFlags.h"
+
+using engine::Text;
+using engine::testing::HeadlessApp;
+
+namespace {
+
+// Without a measurer every text fits at its maximum, so a member's best-fit size is
+// its maxSize: the group rule can be seen without depending on font metrics.
+struct TextGroupTest : ::testing::Test {
+    HeadlessApp app;
+
+    Text& MakeText(const std::string& content, int maxSize, int minSize = 10) {
+        Text& text = app.Add<Text>("text " + content);
+        text.text = content;
+        text.maxSize = maxSize;
+        text.minSize = minSize;
+        text.fontSize = 99;
+        return text;
+    }
+
+    static std::vector<int> Sizes(const std::vector<Text*>& texts) {
+        std::vector<int> sizes;
+        for (const Text* text : texts) sizes.push_back(text->fontSize);
+        return sizes;
+    }
+};
+
+} // namespace
+
+TEST_F(TextGroupTest, GroupTakesTheSmallestBestFitSizeOnceItStarts) {
+    std::vector<Text*> texts = {&MakeText("Play", 40), &MakeText("Settings", 28), &MakeText("", 12),
+                                &MakeText("Rate the game", 34)};
+    texts[0]->bestFit = true;
+    auto& equaler = app.Add<TextEqualer>("group");
+    equaler.Texts = texts;
+    EXPECT_EQ(Sizes(texts), std::vector<int>(4, 99)) << "nothing before the screen starts";
+
+    app.Frame();
+    EXPECT_TRUE(equaler.Equaled());
+    // The empty text picks nothing, but it is set to the group's size like the others.
+    EXPECT_EQ(Sizes(texts), std::vector<int>(4, 28));
+    for (const Text* text : texts) EXPECT_FALSE(text->bestFit);
+}
+
+TEST_F(TextGroupTest, SizesAgainOnlyInTheFrameAfterEqualTexts) {
+    Text& a = MakeText("Continue", 40);
+    Text& b = MakeText("Read the policy", 32);
+    auto& equaler = app.Add<TextEqualer>("group");
+    equaler.Texts = {&a, &b};
+    app.Frame();
+    EXPECT_EQ(a.fontSize, 32);
+
+    b.maxSize = 24;  // as if its new content only fitted smaller
+    app.Frame(3);
+    EXPECT_EQ(a.fontSize, 32) << "no sizing by itself";
+
+    equaler.EqualTexts();
+    EXPECT_FALSE(equaler.Equaled());
+    EXPECT_EQ(a.fontSize, 32) << "the sizing waits for the next frame";
+    app.Frame();
+    EXPECT_TRUE(equaler.Equaled());
+    EXPECT_EQ(a.fontSize, 24);
+    EXPECT_EQ(b.fontSize, 24);
+}
+
+TEST_F(TextGroupTest, GroupWithoutWordsIsLeftAlone) {
+    Text& a = MakeText("", 40);
+    Text& b = MakeText("", 30);
+    b.bestFit = true;
+    EXPECT_FALSE(TextEqualer::SizeGroup({&a, nullptr, &b}));
+    EXPECT_FALSE(a.bestFit);
+    EXPECT_TRUE(b.bestFit);
+    EXPECT_EQ(a.fontSize, 99);
+    EXPECT_EQ(b.fontSize, 99);
+
+    b.text = "Now with words";
+    EXPECT_EQ(TextEqualer::SizeGroup({&a, nullptr, &b}), 30);
+    EXPECT_EQ(a.fontSize, 30);
+    EXPECT_FALSE(TextEqualer::SizeGroup({}));
+}
+
+TEST_F(TextGroupTest, WithFlagsSizesInItsFirstFrameThenAfterEveryMemberReported) {
+    Text& a = MakeText("Day 1", 40);
+    Text& b = MakeText("Day 2", 36);
+    Text& outsider = MakeText("Elsewhere", 12);
+    auto& equaler = app.Add<TextEqualerWithFlags>("group");
+    equaler.Texts = {&a, &b};
+    EXPECT_FALSE(equaler.Flags()) << "made on first need";
+
+    app.Frame();
+    EXPECT_EQ(a.fontSize, 36);
+    ASSERT_TRUE(equaler.Flags());
+    EXPECT_EQ(*equaler.Flags(), (std::vector<bool>{false, false}));
+
+    b.maxSize = 30;
+    a.maxSize = 20;
+    equaler.ReadyToUpdateFlag(&a);
+    EXPECT_EQ(*equaler.Flags(), (std::vector<bool>{true, false}));
+    equaler.ReadyToUpdateFlag(&outsider);
+    EXPECT_TRUE(equaler.Equaled()) << "a text outside the group only makes the check run";
+    equaler.ReadyToUpdateFlag(&a);
+    app.Frame();
+    EXPECT_EQ(a.fontSize, 36) << "still waiting for the second member";
+
+    equaler.ReadyToUpdateFlag(&b);
+    EXPECT_FALSE(equaler.Equaled());
+    EXPECT_EQ(*equaler.Flags(), (std::vector<bool>{false, false})) << "the flags start over";
+    app.Frame();
+    EXPECT_EQ(a.fontSize, 20);
+    EXPECT_EQ(b.fontSize, 20);
+    EXPECT_EQ(outsider.fontSize, 99);
+
+    b.maxSize = 16;
+    equaler.EqualTexts();
+    app.Frame();
+    EXPECT_EQ(a.fontSize, 16);
+}
+
+TEST_F(TextGroupTest, WithFlagsReportBeforeTheFirstFrameMakesTheFlags) {
+    Text& a = MakeText("One", 40);
+    Text& b = MakeText("Two", 30);
+    auto& equaler = app.Add<TextEqualerWithFlags>("group");
+    equaler.Texts = {&a};
+    equaler.ReadyToUpdateFlag(&b);
+    ASSERT_TRUE(equaler.Flags());
+    EXPECT_EQ(*equaler.Flags(), std::vector<bool>{false});
+
+    equaler.Texts.push_back(&b);  // a member added later starts unflagged
+    equaler.ReadyToUpdateFlag(&a);
+    EXPECT_EQ(*equaler.Flags(), (std::vector<bool>{true, false}));
+    equaler.ResetFlags();
+    EXPECT_EQ(*equaler.Flags(), (std::vector<bool>{false, false}));
+}
