@@ -2,11 +2,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
 namespace engine {
+
+class TextMeasurer;
 
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
@@ -24,8 +27,31 @@ public:
     int maxSize = 40;
     bool raycastTarget = false;
 
-    // The size the text is drawn at: fontSize, or what best fit chose.
+    // The size the text is drawn at: fontSize, or what best fit chose. Best fit is
+    // worked out with TextMeasurer::Current() for the node's rectangle and kept until
+    // the text, font, rectangle, sizes, wrapping or measurer change.
     int ResolvedFontSize() const;
+    // The size the last layout used, as a text-sizing group asks for it: 0 when there
+    // is nothing to lay out (empty text), else ResolvedFontSize().
+    int FontSizeUsedForBestFit() const;
+    // Forgets the kept best-fit size (the font behind the measurer changed).
+    void InvalidateLayout() { cacheValid_ = false; }
+
+    // The largest size in [minSize, maxSize] at which `text` fits inside `box`
+    // (wrapped at box.x when `wrap`), by binary search; minSize when none fits.
+    // Sizes below 1 count as 1; a maxSize below minSize counts as minSize.
+    static int BestFitSize(TextMeasurer& measurer, std::string_view font, std::string_view text, Vec2 box,
+                           int minSize, int maxSize, bool wrap, float lineSpacing);
+
+private:
+    // What the kept size was worked out for.
+    mutable std::string cacheText_, cacheFont_;
+    mutable Vec2 cacheBox_;
+    mutable int cacheMin_ = 0, cacheMax_ = 0, cacheSize_ = 0;
+    mutable float cacheSpacing_ = 0;
+    mutable const TextMeasurer* cacheMeasurer_ = nullptr;
+    mutable bool cacheWrap_ = false;
+    mutable bool cacheValid_ = false;
 };
 
 } // namespace engine
