@@ -244,6 +244,7 @@ void EventSystem::DoRelease(Vec2 world) {
 
 void EventSystem::DoScroll(Vec2 world, float amount) {
     if (!(world == position_)) DoMove(world);
+    current_ = Raycast(world);  // the tree may have changed since the pointer last moved
     scrollDelta_ = amount;
     auto data = [this] { return Data(); };
     Execute<IScrollHandler>(FindHandler<IScrollHandler>(current_.Get()), data,
