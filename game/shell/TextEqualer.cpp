@@ -27,9 +27,10 @@ std::optional<int> TextEqualer::SizeGroup(const std::vector<engine::Text*>& text
         if (!text) continue;
         hadBestFit.push_back(text->bestFit);
         text->bestFit = true;
-        // Best fit is worked out afresh from the current content and rectangle.
-        const int picked = text->ResolvedFontSize();
-        if (!text->text.empty() && picked > 0) smallestFit = std::min(smallestFit, picked);
+        // Laid out afresh: the font behind the measurer may have changed with the language.
+        text->InvalidateLayout();
+        const int picked = text->FontSizeUsedForBestFit();  // 0 for an empty text
+        if (picked > 0) smallestFit = std::min(smallestFit, picked);
         smallestMinimum = std::min(smallestMinimum, text->minSize);
     }
     if (smallestFit == kNone) {

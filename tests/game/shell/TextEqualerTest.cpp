@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/testing/HeadlessApp.h"
+#include "engine/render/TextMeasurer.h"
 #include "engine/ui/Text.h"
 #include "game/shell/TextEqualer.h"
 #include "game/shell/TextEqualerWithFlags.h"
@@ -140,4 +141,58 @@ TEST_F(TextGroupTest, WithFlagsReportBeforeTheFirstFrameMakesTheFlags) {
     EXPECT_EQ(*equaler.Flags(), (std::vector<bool>{true, false}));
     equaler.ResetFlags();
     EXPECT_EQ(*equaler.Flags(), (std::vector<bool>{false, false}));
+}
+
+namespace {
+
+// Every character is half the size wide and a line is the size high, without wrapping.
+struct MonospaceMeasurer : engine::TextMeasurer {
+    engine::Vec2 Measure(std::string_view, int size, std::string_view text, float, float lineSpacing) override {
+        return {static_cast<float>(text.size()) * static_cast<float>(size) * 0.5f,
+                static_cast<float>(size) * lineSpacing};
+    }
+};
+
+struct MeasuredTextGroupTest : TextGroupTest {
+    MonospaceMeasurer measurer;
+    engine::TextMeasurer* previous = engine::TextMeasurer::Current();
+
+    MeasuredTextGroupTest() { engine::TextMeasurer::SetCurrent(&measurer); }
+    ~MeasuredTextGroupTest() override { engine::TextMeasurer::SetCurrent(previous); }
+
+    // In a 200 x 60 box, at most 40: a text of n characters fits up to 400 / n.
+    Text& MakeBoxedText(const std::string& content, int minSize = 10) {
+        Text& text = MakeText(content, 40, minSize);
+        text.wrap = false;
+        text.GetNode().Rect().sizeDelta = {200, 60};
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_F(MeasuredTextGroupTest, LongestTextSetsTheSizeOfTheWholeGroup) {
+    Text& ok = MakeBoxedText("OK");
+    Text& cancel = MakeBoxedText("Cancel");
+    Text& caption = MakeBoxedText("A much longer caption");  // 21 characters: fits up to 19
+    auto& equaler = app.Add<TextEqualer>("group");
+    equaler.Texts = {&ok, &cancel, &caption};
+    app.Frame();
+    EXPECT_EQ(Sizes(equaler.Texts), (std::vector<int>{19, 19, 19}));
+
+    // New content is measured afresh once the screen asks for it.
+    caption.text = "Shorter";
+    equaler.EqualTexts();
+    app.Frame();
+    EXPECT_EQ(Sizes(equaler.Texts), (std::vector<int>{40, 40, 40}));
+}
+
+TEST_F(MeasuredTextGroupTest, TextThatNeverFitsHoldsTheGroupAtItsMinimum) {
+    Text& ok = MakeBoxedText("OK");
+    Text& endless = MakeBoxedText("An extremely long caption that will never fit", 24);  // fits only at 8
+    Text& empty = MakeBoxedText("");
+    EXPECT_EQ(TextEqualer::SizeGroup({&ok, &endless, &empty}), 24);
+    EXPECT_EQ(ok.fontSize, 24);
+    EXPECT_EQ(empty.fontSize, 24);
+    EXPECT_FALSE(endless.bestFit);
 }
