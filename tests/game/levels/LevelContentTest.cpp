@@ -1,0 +1,444 @@
+// LevelContentTest: every shipped level and the pack list, read through the game's own loader and checked by its rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/Resources.h"
+#include "game/puzzle/BoardGeometry.h"
+#include "game/puzzle/BoardRules.h"
+#include "game/puzzle/JsonWriter.h"
+#include "game/puzzle/LevelSerialization.h"
+#include "game/puzzle/LevelSolver.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using R = RotationType;
+
+struct ShippedLevel {
+    std::string packId;
+    std::size_t pack = 0;   // position of the pack in the list
+    std::size_t index = 0;  // position in its pack
+    std::string title;
+    std::string fileName;
+    LevelInfo level;
+    SolverResult plan;
+    std::string loadError;
+
+    // Where a failure is, in the words of the level menu and of the file system.
+    std::string Name() const { return title + " (" + fileName + ")"; }
+};
+
+// What a player can tell apart on a board; decoration (educationFake) does not count.
+struct Features {
+    bool turnOnly = false;
+    bool moveOnly = false;
+    bool both = false;
+    bool transparent = false;
+    bool frozen = false;
+    bool empty = false;
+    bool holes = false;
+    bool turnedBoard = false;
+    bool decoration = false;
+    int colours = 0;
+};
+
+Features FeaturesOf(const LevelInfo& level) {
+    Features f;
+    std::set<LineColorType> colours;
+    f.turnedBoard = level.rotation % 360 != 0;
+    for (const auto& cell : level.solutionCellsInfo) {
+        if (!cell) {
+            f.holes = true;
+            continue;
+        }
+        if (!cell->hexInfo) {
+            f.empty = true;
+            continue;
+        }
+        if (cell->educationFake) {
+            f.decoration = true;
+            continue;
+        }
+        const HexInfo& tile = *cell->hexInfo;
+        f.turnOnly |= tile.rotationType == R::RotateNoMove;
+        f.moveOnly |= tile.rotationType == R::NoRotate;
+        f.both |= tile.rotationType == R::RotateAndMove;
+        if (tile.lineColors) {
+            for (const auto& [edge, colour] : *tile.lineColors) {
+                (void)edge;
+                if (colour == LineColorType::Transparent) f.transparent = true;
+                else colours.insert(colour);
+            }
+        }
+    }
+    // Frozen is what the start shows: a hint may freeze more later.
+    for (const auto& cell : level.startCellsInfo) f.frozen |= cell && cell->hexInfo && cell->hexInfo->fixed;
+    f.colours = static_cast<int>(colours.size());
+    return f;
+}
+
+bool Turnable(const HexInfo& tile) { return tile.rotationType != R::NoRotate; }
+
+// The whole catalogue is read once; every test looks at it from another side.
+class LevelContent : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        try {
+            list_ = Json::parse(engine::Resources::LoadText("Levels/list"));
+        } catch (const std::exception& error) {
+            listError_ = error.what();
+            return;
+        }
+        if (!list_.is_array()) return;
+        for (std::size_t p = 0; p < list_.size(); ++p) {
+            const Json& pack = list_[p];
+            if (!pack.is_object() || !pack.contains("levels") || !pack["levels"].is_array()) continue;
+            for (std::size_t i = 0; i < pack["levels"].size(); ++i) {
+                const Json& entry = pack["levels"][i];
+                ShippedLevel shipped;
+                shipped.packId = pack.value("packId", "");
+                shipped.pack = p;
+                shipped.index = i;
+                shipped.title = entry.value("title", "");
+                shipped.fileName = entry.value("fileName", "");
+                try {
+                    shipped.level = LevelSerialization::LoadFromFile(shipped.fileName);
+                    shipped.plan = LevelSolver::Solve(shipped.level);
+                } catch (const std::exception& error) {
+                    shipped.loadError = error.what();
+                }
+                levels_.push_back(std::move(shipped));
+            }
+        }
+    }
+    static void TearDownTestSuite() {
+        levels_.clear();
+        list_ = Json();
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(listError_.empty()) << listError_;
+        ASSERT_FALSE(levels_.empty()) << "the pack list names no level";
+    }
+
+    // Calls `check` for every level that loaded; the ones that did not fail here.
+    static void ForEachLoaded(const std::function<void(const ShippedLevel&)>& check) {
+        for (const ShippedLevel& shipped : levels_) {
+            SCOPED_TRACE(shipped.Name());
+            if (!shipped.loadError.empty()) {
+                ADD_FAILURE() << "does not load: " << shipped.loadError;
+                continue;
+            }
+            check(shipped);
+        }
+    }
+
+    static const ShippedLevel* Find(const std::string& title) {
+        for (const ShippedLevel& shipped : levels_) {
+            if (shipped.title == title) return &shipped;
+        }
+        return nullptr;
+    }
+
+    static Json list_;
+    static std::string listError_;
+    static std::vector<ShippedLevel> levels_;
+};
+
+Json LevelContent::list_;
+std::string LevelContent::listError_;
+std::vector<ShippedLevel> LevelContent::levels_;
+
+TEST_F(LevelContent, PackListFollowsTheCatalogueRules) {
+    ASSERT_TRUE(list_.is_array());
+    ASSERT_FALSE(list_.empty());
+    // Eleven packs of twenty; the last two are the ones sold for coins.
+    EXPECT_EQ(list_.size(), 11u);
+
+    std::set<std::string> ids, titles;
+    std::size_t catalogueIndex = 0;
+    for (std::size_t p = 0; p < list_.size(); ++p) {
+        const Json& pack = list_[p];
+        SCOPED_TRACE("pack object " + std::to_string(p));
+        ASSERT_TRUE(pack.is_object());
+        enum class Kind { String, Integer, Array };
+        const std::pair<const char*, Kind> keys[] = {
+            {"packId", Kind::String},         {"prevPack", Kind::String}, {"nextPack", Kind::String},
+            {"unlockRuleLevels", Kind::Integer}, {"crystall", Kind::Integer}, {"levels", Kind::Array},
+            {"hintsReward", Kind::Integer},   {"achievementId", Kind::String},
+        };
+        for (const auto& [key, kind] : keys) {
+            ASSERT_TRUE(pack.contains(key)) << key;
+            const Json& value = pack[key];
+            const bool fits = kind == Kind::String    ? value.is_string()
+                              : kind == Kind::Integer ? value.is_number_integer()
+                                                      : value.is_array();
+            EXPECT_TRUE(fits) << key << " is " << value.type_name();
+        }
+        const std::string id = pack["packId"];
+        EXPECT_EQ(id, "pack" + std::to_string(p + 1));
+        EXPECT_TRUE(ids.insert(id).second) << "pack id " << id << " twice";
+        // Array order is the chain order: the first has no predecessor, the last no successor.
+        EXPECT_EQ(pack["prevPack"], p == 0 ? "" : list_[p - 1].value("packId", "?"));
+        EXPECT_EQ(pack["nextPack"], p + 1 == list_.size() ? "" : list_[p + 1].value("packId", "?"));
+
+        const Json& levels = pack["levels"];
+        EXPECT_EQ(levels.size(), 20u);
+        ASSERT_FALSE(levels.empty()) << "a pack needs at least one level";
+        // A pack asking for more levels of its predecessor than there are could never open.
+        if (p == 0) {
+            EXPECT_EQ(pack["unlockRuleLevels"], 0);
+        } else {
+            EXPECT_GE(pack["unlockRuleLevels"], 1);
+            EXPECT_LE(pack["unlockRuleLevels"], list_[p - 1]["levels"].size());
+        }
+        for (std::size_t i = 0; i < levels.size(); ++i, ++catalogueIndex) {
+            const Json& level = levels[i];
+            SCOPED_TRACE("level entry " + std::to_string(i));
+            ASSERT_TRUE(level.is_object());
+            ASSERT_TRUE(level.contains("fileName") && level["fileName"].is_string());
+            ASSERT_TRUE(level.contains("title") && level["title"].is_string());
+            ASSERT_TRUE(level.contains("energy") && level["energy"].is_number_integer());
+            const std::string title = level["title"];
+            EXPECT_EQ(title, std::to_string(p + 1) + "-" + std::to_string(i + 1));
+            EXPECT_TRUE(titles.insert(title).second) << "title " << title << " twice";
+            // GetLevelNum reads the number after the first character: the level's place
+            // in the whole catalogue.
+            const std::string fileName = level["fileName"];
+            ASSERT_GE(fileName.size(), 2u);
+            EXPECT_EQ(fileName[0], 'L');
+            int number = 0;
+            const auto [end, error] = std::from_chars(fileName.data() + 1, fileName.data() + fileName.size(), number);
+            EXPECT_TRUE(error == std::errc{} && end == fileName.data() + fileName.size()) << fileName;
+            EXPECT_EQ(number, static_cast<int>(catalogueIndex + 1)) << fileName;
+            EXPECT_GE(level["energy"], 1) << title;
+        }
+    }
+}
+
+TEST_F(LevelContent, EveryLevelIsWellFormed) {
+    ForEachLoaded([](const ShippedLevel& shipped) {
+        const LevelInfo& level = shipped.level;
+        // Side 5 at most keeps a socket over 120 units wide on a 1080-wide screen, also
+        // on a board turned by an odd multiple of 30 degrees, which shrinks it by 0.9.
+        ASSERT_GE(level.side, 2);
+        ASSERT_LE(level.side, 5);
+        EXPECT_EQ(level.rotation % 30, 0);
+        const BoardGeometry geometry(level.side);
+        const bool pointy = level.rotation % 60 != 0;
+        EXPECT_GE(geometry.SocketLayout(1080.0f * (pointy ? 0.9f : 1.0f), 1.0f).width, 120.0f);
+
+        const auto places = static_cast<std::size_t>(geometry.CellCount());
+        ASSERT_EQ(level.startCellsInfo.size(), places);
+        ASSERT_EQ(level.solutionCellsInfo.size(), places);
+        for (std::size_t i = 0; i < places; ++i) {
+            SCOPED_TRACE("place " + std::to_string(i));
+            const auto& start = level.startCellsInfo[i];
+            const auto& solution = level.solutionCellsInfo[i];
+            ASSERT_EQ(start.has_value(), solution.has_value()) << "holes must be at the same places";
+            if (!start) continue;
+            for (const auto* cell : {&*start, &*solution}) {
+                if (!cell->hexInfo) continue;
+                // A tile without its line-end map cannot be shown.
+                EXPECT_TRUE(cell->hexInfo->lineColors.has_value());
+                if (!Turnable(*cell->hexInfo)) {
+                    EXPECT_TRUE(cell->hexInfo->currentRotation == LineDirectionType::Top ||
+                                cell->hexInfo->currentRotation == LineDirectionType::NoDirection);
+                }
+            }
+            if (start->hexInfo && Turnable(*start->hexInfo)) {
+                EXPECT_TRUE(IsEdge(start->hexInfo->currentRotation));
+            }
+            if (solution->hexInfo && Turnable(*solution->hexInfo)) {
+                EXPECT_EQ(solution->hexInfo->currentRotation, LineDirectionType::Top) << "solutions are unturned";
+            }
+        }
+    });
+}
+
+TEST_F(LevelContent, StartAndSolutionHoldTheSameTiles) {
+    ForEachLoaded([](const ShippedLevel& shipped) {
+        // Tile identity is an equivalence, so pairing greedily finds a pairing when there is one.
+        std::vector<const CellInfo*> unpaired;
+        for (const auto& cell : shipped.level.solutionCellsInfo) {
+            if (cell && cell->hexInfo) unpaired.push_back(&*cell);
+        }
+        for (std::size_t i = 0; i < shipped.level.startCellsInfo.size(); ++i) {
+            const auto& cell = shipped.level.startCellsInfo[i];
+            if (!cell || !cell->hexInfo) continue;
+            const auto match = std::find_if(unpaired.begin(), unpaired.end(), [&](const CellInfo* s) {
+                return s->IsMatchInfo(*cell) && s->educationFake == cell->educationFake;
+            });
+            if (match == unpaired.end()) {
+                ADD_FAILURE() << "the tile at place " << i << " is not in the solution";
+                continue;
+            }
+            unpaired.erase(match);
+        }
+        EXPECT_TRUE(unpaired.empty()) << unpaired.size() << " tiles of the solution are not in the start";
+    });
+}
+
+TEST_F(LevelContent, SolutionIsSolvedAndStartIsNot) {
+    ForEachLoaded([](const ShippedLevel& shipped) {
+        const BoardGeometry geometry(shipped.level.side);
+        EXPECT_TRUE(BoardRules(geometry, shipped.level.solutionCellsInfo).IsSolved());
+        EXPECT_FALSE(BoardRules(geometry, shipped.level.startCellsInfo).IsSolved());
+    });
+}
+
+TEST_F(LevelContent, TilesThatCannotMoveStartInTheirPlace) {
+    ForEachLoaded([](const ShippedLevel& shipped) {
+        const LevelInfo& level = shipped.level;
+        for (std::size_t i = 0; i < level.startCellsInfo.size(); ++i) {
+            const auto& cell = level.startCellsInfo[i];
+            if (!cell || !cell->hexInfo) continue;
+            const HexInfo& tile = *cell->hexInfo;
+            if (!tile.fixed && tile.rotationType != R::RotateNoMove) continue;
+            SCOPED_TRACE("place " + std::to_string(i));
+            ASSERT_TRUE(level.solutionCellsInfo[i].has_value());
+            EXPECT_TRUE(level.solutionCellsInfo[i]->IsMatchInfo(*cell)) << "a hint could never bring it home";
+            // Nothing can turn a frozen tile back.
+            if (tile.fixed) {
+                EXPECT_EQ(LevelSolver::TapsToUnturned(tile), 0);
+            }
+        }
+    });
+}
+
+TEST_F(LevelContent, EveryStartCanBeSolvedWithTheMovesTheBoardAllows) {
+    ForEachLoaded([](const ShippedLevel& shipped) { EXPECT_TRUE(shipped.plan.Reached()) << shipped.plan.problem; });
+}
+
+TEST_F(LevelContent, NoTwoLevelsAreTheSame) {
+    std::map<std::string, std::string> seen;
+    ForEachLoaded([&](const ShippedLevel& shipped) {
+        LevelInfo content = shipped.level;
+        content.fileName.clear();
+        const auto [it, fresh] = seen.emplace(JsonWriter::WriteLevel(content), shipped.Name());
+        EXPECT_TRUE(fresh) << "the same level as " << it->second;
+    });
+}
+
+// One idea at a time, each first met on the level whose tutorial explains it.
+TEST_F(LevelContent, EachIdeaArrivesWithItsTutorial) {
+    struct Idea {
+        const char* what;
+        bool Features::*feature;
+        const char* firstLevel;
+    };
+    const Idea ideas[] = {
+        {"tiles that only turn", &Features::turnOnly, "1-1"},
+        {"tiles that only move", &Features::moveOnly, "1-4"},
+        {"tiles that move and turn", &Features::both, "3-1"},
+        {"transparent ends", &Features::transparent, "6-1"},
+        {"frozen tiles", &Features::frozen, "6-2"},
+        {"empty places", &Features::empty, "6-2"},
+        {"holes", &Features::holes, "7-1"},
+        {"turned boards", &Features::turnedBoard, "8-1"},
+    };
+    for (const Idea& idea : ideas) {
+        SCOPED_TRACE(idea.what);
+        const ShippedLevel* first = nullptr;
+        for (const ShippedLevel& shipped : levels_) {
+            if (shipped.loadError.empty() && FeaturesOf(shipped.level).*idea.feature) {
+                first = &shipped;
+                break;
+            }
+        }
+        ASSERT_NE(first, nullptr) << "no level has it";
+        EXPECT_EQ(first->title, idea.firstLevel);
+    }
+
+    // The first lessons show their idea alone: turning on 1-1 to 1-3, moving on 1-4 to 1-6.
+    for (const char* title : {"1-1", "1-2", "1-3", "1-4", "1-5", "1-6"}) {
+        SCOPED_TRACE(title);
+        const ShippedLevel* shipped = Find(title);
+        ASSERT_NE(shipped, nullptr);
+        const Features f = FeaturesOf(shipped->level);
+        const bool turning = std::string(title) <= "1-3";
+        EXPECT_EQ(f.turnOnly, turning);
+        EXPECT_EQ(f.moveOnly, !turning);
+        EXPECT_FALSE(f.both);
+    }
+    // The hint button first shows on 1-7, the first level that mixes both kinds of tile
+    // and asks for more work than any before it.
+    const ShippedLevel* hintLevel = Find("1-7");
+    ASSERT_NE(hintLevel, nullptr);
+    EXPECT_TRUE(FeaturesOf(hintLevel->level).turnOnly && FeaturesOf(hintLevel->level).moveOnly);
+    for (const ShippedLevel& shipped : levels_) {
+        if (shipped.pack == 0 && shipped.index < hintLevel->index) {
+            EXPECT_LT(shipped.plan.distance.Effort(), hintLevel->plan.distance.Effort()) << shipped.Name();
+        }
+    }
+}
+
+TEST_F(LevelContent, DecorationIsBlankAndOnlyWhereNoHintCanLandOnIt) {
+    ForEachLoaded([](const ShippedLevel& shipped) {
+        // The hint buttons stay hidden on the first six levels of pack1; elsewhere a
+        // video hint could be spent on a decoration tile.
+        const bool hintsHidden = shipped.packId == "pack1" && shipped.index < 6;
+        for (const auto* cells : {&shipped.level.startCellsInfo, &shipped.level.solutionCellsInfo}) {
+            for (const auto& cell : *cells) {
+                if (!cell || !cell->educationFake) continue;
+                EXPECT_TRUE(hintsHidden);
+                // Blank, so it never shows a line end that cannot light.
+                ASSERT_TRUE(cell->hexInfo.has_value());
+                EXPECT_TRUE(cell->hexInfo->lineColors && cell->hexInfo->lineColors->empty());
+            }
+        }
+    });
+}
+
+TEST_F(LevelContent, BoardsAndColoursGrowPackByPack) {
+    const ShippedLevel* first = Find("1-1");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->level.side, 2);
+    EXPECT_EQ(FeaturesOf(first->level).colours, 1);
+
+    std::vector<int> largestSide(list_.size(), 0), mostColours(list_.size(), 0);
+    for (const ShippedLevel& shipped : levels_) {
+        if (!shipped.loadError.empty()) continue;
+        largestSide[shipped.pack] = std::max(largestSide[shipped.pack], shipped.level.side);
+        mostColours[shipped.pack] = std::max(mostColours[shipped.pack], FeaturesOf(shipped.level).colours);
+    }
+    for (std::size_t p = 1; p < list_.size(); ++p) {
+        EXPECT_GE(largestSide[p], largestSide[p - 1]) << "pack " << p + 1;
+        EXPECT_GE(mostColours[p], mostColours[p - 1]) << "pack " << p + 1;
+    }
+    EXPECT_EQ(largestSide.back(), 5);
+    EXPECT_EQ(mostColours.back(), 7);
+}
+
+// Measured with the solver: packs get harder on average, and each ends on its hardest level.
+TEST_F(LevelContent, EveryPackEndsOnItsHardestLevel) {
+    std::vector<std::vector<const ShippedLevel*>> packs(list_.size());
+    for (const ShippedLevel& shipped : levels_) packs[shipped.pack].push_back(&shipped);
+    double previousMean = 0;
+    for (std::size_t p = 0; p < packs.size(); ++p) {
+        SCOPED_TRACE("pack " + std::to_string(p + 1));
+        ASSERT_FALSE(packs[p].empty());
+        const ShippedLevel& last = *packs[p].back();
+        int total = 0;
+        for (const ShippedLevel* shipped : packs[p]) {
+            total += shipped->plan.distance.Effort();
+            if (shipped != &last) {
+                EXPECT_LT(shipped->plan.distance.Effort(), last.plan.distance.Effort()) << shipped->Name();
+            }
+        }
+        const double mean = static_cast<double>(total) / static_cast<double>(packs[p].size());
+        EXPECT_GE(mean, previousMean);
+        previousMean = mean;
+    }
+}
+
+} // namespace
