@@ -27,7 +27,10 @@ void Layout(const Json& node, int depth, int compactDepth, std::string& out) {
         if (node.is_object()) out += Json(it.key()).dump() + ": ";
         Layout(it.value(), depth + 1, compactDepth, out);
     }
-    out += "\n" + std::string(static_cast<std::size_t>(2 * depth), ' ') + (node.is_object() ? "}" : "]");
+    // Appended piece by piece: g++ 12 warns (-Wrestrict) about "literal" + std::string here.
+    out += '\n';
+    out.append(static_cast<std::size_t>(2 * depth), ' ');
+    out += node.is_object() ? '}' : ']';
 }
 
 std::string LaidOut(const Json& node, int compactDepth) {

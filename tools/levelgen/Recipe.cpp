@@ -137,10 +137,13 @@ Recipe ParseRecipe(std::string_view text, std::string_view source) {
     return recipe;
 }
 
-std::string PackId(std::size_t pack) { return "pack" + std::to_string(pack + 1); }
+// Appended rather than "literal" + std::string, which g++ 12 warns about (-Wrestrict).
+std::string PackId(std::size_t pack) { return std::string("pack").append(std::to_string(pack + 1)); }
 
 std::string LevelTitle(std::size_t pack, std::size_t level) {
     return std::to_string(pack + 1) + "-" + std::to_string(level + 1);
 }
 
-std::string LevelFileName(std::size_t catalogueIndex) { return "L" + std::to_string(catalogueIndex + 1); }
+std::string LevelFileName(std::size_t catalogueIndex) {
+    return std::string("L").append(std::to_string(catalogueIndex + 1));
+}
