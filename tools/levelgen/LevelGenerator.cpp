@@ -289,7 +289,9 @@ private:
             CellInfo cell;
             if (role != Role::Empty) {
                 HexInfo tile;
-                tile.rotationType = DrawType();
+                // Decoration turns (showing nothing) but can neither be dragged nor be
+                // dropped on, so it never stands in the way of the lesson.
+                tile.rotationType = role == Role::Fake ? RotationType::RotateNoMove : DrawType();
                 tile.currentRotation = D::Top;
                 tile.lineColors = LineColorMap{};
                 for (std::size_t p = 0; p < 6; ++p) {

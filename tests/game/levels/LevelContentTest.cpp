@@ -394,6 +394,8 @@ TEST_F(LevelContent, DecorationIsBlankAndOnlyWhereNoHintCanLandOnIt) {
                 // Blank, so it never shows a line end that cannot light.
                 ASSERT_TRUE(cell->hexInfo.has_value());
                 EXPECT_TRUE(cell->hexInfo->lineColors && cell->hexInfo->lineColors->empty());
+                // Neither dragged nor dropped on, so it never gets in the lesson's way.
+                EXPECT_EQ(cell->hexInfo->rotationType, R::RotateNoMove);
             }
         }
     });
