@@ -17,6 +17,7 @@
 #include "game/puzzle/JsonWriter.h"
 #include "game/puzzle/LevelSerialization.h"
 #include "game/puzzle/LevelSolver.h"
+#include "game/services/ServerConfigDO.h"
 
 namespace {
 
@@ -399,6 +400,42 @@ TEST_F(LevelContent, DecorationIsBlankAndOnlyWhereNoHintCanLandOnIt) {
             }
         }
     });
+}
+
+// The built-in configuration names levels and packs by title and id; a name the
+// catalogue lacks would silently do nothing. The level files carry the same energy as
+// the built-in table, so a served table that leaves a level out changes nothing.
+TEST_F(LevelContent, TheBuiltInConfigurationNamesShippedLevels) {
+    const server_config::ServerConfigDO defaults;
+    std::map<std::string, const ShippedLevel*> byTitle;
+    for (const ShippedLevel& shipped : levels_) byTitle[shipped.title] = &shipped;
+
+    const std::pair<const char*, const std::vector<server_config::IDValueItemDO>*> tables[] = {
+        {"LevelEnergy", &defaults.Common.LevelEnergy},
+        {"LevelCoinsReward", &defaults.Common.LevelCoinsReward},
+        {"LevelEnergyReward", &defaults.Common.LevelEnergyReward},
+    };
+    for (const auto& [name, table] : tables) {
+        for (const auto& entry : *table) EXPECT_TRUE(byTitle.count(entry.id)) << name << " names " << entry.id;
+    }
+    for (const std::string& title : defaults.Ads.FullscreenLevels) {
+        EXPECT_TRUE(byTitle.count(title)) << "FullscreenLevels names " << title;
+    }
+    for (const auto& entry : defaults.Common.LevelEnergy) {
+        const auto it = byTitle.find(entry.id);
+        if (it == byTitle.end()) continue;
+        const Json& listed = list_[it->second->pack]["levels"][it->second->index];
+        EXPECT_EQ(listed.value("energy", -1), entry.value) << entry.id;
+    }
+
+    // The packs sold for coins are the last two.
+    std::vector<std::string> sold;
+    for (const auto& entry : defaults.Prices.PackPrices) sold.push_back(entry.id);
+    std::vector<std::string> lastTwo;
+    for (std::size_t p = list_.size() >= 2 ? list_.size() - 2 : 0; p < list_.size(); ++p) {
+        lastTwo.push_back(list_[p].value("packId", ""));
+    }
+    EXPECT_EQ(sold, lastTwo);
 }
 
 TEST_F(LevelContent, BoardsAndColoursGrowPackByPack) {
