@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,12 +77,18 @@ void PrintReport(const Recipe& recipe, const std::vector<Generated>& levels) {
         const std::size_t n = recipe.packs[p].levels.size();
         for (std::size_t l = 0; l < n; ++l, ++next) {
             const Generated& g = levels[next];
-            const LevelRecipe& r = recipe.packs[p].levels[l];
             int places = 0;
-            for (const auto& cell : g.level.startCellsInfo) places += cell ? 1 : 0;
+            std::set<LineColorType> colours;  // as shown: transparent ends are no colour
+            for (const auto& cell : g.level.solutionCellsInfo) {
+                places += cell ? 1 : 0;
+                if (!cell || !cell->hexInfo || !cell->hexInfo->lineColors) continue;
+                for (const auto& [edge, colour] : *cell->hexInfo->lineColors) {
+                    if (colour != LineColorType::Transparent) colours.insert(colour);
+                }
+            }
             const LevelDistance& d = g.distance;
             std::printf("%-6s %-5s %4d %6d %6d %6d %5d %6d %5d %8d %6d\n", g.title.c_str(), g.fileName.c_str(),
-                        g.level.side, places, r.colors, d.tilesOutOfPlace, d.swaps, d.tilesToTurn, d.taps,
+                        g.level.side, places, static_cast<int>(colours.size()), d.tilesOutOfPlace, d.swaps, d.tilesToTurn, d.taps,
                         d.unjoinedEnds, d.Effort());
             total += d.Effort();
             least = std::min(least, d.Effort());
