@@ -89,6 +89,20 @@ Features FeaturesOf(const LevelInfo& level) {
 
 bool Turnable(const HexInfo& tile) { return tile.rotationType != R::NoRotate; }
 
+// Whether some place of the start needs work that `needs` picks out: the place's tile
+// (or emptiness) in the start, whether it is out of place, whether it is turned.
+bool SomePlaceNeeds(const LevelInfo& level,
+                    const std::function<bool(const CellInfo& start, bool outOfPlace, bool turned)>& needs) {
+    for (std::size_t i = 0; i < level.startCellsInfo.size(); ++i) {
+        const auto& start = level.startCellsInfo[i];
+        if (!start || start->educationFake) continue;
+        const bool outOfPlace = !LevelSolver::SameContent(*start, *level.solutionCellsInfo[i]);
+        const bool turned = start->hexInfo && LevelSolver::TapsToUnturned(*start->hexInfo) > 0;
+        if (needs(*start, outOfPlace, turned)) return true;
+    }
+    return false;
+}
+
 // The whole catalogue is read once; every test looks at it from another side.
 class LevelContent : public ::testing::Test {
 protected:
@@ -358,6 +372,29 @@ TEST_F(LevelContent, EachIdeaArrivesWithItsTutorial) {
         }
         ASSERT_NE(first, nullptr) << "no level has it";
         EXPECT_EQ(first->title, idea.firstLevel);
+    }
+
+    // A tutorial level makes the player use what it explains, not only shows it.
+    using Cell = const CellInfo&;
+    const std::pair<const char*, std::function<bool(Cell, bool, bool)>> lessons[] = {
+        {"1-1", [](Cell c, bool, bool turned) { return turned && c.hexInfo->rotationType == R::RotateNoMove; }},
+        {"1-4", [](Cell c, bool out, bool) { return out && c.hexInfo && c.hexInfo->rotationType == R::NoRotate; }},
+        {"3-1", [](Cell c, bool out, bool turned) { return out && turned && c.hexInfo->rotationType == R::RotateAndMove; }},
+        {"6-1", [](Cell c, bool out, bool turned) {
+             if (!(out || turned) || !c.hexInfo || !c.hexInfo->lineColors) return false;
+             for (const auto& [edge, colour] : *c.hexInfo->lineColors) {
+                 (void)edge;
+                 if (colour == LineColorType::Transparent) return true;
+             }
+             return false;
+         }},
+        {"6-2", [](Cell c, bool out, bool) { return out && !c.hexInfo; }},  // a tile has to go into an empty place
+    };
+    for (const auto& [title, needs] : lessons) {
+        SCOPED_TRACE(title);
+        const ShippedLevel* shipped = Find(title);
+        ASSERT_NE(shipped, nullptr);
+        EXPECT_TRUE(SomePlaceNeeds(shipped->level, needs)) << "the lesson is not part of the work";
     }
 
     // The first lessons show their idea alone: turning on 1-1 to 1-3, moving on 1-4 to 1-6.
