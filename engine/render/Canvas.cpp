@@ -1,0 +1,59 @@
+// Canvas: hooking the drawing into the frame and skipping frames in which nothing changed.
+#include "engine/render/Canvas.h"
+
+#include "engine/core/Application.h"
+#include "engine/platform/Resources.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/RenderTarget.h"
+
+namespace engine {
+
+Canvas::Canvas(Application& app, RenderTarget& target, Options options)
+    : app_(app),
+      target_(target),
+      background_(options.background),
+      fonts_(std::make_unique<FontLibrary>(options.fonts ? std::move(*options.fonts)
+                                                         : FontLibrary::ManifestFromResources())),
+      renderer_(std::make_unique<Renderer>(
+          target.Sdl(), *fonts_,
+          SpriteManifest::Load(options.spriteFolder.empty() ? Resources::Root() / "Sprites" : options.spriteFolder))),
+      space_(target.PixelWidth(), target.PixelHeight()) {
+    previousMeasurer_ = TextMeasurer::Current();
+    TextMeasurer::SetCurrent(fonts_.get());
+    SyncSize();
+    inputSystem_ = app_.AddSystem(FramePhase::Input, [this](float) { SyncSize(); });
+    drawSystem_ = app_.AddSystem(FramePhase::Draw, [this](float) { DrawIfChanged(); });
+}
+
+Canvas::~Canvas() {
+    app_.RemoveSystem(inputSystem_);
+    app_.RemoveSystem(drawSystem_);
+    if (TextMeasurer::Current() == fonts_.get()) TextMeasurer::SetCurrent(previousMeasurer_);
+}
+
+void Canvas::SyncSize() {
+    const CanvasSpace now(target_.PixelWidth(), target_.PixelHeight());
+    if (!(now == space_)) invalid_ = true;
+    space_ = now;
+    app_.SetScreenSize(space_.PixelWidth(), space_.PixelHeight());
+    space_.ApplyTo(app_.GetScene());
+}
+
+bool Canvas::DrawIfChanged() {
+    SyncSize();
+    const bool changed = builder_.Rebuild(app_.GetScene(), space_, list_);
+    const bool redraw = target_.TakeRedrawRequest();
+    if (!changed && !redraw && !invalid_) {
+        lastFrame_ = {};
+        ++framesSkipped_;
+        return false;
+    }
+    invalid_ = false;
+    renderer_->Draw(list_, background_);
+    target_.Present();
+    lastFrame_ = renderer_->Stats();
+    ++framesDrawn_;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,77 @@
+// Canvas: the drawing system of an application: keeps the canvas sized to the target and draws a frame only when it changed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "engine/render/CanvasSpace.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/DrawListBuilder.h"
+#include "engine/render/FontManifest.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Application;
+class FontLibrary;
+class RenderTarget;
+class TextMeasurer;
+
+// Made next to the Runtime. In the Input phase it gives the application the
+// target's pixel size (Application::SetScreenSize) and the scene root the canvas
+// rectangle; in the Draw phase it rebuilds the draw list and, only when that
+// differs from the last frame's (or the target asks for a redraw, or Invalidate
+// was called), draws and presents it. An idle screen therefore costs one walk of
+// the tree and no drawing at all. While it lives its fonts are the current
+// TextMeasurer.
+class Canvas {
+public:
+    struct Options {
+        std::filesystem::path spriteFolder;  // holding manifest.json; empty: the resources' Sprites/
+        std::optional<FontManifest> fonts;   // none: the resources' Fonts/manifest.json
+        Color background{0, 0, 0, 1};
+    };
+
+    Canvas(Application& app, RenderTarget& target) : Canvas(app, target, Options{}) {}
+    Canvas(Application& app, RenderTarget& target, Options options);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // What the Draw phase runs; true when it drew.
+    bool DrawIfChanged();
+    // What the Input phase runs: follows the target's size.
+    void SyncSize();
+    // The next frame draws even if nothing changed.
+    void Invalidate() { invalid_ = true; }
+
+    // Of the last frame; all zero when it drew nothing.
+    const DrawStats& LastFrame() const { return lastFrame_; }
+    int64_t FramesDrawn() const { return framesDrawn_; }
+    int64_t FramesSkipped() const { return framesSkipped_; }
+    const DrawList& List() const { return list_; }
+    const CanvasSpace& Space() const { return space_; }
+    Renderer& GetRenderer() { return *renderer_; }
+    FontLibrary& Fonts() { return *fonts_; }
+
+private:
+    Application& app_;
+    RenderTarget& target_;
+    Color background_;
+    std::unique_ptr<FontLibrary> fonts_;
+    std::unique_ptr<Renderer> renderer_;
+    CanvasSpace space_;
+    DrawListBuilder builder_;
+    DrawList list_;
+    DrawStats lastFrame_;
+    int64_t framesDrawn_ = 0;
+    int64_t framesSkipped_ = 0;
+    bool invalid_ = true;
+    int inputSystem_ = 0;
+    int drawSystem_ = 0;
+    TextMeasurer* previousMeasurer_ = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,47 @@
+// CanvasSpace: how canvas units (1080 wide, y up, origin at the centre) map to the pixels of a frame.
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Scene;
+
+// The canvas is always 1080 units wide; its height follows the frame's shape, so a
+// 9:16 phone frame is 1080 x 1920 units and a 3:4 tablet frame 1080 x 1440. With
+// s = pixelWidth / 1080:
+//   px = (x + W/2) * s,   py = (H/2 - y) * s
+// The scene root is the canvas: its pivot (0.5, 0.5) sits at the world origin.
+class CanvasSpace {
+public:
+    static constexpr float kWidth = 1080;
+
+    // Sizes below one pixel count as one.
+    CanvasSpace(int pixelWidth, int pixelHeight);
+
+    int PixelWidth() const { return pixelWidth_; }
+    int PixelHeight() const { return pixelHeight_; }
+    float Scale() const { return scale_; }  // pixels per canvas unit
+    Vec2 Size() const { return {kWidth, height_}; }
+    // width / height in pixels, what the game calls the content ratio
+    float ContentRatio() const { return static_cast<float>(pixelWidth_) / static_cast<float>(pixelHeight_); }
+
+    Vec2 ToPixels(Vec2 canvas) const;
+    Vec2 ToCanvas(Vec2 pixels) const;
+    Affine2 CanvasToPixels() const;
+
+    // Gives the scene root the canvas rectangle (size, centred pivot at the origin).
+    void ApplyTo(Scene& scene) const;
+
+    bool operator==(const CanvasSpace& other) const {
+        return pixelWidth_ == other.pixelWidth_ && pixelHeight_ == other.pixelHeight_;
+    }
+
+private:
+    int pixelWidth_;
+    int pixelHeight_;
+    float scale_;
+    float height_;
+};
+
+} // namespace engine

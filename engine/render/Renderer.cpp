@@ -1,0 +1,352 @@
+// Renderer: the geometry of each command on SDL's renderer (axis-aligned copies, rotated copies, triangles).
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL2/SDL.h>
+
+#include "engine/render/FontLibrary.h"
+
+namespace engine {
+namespace {
+
+constexpr Color kMissingSprite{1, 0, 1, 1};
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color ToSdl(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)}; }
+
+bool AxisAligned(const Affine2& m) { return std::fabs(m.b) < 1e-5f && std::fabs(m.c) < 1e-5f; }
+
+float ScaleX(const Affine2& m) { return std::hypot(m.a, m.b); }
+float ScaleY(const Affine2& m) { return std::hypot(m.c, m.d); }
+
+int Round(float v) { return static_cast<int>(std::lround(v)); }
+
+TextAlign Horizontal(TextAlign align) {
+    switch (align) {
+        case TextAlign::TopLeft:
+        case TextAlign::Left:
+        case TextAlign::BottomLeft: return TextAlign::Left;
+        case TextAlign::TopRight:
+        case TextAlign::Right:
+        case TextAlign::BottomRight: return TextAlign::Right;
+        default: return TextAlign::Center;
+    }
+}
+
+} // namespace
+
+Renderer::Renderer(SDL_Renderer* renderer, FontLibrary& fonts, SpriteManifest sprites)
+    : renderer_(renderer), fonts_(fonts), sprites_(renderer, std::move(sprites)), texts_(renderer, fonts) {}
+
+Renderer::~Renderer() = default;
+
+void Renderer::Draw(const DrawList& list, Color background) {
+    stats_ = {};
+    sprites_.BeginFrame();
+    texts_.BeginFrame();
+    const int64_t spritesBefore = sprites_.Rasterised();
+    const int64_t textsBefore = texts_.Rasterised();
+
+    clips_.clear();
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Color bg = ToSdl(background);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderClear(renderer_);
+    ++stats_.drawCalls;
+
+    for (const DrawCommand& cmd : list) {
+        switch (cmd.op) {
+            case DrawOp::Image: DrawImage(cmd); break;
+            case DrawOp::Text: DrawText(cmd); break;
+            case DrawOp::PushClip: PushClip(cmd); break;
+            case DrawOp::PopClip: PopClip(); break;
+        }
+    }
+    while (!clips_.empty()) PopClip();
+
+    sprites_.EndFrame();
+    texts_.EndFrame();
+    stats_.spritesRasterised = static_cast<int>(sprites_.Rasterised() - spritesBefore);
+    stats_.textsRasterised = static_cast<int>(texts_.Rasterised() - textsBefore);
+}
+
+void Renderer::DrawImage(const DrawCommand& cmd) {
+    ++stats_.images;
+    const Affine2& m = cmd.transform;
+    Vec2 min = cmd.min, max = cmd.max;
+    const float fill = std::clamp(cmd.fillAmount, 0.0f, 1.0f);
+
+    if (cmd.sprite.empty()) {
+        if (cmd.fillMethod == FillMethod::Horizontal) max.x = min.x + (max.x - min.x) * fill;
+        if (cmd.fillMethod == FillMethod::Radial360 && fill < 1) {
+            Radial(nullptr, m, min, max, cmd.color, fill);
+        } else {
+            FillRect(m, min, max, cmd.color);
+        }
+        return;
+    }
+    const SpriteCache::Info* info = sprites_.Find(cmd.sprite);
+    if (!info) {
+        FillRect(m, min, max, kMissingSprite.WithAlpha(cmd.color.a));
+        return;
+    }
+    if (cmd.preserveAspect && info->viewSize.x > 0 && info->viewSize.y > 0) {
+        const Vec2 size = max - min, centre = (min + max) * 0.5f;
+        const float k = std::min(size.x / info->viewSize.x, size.y / info->viewSize.y);
+        const Vec2 half = info->viewSize * (k * 0.5f);
+        min = centre - half;
+        max = centre + half;
+    }
+    if (info->sliced) {
+        DrawSliced(cmd, *info, min, max);
+        return;
+    }
+
+    const int w = Round((max.x - min.x) * ScaleX(m)), h = Round((max.y - min.y) * ScaleY(m));
+    if (w <= 0 || h <= 0) return;
+    const SpriteCache::Texture tex = sprites_.Raster(cmd.sprite, w, h);
+    if (!tex.texture) {
+        FillRect(m, min, max, kMissingSprite.WithAlpha(cmd.color.a));
+        return;
+    }
+    const bool exact = tex.width == w && tex.height == h;
+    if (cmd.fillMethod == FillMethod::Horizontal && fill < 1) {
+        const int fw = Round(static_cast<float>(tex.width) * fill);
+        if (fw <= 0) return;
+        max.x = min.x + (max.x - min.x) * static_cast<float>(fw) / static_cast<float>(tex.width);
+        CopyQuad(tex.texture, SDL_Rect{0, 0, fw, tex.height}, m, min, max, cmd.color, exact);
+    } else if (cmd.fillMethod == FillMethod::Radial360 && fill < 1) {
+        Radial(tex.texture, m, min, max, cmd.color, fill);
+    } else {
+        CopyQuad(tex.texture, SDL_Rect{0, 0, tex.width, tex.height}, m, min, max, cmd.color, exact);
+    }
+}
+
+void Renderer::DrawSliced(const DrawCommand& cmd, const SpriteCache::Info& info, Vec2 min, Vec2 max) {
+    const Affine2& m = cmd.transform;
+    const float sx = ScaleX(m), sy = ScaleY(m);
+    // Corners keep canvas scale: the whole SVG is rasterised at the drawn scale
+    // and only its middle parts are stretched.
+    const SpriteCache::Texture tex =
+        sprites_.Raster(cmd.sprite, std::max(1, Round(info.viewSize.x * sx)), std::max(1, Round(info.viewSize.y * sy)));
+    if (!tex.texture) {
+        FillRect(m, min, max, kMissingSprite.WithAlpha(cmd.color.a));
+        return;
+    }
+    const float kx = static_cast<float>(tex.width) / info.viewSize.x;
+    const float ky = static_cast<float>(tex.height) / info.viewSize.y;
+    int texL = std::min(Round(info.slice[0] * kx), tex.width), texR = std::min(Round(info.slice[2] * kx), tex.width);
+    int texT = std::min(Round(info.slice[1] * ky), tex.height), texB = std::min(Round(info.slice[3] * ky), tex.height);
+    if (texL + texR > tex.width) texR = tex.width - texL;
+    if (texT + texB > tex.height) texB = tex.height - texT;
+
+    // A rectangle smaller than its corners shrinks the corners alike.
+    float l = info.slice[0], r = info.slice[2], t = info.slice[1], b = info.slice[3];
+    const float width = max.x - min.x, height = max.y - min.y;
+    if (l + r > width && l + r > 0) {
+        const float k = width / (l + r);
+        l *= k;
+        r *= k;
+    }
+    if (t + b > height && t + b > 0) {
+        const float k = height / (t + b);
+        t *= k;
+        b *= k;
+    }
+    const float xs[4] = {min.x, min.x + l, max.x - r, max.x};
+    const float ys[4] = {max.y, max.y - t, min.y + b, min.y};  // top to bottom
+    const int us[4] = {0, texL, tex.width - texR, tex.width};
+    const int vs[4] = {0, texT, tex.height - texB, tex.height};
+
+    // A horizontal fill of a sliced sprite (a progress bar) cuts it with the clip.
+    const bool clipFill = cmd.fillMethod == FillMethod::Horizontal && cmd.fillAmount < 1 && AxisAligned(m);
+    if (clipFill) {
+        const Vec2 a = m.Apply(min), c = m.Apply({min.x + width * std::max(cmd.fillAmount, 0.0f), max.y});
+        SDL_Rect cut{Round(std::min(a.x, c.x)), Round(std::min(a.y, c.y)), 0, 0};
+        cut.w = Round(std::max(a.x, c.x)) - cut.x;
+        cut.h = Round(std::max(a.y, c.y)) - cut.y;
+        if (!clips_.empty()) {
+            const SDL_Rect outer{clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h};
+            SDL_IntersectRect(&cut, &outer, &cut);
+        }
+        if (cut.w <= 0 || cut.h <= 0) return;
+        SDL_RenderSetClipRect(renderer_, &cut);
+    }
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const SDL_Rect src{us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};
+            const Vec2 lo{xs[col], ys[row + 1]}, hi{xs[col + 1], ys[row]};
+            if (src.w <= 0 || src.h <= 0 || hi.x - lo.x <= 0 || hi.y - lo.y <= 0) continue;
+            CopyQuad(tex.texture, src, m, lo, hi, cmd.color, false);
+        }
+    }
+    if (clipFill) {
+        if (clips_.empty()) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+        } else {
+            const SDL_Rect outer{clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h};
+            SDL_RenderSetClipRect(renderer_, &outer);
+        }
+    }
+}
+
+void Renderer::DrawText(const DrawCommand& cmd) {
+    const Affine2& m = cmd.transform;
+    const float sx = ScaleX(m), sy = ScaleY(m);
+    if (sx <= 0 || sy <= 0) return;
+    const int px = std::min(Round(static_cast<float>(cmd.fontSize) * sy), 1024);
+    if (px < 1) return;
+    const int wrap = cmd.wrap ? std::max(1, Round((cmd.max.x - cmd.min.x) * sx)) : 0;
+    const TextCache::Texture tex =
+        texts_.Get({cmd.font, cmd.text, px, wrap, Horizontal(cmd.alignment), cmd.lineSpacing});
+    if (!tex.texture) return;
+    ++stats_.texts;
+    const float w = static_cast<float>(tex.width) / sx, h = static_cast<float>(tex.height) / sy;
+    float x, y;  // bottom-left of the text box
+    switch (Horizontal(cmd.alignment)) {
+        case TextAlign::Left: x = cmd.min.x; break;
+        case TextAlign::Right: x = cmd.max.x - w; break;
+        default: x = (cmd.min.x + cmd.max.x - w) * 0.5f; break;
+    }
+    switch (cmd.alignment) {
+        case TextAlign::TopLeft:
+        case TextAlign::Top:
+        case TextAlign::TopRight: y = cmd.max.y - h; break;
+        case TextAlign::BottomLeft:
+        case TextAlign::Bottom:
+        case TextAlign::BottomRight: y = cmd.min.y; break;
+        default: y = (cmd.min.y + cmd.max.y - h) * 0.5f; break;
+    }
+    CopyQuad(tex.texture, SDL_Rect{0, 0, tex.width, tex.height}, m, {x, y}, {x + w, y + h}, cmd.color, true);
+}
+
+void Renderer::FillRect(const Affine2& m, Vec2 min, Vec2 max, Color color) {
+    const SDL_Color c = ToSdl(color);
+    if (c.a == 0) return;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (AxisAligned(m)) {
+        const Vec2 p0 = m.Apply(min), p1 = m.Apply(max);
+        SDL_Rect dst{Round(std::min(p0.x, p1.x)), Round(std::min(p0.y, p1.y)), 0, 0};
+        dst.w = Round(std::max(p0.x, p1.x)) - dst.x;
+        dst.h = Round(std::max(p0.y, p1.y)) - dst.y;
+        if (dst.w <= 0 || dst.h <= 0) return;
+        SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(renderer_, &dst);
+    } else {
+        const Vec2 corners[4] = {m.Apply({min.x, max.y}), m.Apply(max), m.Apply({max.x, min.y}), m.Apply(min)};
+        SDL_Vertex v[4];
+        for (int i = 0; i < 4; ++i) v[i] = {{corners[i].x, corners[i].y}, c, {0, 0}};
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, nullptr, v, 4, kIndices, 6);
+    }
+    ++stats_.drawCalls;
+}
+
+void Renderer::CopyQuad(SDL_Texture* texture, const SDL_Rect& src, const Affine2& m, Vec2 min, Vec2 max, Color color,
+                        bool pixelExact) {
+    const SDL_Color c = ToSdl(color);
+    if (c.a == 0) return;
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    if (AxisAligned(m)) {
+        const Vec2 p0 = m.Apply(min), p1 = m.Apply(max);
+        SDL_Rect dst{Round(std::min(p0.x, p1.x)), Round(std::min(p0.y, p1.y)), 0, 0};
+        if (pixelExact) {
+            dst.w = src.w;
+            dst.h = src.h;
+        } else {
+            dst.w = Round(std::max(p0.x, p1.x)) - dst.x;
+            dst.h = Round(std::max(p0.y, p1.y)) - dst.y;
+        }
+        if (dst.w <= 0 || dst.h <= 0) return;
+        const int flip = (m.a < 0 ? SDL_FLIP_HORIZONTAL : 0) | (m.d > 0 ? SDL_FLIP_VERTICAL : 0);
+        if (flip == 0) {
+            SDL_RenderCopy(renderer_, texture, &src, &dst);
+        } else {
+            SDL_RenderCopyEx(renderer_, texture, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+    } else {
+        const Vec2 centre = m.Apply((min + max) * 0.5f);
+        const float w = ScaleX(m) * (max.x - min.x), h = ScaleY(m) * (max.y - min.y);
+        const SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+        const double angle = RadToDeg(std::atan2(m.b, m.a));
+        const SDL_RendererFlip flip = m.Determinant() > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, flip);
+    }
+    ++stats_.drawCalls;
+}
+
+void Renderer::Radial(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec2 max, Color color, float amount) {
+    const SDL_Color c = ToSdl(color);
+    if (c.a == 0 || amount <= 0) return;
+    const Vec2 centre = (min + max) * 0.5f;
+    const float hw = (max.x - min.x) * 0.5f, hh = (max.y - min.y) * 0.5f;
+    if (hw <= 0 || hh <= 0) return;
+    // Angles run clockwise from the top. The sector's outline follows the
+    // rectangle, so its corners are vertices of their own.
+    const auto pointAt = [&](float phi) {
+        const float dx = std::sin(phi), dy = std::cos(phi);
+        const float tx = std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f;
+        const float ty = std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f;
+        const float t = std::min(tx, ty);
+        return Vec2{centre.x + dx * t, centre.y + dy * t};
+    };
+    const float end = amount * 2 * kPi;
+    const float corner = std::atan2(hw, hh);
+    const float cornerAngles[4] = {corner, kPi - corner, kPi + corner, 2 * kPi - corner};
+    Vec2 outline[6];
+    int n = 0;
+    outline[n++] = pointAt(0);
+    for (float a : cornerAngles) {
+        if (a < end) outline[n++] = pointAt(a);
+    }
+    outline[n++] = pointAt(end);
+
+    const auto vertex = [&](Vec2 p) {
+        const Vec2 px = m.Apply(p);
+        // SDL refuses texture coordinates outside 0..1, even by a rounding error.
+        return SDL_Vertex{{px.x, px.y},
+                          c,
+                          {std::clamp((p.x - min.x) / (2 * hw), 0.0f, 1.0f), std::clamp((max.y - p.y) / (2 * hh), 0.0f, 1.0f)}};
+    };
+    SDL_Vertex v[7];
+    v[0] = vertex(centre);
+    for (int i = 0; i < n; ++i) v[i + 1] = vertex(outline[i]);
+    int indices[18];
+    int k = 0;
+    for (int i = 1; i < n; ++i) {
+        indices[k++] = 0;
+        indices[k++] = i;
+        indices[k++] = i + 1;
+    }
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderGeometry(renderer_, texture, v, n + 1, indices, k);
+    ++stats_.drawCalls;
+}
+
+void Renderer::PushClip(const DrawCommand& cmd) {
+    clips_.push_back({cmd.clipX, cmd.clipY, cmd.clipW, cmd.clipH});
+    const SDL_Rect rect{cmd.clipX, cmd.clipY, cmd.clipW, cmd.clipH};
+    SDL_RenderSetClipRect(renderer_, &rect);
+}
+
+void Renderer::PopClip() {
+    if (clips_.empty()) return;
+    clips_.pop_back();
+    if (clips_.empty()) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    } else {
+        const SDL_Rect rect{clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h};
+        SDL_RenderSetClipRect(renderer_, &rect);
+    }
+}
+
+} // namespace engine

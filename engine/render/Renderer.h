@@ -1,0 +1,74 @@
+// Renderer: draws a draw list on an SDL renderer (a window's, or the software one of an off-screen frame).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/SpriteCache.h"
+#include "engine/render/TextCache.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Rect;
+
+namespace engine {
+
+class FontLibrary;
+
+struct DrawStats {
+    int drawCalls = 0;          // SDL drawing calls, the clear included
+    int images = 0;             // image commands drawn
+    int texts = 0;              // text commands drawn
+    int spritesRasterised = 0;  // SVG rasterisations this frame
+    int textsRasterised = 0;    // text rasterisations this frame
+};
+
+// Images: a sprite rasterised at the pixel size it covers and copied 1:1 (so
+// edges stay sharp), or nine-sliced when the manifest gives borders (corners at
+// canvas scale, middles stretched); a horizontal fill shows the left part of
+// the sprite, a radial fill a clockwise sector from the top. An empty sprite name
+// fills the rectangle with the colour; an unknown sprite fills it magenta.
+// Texts: rasterised white at the pixel size they cover, tinted when drawn.
+class Renderer {
+public:
+    Renderer(SDL_Renderer* renderer, FontLibrary& fonts, SpriteManifest sprites);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Clears to `background` and draws the list; the caller presents.
+    void Draw(const DrawList& list, Color background);
+    const DrawStats& Stats() const { return stats_; }
+
+    SDL_Renderer* Sdl() const { return renderer_; }
+    SpriteCache& Sprites() { return sprites_; }
+    TextCache& Texts() { return texts_; }
+    FontLibrary& Fonts() { return fonts_; }
+
+private:
+    void DrawImage(const DrawCommand& cmd);
+    void DrawSliced(const DrawCommand& cmd, const SpriteCache::Info& info, Vec2 min, Vec2 max);
+    void DrawText(const DrawCommand& cmd);
+    void FillRect(const Affine2& m, Vec2 min, Vec2 max, Color color);
+    // Copies src (texels) of the texture onto the local rectangle. pixelExact: the
+    // texture was made for this size, so it is copied at its own size to the
+    // nearest pixel instead of being stretched to the rounded corners.
+    void CopyQuad(SDL_Texture* texture, const SDL_Rect& src, const Affine2& m, Vec2 min, Vec2 max, Color color,
+                  bool pixelExact);
+    void Radial(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec2 max, Color color, float amount);
+    void PushClip(const DrawCommand& cmd);
+    void PopClip();
+
+    SDL_Renderer* renderer_;
+    FontLibrary& fonts_;
+    SpriteCache sprites_;
+    TextCache texts_;
+    DrawStats stats_;
+    struct ClipRect {
+        int x, y, w, h;
+    };
+    std::vector<ClipRect> clips_;
+};
+
+} // namespace engine

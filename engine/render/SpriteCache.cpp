@@ -1,0 +1,136 @@
+// SpriteCache: loading SVG text once per name, rasterising per size, and the budget.
+#include "engine/render/SpriteCache.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kFallbackNote = "; drawn as a magenta box";
+
+size_t BytesOf(const SpriteCache::Texture& t) { return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4; }
+
+} // namespace
+
+SpriteCache::SpriteCache(SDL_Renderer* renderer, SpriteManifest manifest)
+    : renderer_(renderer), manifest_(std::move(manifest)) {
+    SDL_RendererInfo info;
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        if (info.max_texture_width > 0) maxTextureSize_ = std::min(maxTextureSize_, info.max_texture_width);
+        if (info.max_texture_height > 0) maxTextureSize_ = std::min(maxTextureSize_, info.max_texture_height);
+    }
+}
+
+SpriteCache::~SpriteCache() { Clear(); }
+
+SpriteCache::Record& SpriteCache::Load(std::string_view name) {
+    if (auto it = records_.find(name); it != records_.end()) return it->second;
+    Record& record = records_[std::string(name)];
+    const SpriteDefinition* def = manifest_.Find(name);
+    if (!def) {
+        Log::Warning("sprite \"" + std::string(name) + "\" is not in the sprite manifest" + kFallbackNote);
+        return record;
+    }
+    const auto path = manifest_.Folder() / def->file;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Warning("sprite \"" + std::string(name) + "\": cannot read " + path.string() + kFallbackNote);
+        return record;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    record.svg = SvgImage::Prepare(text.str(), def->params, error);
+    if (!record.svg) {
+        Log::Warning("sprite \"" + std::string(name) + "\": " + path.string() + " is not usable (" + error + ")" +
+                     kFallbackNote);
+        return record;
+    }
+    record.usable = true;
+    record.info.viewSize = record.svg->ViewSize();
+    record.info.sliced = def->sliced;
+    record.info.slice = def->slice;
+    return record;
+}
+
+const SpriteCache::Info* SpriteCache::Find(std::string_view name) {
+    Record& record = Load(name);
+    return record.usable ? &record.info : nullptr;
+}
+
+SpriteCache::Texture SpriteCache::Raster(std::string_view name, int width, int height) {
+    Record& record = Load(name);
+    if (!record.usable) return {};
+    width = std::clamp(width, 1, maxTextureSize_);
+    height = std::clamp(height, 1, maxTextureSize_);
+    for (Entry& e : record.entries) {
+        if (e.texture.width == width && e.texture.height == height) {
+            e.lastUsed = frame_;
+            return e.texture;
+        }
+    }
+    SDL_Surface* surface = record.svg->Rasterise(width, height);
+    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+    if (surface) SDL_FreeSurface(surface);
+    if (!texture) {
+        if (!record.warnedRaster) {
+            record.warnedRaster = true;
+            Log::Warning("sprite \"" + std::string(name) + "\" could not be rasterised at " + std::to_string(width) +
+                         "x" + std::to_string(height) + " (" + SDL_GetError() + ")" + kFallbackNote);
+        }
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    ++rasterised_;
+    Entry entry{{texture, width, height}, frame_};
+    bytes_ += BytesOf(entry.texture);
+    record.entries.push_back(entry);
+    return entry.texture;
+}
+
+void SpriteCache::EndFrame() {
+    while (bytes_ > budget_) {
+        Record* oldestRecord = nullptr;
+        size_t oldestIndex = 0;
+        uint64_t oldest = frame_;
+        for (auto& [name, record] : records_) {
+            for (size_t i = 0; i < record.entries.size(); ++i) {
+                if (record.entries[i].lastUsed < oldest) {
+                    oldest = record.entries[i].lastUsed;
+                    oldestRecord = &record;
+                    oldestIndex = i;
+                }
+            }
+        }
+        if (!oldestRecord) return;  // everything left is in use this frame
+        Entry& e = oldestRecord->entries[oldestIndex];
+        bytes_ -= BytesOf(e.texture);
+        SDL_DestroyTexture(e.texture.texture);
+        oldestRecord->entries.erase(oldestRecord->entries.begin() + static_cast<std::ptrdiff_t>(oldestIndex));
+    }
+}
+
+void SpriteCache::Clear() {
+    for (auto& [name, record] : records_) {
+        for (Entry& e : record.entries) SDL_DestroyTexture(e.texture.texture);
+        record.entries.clear();
+    }
+    bytes_ = 0;
+}
+
+SpriteCache::Stats SpriteCache::GetStats() const {
+    Stats stats;
+    stats.rasterised = rasterised_;
+    stats.bytes = bytes_;
+    for (const auto& [name, record] : records_) stats.textures += static_cast<int>(record.entries.size());
+    return stats;
+}
+
+} // namespace engine

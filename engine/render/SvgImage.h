@@ -1,0 +1,39 @@
+// SvgImage: one SVG document with its colour parameters filled in, rasterised at any pixel size.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+struct SDL_Surface;
+
+namespace engine {
+
+// The root element's size is replaced at each rasterisation, with the aspect ratio
+// let go, so the view box always fills exactly the asked pixel rectangle.
+class SvgImage {
+public:
+    using Params = std::vector<std::pair<std::string, std::string>>;
+
+    // Replaces every "{{key}}" by its value and finds the root element and its view
+    // box (or, lacking one, its width and height). None, with the reason, when the
+    // text is not an SVG document with a size.
+    static std::optional<SvgImage> Prepare(std::string text, const Params& params, std::string& error);
+
+    Vec2 ViewSize() const { return {viewWidth_, viewHeight_}; }
+    // A new 32-bit surface with alpha of width x height pixels (the caller frees it),
+    // or null when the rasteriser refuses the document.
+    SDL_Surface* Rasterise(int width, int height) const;
+
+private:
+    std::string head_;        // up to and including "<svg"
+    std::string attributes_;  // the root's attributes, without its size
+    std::string tail_;        // from the end of the root's start tag
+    float viewWidth_ = 0;
+    float viewHeight_ = 0;
+};
+
+} // namespace engine

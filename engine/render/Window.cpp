@@ -1,0 +1,170 @@
+// Window: opening the SDL window and renderer, and turning SDL events into the engine's calls.
+#include "engine/render/Window.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+bool Window::DisplayAvailable(std::string& reason) {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    // SDL would try its other back ends (and fail less clearly) first.
+    if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+        reason = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+        return false;
+    }
+#endif
+    (void)reason;
+    return true;
+}
+
+std::unique_ptr<Window> Window::Open(const Options& options, std::string& error) {
+    if (!DisplayAvailable(error)) return nullptr;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display: SDL cannot start its video (") + SDL_GetError() + ")";
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+
+    int width = options.width, height = options.height;
+    if (width <= 0 || height <= 0) {
+        SDL_Rect usable{0, 0, 1080, 1920};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 720, 1000};
+        height = std::max(480, usable.h * 9 / 10);
+        width = height * 9 / 16;
+        if (width > usable.w) {
+            width = std::max(270, usable.w * 9 / 10);
+            height = width * 16 / 9;
+        }
+    }
+    std::unique_ptr<Window> window(new Window());
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                       height, flags);
+    if (!window->window_) {
+        error = std::string("the window cannot be opened: ") + SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(window->window_, 180, 320);
+    window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!window->renderer_) {
+        Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!window->renderer_) {
+        error = std::string("no renderer for the window: ") + SDL_GetError();
+        return nullptr;  // the destructor closes the window
+    }
+    SDL_SetRenderDrawBlendMode(window->renderer_, SDL_BLENDMODE_BLEND);
+    window->fullscreen_ = options.fullscreen;
+    window->UpdatePixelSize();
+    return window;
+}
+
+Window::~Window() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+}
+
+void Window::Present() { SDL_RenderPresent(renderer_); }
+
+bool Window::TakeRedrawRequest() {
+    const bool redraw = redraw_;
+    redraw_ = false;
+    return redraw;
+}
+
+void Window::UpdatePixelSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+    if (w != pixelWidth_ || h != pixelHeight_) redraw_ = true;
+    pixelWidth_ = std::max(w, 1);
+    pixelHeight_ = std::max(h, 1);
+}
+
+Vec2 Window::ToPixels(int x, int y) const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    const float sx = w > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(w) : 1.0f;
+    const float sy = h > 0 ? static_cast<float>(pixelHeight_) / static_cast<float>(h) : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+void Window::SetFullscreen(bool fullscreen) {
+    if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("full screen could not be switched: ") + SDL_GetError());
+        return;
+    }
+    fullscreen_ = fullscreen;
+    UpdatePixelSize();
+}
+
+void Window::PumpEvents(Application& app) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: app.Quit(); break;
+            case SDL_APP_WILLENTERBACKGROUND: app.Pause(true); break;
+            case SDL_APP_DIDENTERFOREGROUND: app.Pause(false); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED: UpdatePixelSize(); break;
+                    case SDL_WINDOWEVENT_EXPOSED:
+                    case SDL_WINDOWEVENT_SHOWN: redraw_ = true; break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: app.Focus(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: app.Focus(false); break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!minimised_) app.Pause(true);
+                        minimised_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        if (minimised_) app.Pause(false);
+                        minimised_ = false;
+                        redraw_ = true;
+                        break;
+                    default: break;
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) {
+                    SetFullscreen(!fullscreen_);
+                } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                    if (input_.back) input_.back();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT && input_.pointerDown) {
+                    input_.pointerDown(ToPixels(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT && input_.pointerUp) {
+                    input_.pointerUp(ToPixels(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (input_.pointerMove) input_.pointerMove(ToPixels(e.motion.x, e.motion.y));
+                break;
+            default: break;
+        }
+    }
+}
+
+} // namespace engine

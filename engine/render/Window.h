@@ -1,0 +1,69 @@
+// Window: the game's desktop window (portrait 9:16, resizable, high-density aware, F11 for full screen) and its events.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/render/RenderTarget.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class Application;
+
+class Window : public RenderTarget {
+public:
+    struct Options {
+        std::string title = "Tiliora";
+        int width = 0;   // in screen points; 0 picks a 9:16 window that fits the display
+        int height = 0;
+        bool fullscreen = false;
+    };
+    // Pointer positions are drawable pixels, y down (what EventSystem expects).
+    struct Input {
+        std::function<void(Vec2)> pointerDown;
+        std::function<void(Vec2)> pointerMove;
+        std::function<void(Vec2)> pointerUp;
+        std::function<void()> back;  // Escape, or a device's back key
+    };
+
+    // False, with the reason, when this process has no display to open a window on.
+    static bool DisplayAvailable(std::string& reason);
+    // Null, with the reason in `error`, when no window can be opened.
+    static std::unique_ptr<Window> Open(const Options& options, std::string& error);
+    ~Window() override;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Renderer* Sdl() override { return renderer_; }
+    int PixelWidth() const override { return pixelWidth_; }
+    int PixelHeight() const override { return pixelHeight_; }
+    void Present() override;
+    bool TakeRedrawRequest() override;
+
+    void SetInput(Input input) { input_ = std::move(input); }
+    // Handles every waiting event: quit, focus, minimising (as pause), size and
+    // exposure, F11, the pointer (the mouse; touches arrive as mouse events) and back.
+    void PumpEvents(Application& app);
+    void SetFullscreen(bool fullscreen);
+    bool Fullscreen() const { return fullscreen_; }
+
+private:
+    Window() = default;
+    void UpdatePixelSize();
+    Vec2 ToPixels(int x, int y) const;
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    int pixelWidth_ = 0;
+    int pixelHeight_ = 0;
+    bool fullscreen_ = false;
+    bool redraw_ = true;
+    bool minimised_ = false;
+    Input input_;
+};
+
+} // namespace engine

@@ -1,0 +1,192 @@
+// Canvas: the frame follows the target's size, and a frame in which nothing changed draws nothing.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include "engine/render/CanvasSpace.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/testing/TempDir.h"
+#include "engine/tween/TweenManager.h"
+#include "tests/engine/render/RenderFixture.h"
+
+namespace {
+
+using engine::CanvasSpace;
+using engine::Vec2;
+using engine::testing::RenderFixture;
+using engine::testing::Rgb;
+
+TEST(CanvasSpace, MapsCanvasUnitsToPixels) {
+    struct Case {
+        int w, h;
+        Vec2 canvas, pixels;
+    };
+    const Case cases[] = {
+        {1080, 1920, {0, 0}, {540, 960}},
+        {1080, 1920, {-540, 960}, {0, 0}},
+        {1080, 1920, {540, -960}, {1080, 1920}},
+        {540, 960, {540, -960}, {540, 960}},
+        {1536, 2048, {0, 720}, {768, 0}},  // a 3:4 tablet: the canvas is 1080 x 1440
+        {1536, 2048, {-540, -720}, {0, 2048}},
+    };
+    for (const Case& c : cases) {
+        const CanvasSpace space(c.w, c.h);
+        const Vec2 p = space.ToPixels(c.canvas);
+        EXPECT_NEAR(p.x, c.pixels.x, 1e-3);
+        EXPECT_NEAR(p.y, c.pixels.y, 1e-3);
+        const Vec2 back = space.ToCanvas(p);
+        EXPECT_NEAR(back.x, c.canvas.x, 1e-3);
+        EXPECT_NEAR(back.y, c.canvas.y, 1e-3);
+        const Vec2 viaMatrix = space.CanvasToPixels().Apply(c.canvas);
+        EXPECT_NEAR(viaMatrix.x, p.x, 1e-3);
+        EXPECT_NEAR(viaMatrix.y, p.y, 1e-3);
+    }
+    EXPECT_FLOAT_EQ(CanvasSpace(1536, 2048).Size().y, 1440);
+    EXPECT_FLOAT_EQ(CanvasSpace(1536, 2048).ContentRatio(), 0.75f);
+    EXPECT_EQ(CanvasSpace(0, -5).PixelWidth(), 1) << "a degenerate size counts as one pixel";
+}
+
+TEST(Canvas, SizesTheApplicationAndTheSceneRootFromTheTarget) {
+    RenderFixture f(768, 1024);
+    EXPECT_EQ(f.app.App().ScreenWidth(), 768);
+    EXPECT_EQ(f.app.App().ScreenHeight(), 1024);
+    EXPECT_EQ(f.app.GetScene().Root().Rect().sizeDelta, (Vec2{1080, 1440}));
+    // A full-screen child stretches to the canvas.
+    auto& full = f.AddImage("full", {0, 0}, {0, 0}, "", {1, 1, 1, 1});
+    full.GetNode().Rect().StretchToParent();
+    f.app.Frame();
+    EXPECT_EQ(f.target.At(0, 0), Rgb(255, 255, 255));
+    EXPECT_EQ(f.target.At(767, 1023), Rgb(255, 255, 255));
+}
+
+TEST(Canvas, DrawsOnlyWhenSomethingChanged) {
+    RenderFixture f;
+    auto& image = f.AddImage("box", {100, 100}, {0, 0}, "red");
+    auto& label = f.Box("label", {400, 100}, {0, 300}).AddComponent<engine::Text>();
+    label.text = "Idle";
+    f.app.Frame();
+    EXPECT_EQ(f.canvas.FramesDrawn(), 1);
+    EXPECT_GT(f.canvas.LastFrame().drawCalls, 2);
+    EXPECT_EQ(f.canvas.LastFrame().spritesRasterised, 1);
+    EXPECT_EQ(f.canvas.LastFrame().textsRasterised, 1);
+
+    f.app.Frame(30);
+    EXPECT_EQ(f.canvas.FramesDrawn(), 1);
+    EXPECT_EQ(f.canvas.FramesSkipped(), 30);
+    EXPECT_EQ(f.canvas.LastFrame().drawCalls, 0);
+    EXPECT_EQ(f.At({0, 0}), Rgb(255, 0, 0)) << "the last picture stays";
+
+    image.color.a = 0.5f;  // a fade: drawn again, nothing rasterised again
+    f.app.Frame();
+    EXPECT_EQ(f.canvas.FramesDrawn(), 2);
+    EXPECT_EQ(f.canvas.LastFrame().spritesRasterised, 0);
+    EXPECT_EQ(f.canvas.LastFrame().textsRasterised, 0);
+    f.app.Frame();
+    EXPECT_EQ(f.canvas.FramesDrawn(), 2);
+
+    f.canvas.Invalidate();
+    f.app.Frame(2);
+    EXPECT_EQ(f.canvas.FramesDrawn(), 3);
+
+    // A tween moves the box for 0.5 s: every frame of it draws, then drawing stops.
+    engine::Tween::To([&] { return image.GetNode().Rect().anchoredPosition; },
+                      [&](Vec2 p) { image.GetNode().Rect().anchoredPosition = p; }, Vec2{0, -300}, 0.5f);
+    f.app.Advance(1.0);
+    EXPECT_NEAR(static_cast<double>(f.canvas.FramesDrawn()), 3 + 30, 2);
+    const auto drawn = f.canvas.FramesDrawn();
+    f.app.Frame(10);
+    EXPECT_EQ(f.canvas.FramesDrawn(), drawn);
+}
+
+// A target whose size can change (like a window being resized) drawing into a fixed surface.
+class ResizableTarget : public engine::RenderTarget {
+public:
+    SDL_Renderer* Sdl() override { return frame.Sdl(); }
+    int PixelWidth() const override { return width; }
+    int PixelHeight() const override { return height; }
+    void Present() override { frame.Present(); }
+    bool TakeRedrawRequest() override { return std::exchange(redraw, false); }
+
+    engine::OffscreenTarget frame{1080, 1920};
+    int width = 540;
+    int height = 960;
+    bool redraw = false;
+};
+
+TEST(Canvas, ANewTargetSizeRedrawsWithSpritesAtTheNewScale) {
+    engine::testing::HeadlessApp app;
+    ResizableTarget target;
+    engine::Canvas canvas(app.App(), target, RenderFixture::Options());
+    auto& node = app.CreateNode("box");
+    node.Rect().sizeDelta = {200, 200};
+    node.AddComponent<engine::Image>().sprite = "quadrants";
+    app.Frame();
+    EXPECT_EQ(canvas.LastFrame().spritesRasterised, 1);
+    app.Frame();
+    EXPECT_EQ(canvas.LastFrame().drawCalls, 0);
+
+    target.width = 1080;
+    target.height = 1920;
+    app.Frame();
+    EXPECT_EQ(app.App().ScreenWidth(), 1080);
+    EXPECT_GT(canvas.LastFrame().drawCalls, 0);
+    EXPECT_EQ(canvas.LastFrame().spritesRasterised, 1) << "twice the pixels per unit: rasterised again";
+    EXPECT_EQ(target.frame.At(445, 865), Rgb(255, 0, 0)) << "200 pixels wide now";
+
+    app.Frame();
+    EXPECT_EQ(canvas.LastFrame().drawCalls, 0);
+    target.redraw = true;  // the window was uncovered
+    app.Frame();
+    EXPECT_GT(canvas.LastFrame().drawCalls, 0);
+}
+
+TEST(Canvas, ItsFontsMeasureTextWhileItLives) {
+    EXPECT_EQ(engine::TextMeasurer::Current(), nullptr);
+    {
+        RenderFixture f;
+        auto* measurer = engine::TextMeasurer::Current();
+        ASSERT_EQ(measurer, &f.canvas.Fonts());
+        const Vec2 one = measurer->Measure("Fonts/Skranji", 40, "Coins", 0, 1);
+        const Vec2 two = measurer->Measure("Fonts/Skranji", 80, "Coins", 0, 1);
+        EXPECT_GT(one.x, 60);
+        EXPECT_NEAR(two.x / one.x, 2.0, 0.15);
+        const Vec2 wrapped = measurer->Measure("Fonts/Skranji", 40, "Coins and more coins", one.x * 1.5f, 1);
+        EXPECT_LE(wrapped.x, one.x * 1.5f);
+        EXPECT_GT(wrapped.y, one.y * 1.5f);
+    }
+    EXPECT_EQ(engine::TextMeasurer::Current(), nullptr);
+}
+
+TEST(Screenshot, WritesThePictureAsAValidPng) {
+    RenderFixture f(360, 640);
+    f.AddImage("q", {540, 540}, {0, 0}, "quadrants");
+    f.app.Frame();
+    engine::testing::TempDir dir("tiliora-shot");
+    const auto file = dir.Path() / "shot.png";
+    ASSERT_TRUE(f.target.SavePng(file));
+
+    std::ifstream in(file, std::ios::binary);
+    char signature[8] = {};
+    in.read(signature, 8);
+    EXPECT_EQ(std::string(signature, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+    SDL_Surface* back = IMG_Load(file.string().c_str());
+    ASSERT_NE(back, nullptr) << IMG_GetError();
+    EXPECT_EQ(back->w, 360);
+    EXPECT_EQ(back->h, 640);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(back, SDL_PIXELFORMAT_ARGB8888, 0);
+    Uint8 r, g, b, a;
+    const auto* px = static_cast<const Uint32*>(argb->pixels);
+    SDL_GetRGBA(px[(320 - 45) * (argb->pitch / 4) + (180 - 45)], argb->format, &r, &g, &b, &a);
+    EXPECT_EQ((std::array<int, 4>{r, g, b, a}), (std::array<int, 4>{255, 0, 0, 255}));
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(back);
+
+    EXPECT_FALSE(f.target.SavePng(dir.Path() / "no" / "such" / "folder" / "shot.png"));
+    EXPECT_TRUE(f.app.Logs().Contains(engine::LogLevel::Error, "screenshot not written to "));
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// Fonts: the manifest resolved through fontconfig, what happens when a font is missing, glyph fallback and line breaking.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "engine/render/FontLibrary.h"
+#include "engine/testing/LogCapture.h"
+
+namespace {
+
+using engine::FontLibrary;
+using engine::FontManifest;
+using engine::LogLevel;
+using engine::testing::LogCapture;
+
+FontManifest GameManifest() {
+    return FontManifest::Load(std::filesystem::path(TILIORA_SOURCE_DIR) / "resources" / "Fonts" / "manifest.json");
+}
+
+std::vector<std::string> Lines(FontLibrary& fonts, const std::string& text, int wrap, const char* font = "Fonts/jaFont") {
+    const auto layout = fonts.Layout(font, 40, text, wrap, 1);
+    std::vector<std::string> out;
+    for (const auto& line : layout.lines) {
+        std::string s;
+        for (const auto& run : line.runs) s += text.substr(run.begin, run.end - run.begin);
+        out.push_back(s);
+    }
+    return out;
+}
+
+int Width(FontLibrary& fonts, const std::string& text, const char* font = "Fonts/jaFont") {
+    return fonts.Layout(font, 40, text, 0, 1).width;
+}
+
+TEST(FontLibrary, GameFontsResolveToTheInstalledFreeFonts) {
+    LogCapture logs;
+    FontLibrary fonts(GameManifest());
+    struct Case {
+        const char* resource;
+        const char* family;
+    };
+    const Case cases[] = {
+        {"Fonts/Skranji", "Comfortaa"},
+        {"Fonts/ChalkboardSE-Bold", "Comfortaa"},
+        {"Fonts/jaFont", "M PLUS 1"},
+        {"", "Comfortaa"},  // no font named: the default font
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resource);
+        const auto& faces = fonts.Faces(c.resource);
+        ASSERT_FALSE(faces.empty());
+        EXPECT_EQ(fonts.Face(faces.front()).family, c.family);
+        EXPECT_NE(fonts.Font(faces.front(), 32), nullptr);
+    }
+    EXPECT_TRUE(logs.Lines().empty()) << logs.Lines().front().text;
+}
+
+TEST(FontLibrary, MissingFontsFallBackToTheDefaultWithOneWarning) {
+    LogCapture logs;
+    FontLibrary fonts(FontManifest::Parse(R"({
+        "default": "Fonts/Main",
+        "fonts": {"Fonts/Main": ["Comfortaa:bold"], "Fonts/Gone": ["No Such Family Anywhere:bold", "Nor This One"]}
+    })", "test"));
+    for (int i = 0; i < 3; ++i) {
+        const auto& faces = fonts.Faces("Fonts/Gone");
+        ASSERT_FALSE(faces.empty());
+        EXPECT_EQ(fonts.Face(faces.front()).family, "Comfortaa");
+        fonts.Faces("Fonts/Unknown");
+    }
+    EXPECT_EQ(logs.Count(LogLevel::Warning), 2);
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "font \"Fonts/Gone\": none of No Such Family Anywhere:bold, Nor This One "
+                                                 "is installed; using the default font (Comfortaa)"));
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning,
+                              "font \"Fonts/Unknown\" is not in the font manifest; using the default font (Comfortaa)"));
+    EXPECT_GT(fonts.Measure("Fonts/Gone", 40, "still drawn", 0, 1).x, 100);
+}
+
+TEST(FontLibrary, WithoutAUsableManifestEveryTextStillGetsAFont) {
+    struct Case {
+        const char* name;
+        const char* json;
+        LogLevel level;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"broken file", "{\"fonts\": [", LogLevel::Error, "font manifest broken file is not a JSON object"},
+        {"default not installed", R"({"default": "Fonts/A", "fonts": {"Fonts/A": ["No Such Family Anywhere"]}})",
+         LogLevel::Warning, "font \"Fonts/A\": none of No Such Family Anywhere is installed"},
+        {"bad entry", R"({"fonts": {"Fonts/A": 3, "Fonts/B": []}})", LogLevel::Warning,
+         "font manifest bad entry: font \"Fonts/A\" skipped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture logs;
+        FontLibrary fonts(FontManifest::Parse(c.json, c.name));
+        EXPECT_GT(fonts.Measure("Fonts/A", 40, "Hello", 0, 1).x, 40) << "fontconfig's own default font";
+        EXPECT_TRUE(logs.Contains(c.level, c.log));
+    }
+    LogCapture logs;
+    FontLibrary fonts(FontManifest::Load("/no/such/manifest.json"));
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "font manifest not found: /no/such/manifest.json"));
+    EXPECT_GT(fonts.Measure("", 40, "Hello", 0, 1).x, 40);
+}
+
+TEST(FontLibrary, CharactersAFontLacksComeFromTheFallbackFonts) {
+    FontLibrary fonts(GameManifest());
+    const std::string text = "Play 今すぐ";
+    const auto layout = fonts.Layout("Fonts/Skranji", 40, text, 0, 1);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    const auto& runs = layout.lines[0].runs;
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(text.substr(runs[0].begin, runs[0].end - runs[0].begin), "Play ");
+    EXPECT_EQ(fonts.Face(runs[0].face).family, "Comfortaa");
+    EXPECT_EQ(fonts.Face(runs[1].face).family, "M PLUS 1");
+    EXPECT_EQ(runs[1].x, runs[0].width);
+
+    // Russian in the Japanese font comes from a font with Cyrillic.
+    const auto ru = fonts.Layout("Fonts/jaFont", 40, "Привет", 0, 1);
+    ASSERT_EQ(ru.lines.size(), 1u);
+    EXPECT_EQ(fonts.Face(ru.lines[0].runs[0].face).family, "Comfortaa");
+}
+
+TEST(FontLibrary, BreaksLinesAtSpacesAndBetweenJapaneseCharacters) {
+    FontLibrary fonts(GameManifest());
+    using V = std::vector<std::string>;
+    EXPECT_EQ(Lines(fonts, "one two three", Width(fonts, "one two") + 2), (V{"one two", "three"}));
+    EXPECT_EQ(Lines(fonts, "one two three", Width(fonts, "one two") - 2), (V{"one", "two", "three"}));
+    EXPECT_EQ(Lines(fonts, "one two three", 0), (V{"one two three"})) << "no wrap width, no wrapping";
+    EXPECT_EQ(Lines(fonts, "one  two", std::max(Width(fonts, "one"), Width(fonts, "two")) + 2), (V{"one", "two"})) << "spaces at a break vanish";
+    EXPECT_EQ(Lines(fonts, "abcdefghij", Width(fonts, "abcde") + 1), (V{"abcde", "fghij"})) << "too long: cut";
+    EXPECT_EQ(Lines(fonts, "a\nb", 0), (V{"a", "b"}));
+    EXPECT_EQ(Lines(fonts, "a\r\n\nb", 1000), (V{"a", "", "b"}));
+    EXPECT_EQ(Lines(fonts, "well-known", Width(fonts, "well-kn")), (V{"well-", "known"}));
+
+    const int five = Width(fonts, "あいうえお");
+    EXPECT_EQ(Lines(fonts, "あいうえおかきくけこ", five + 1), (V{"あいうえお", "かきくけこ"}));
+    // A full stop may not begin a line, so the character before it moves down with it.
+    EXPECT_EQ(Lines(fonts, "あいうえ。かき", Width(fonts, "あいうえ") + 1), (V{"あいう", "え。かき"}));
+    for (const auto& line : Lines(fonts, "「あいう」です。とても長い文です。", five + 1)) {
+        EXPECT_FALSE(line.starts_with("」") || line.starts_with("。")) << line;
+        EXPECT_FALSE(line.ends_with("「")) << line;
+    }
+}
+
+TEST(FontLibrary, LinesStackByTheLineSpacing) {
+    FontLibrary fonts(GameManifest());
+    const auto one = fonts.Layout("Fonts/Skranji", 40, "Line", 0, 1);
+    const auto two = fonts.Layout("Fonts/Skranji", 40, "Line\nLine", 0, 1);
+    const auto wide = fonts.Layout("Fonts/Skranji", 40, "Line\nLine", 0, 2);
+    EXPECT_GT(one.height, 30);
+    EXPECT_EQ(two.height - one.height, two.lineAdvance);
+    EXPECT_EQ(wide.height - one.height, wide.lineAdvance);
+    EXPECT_NEAR(wide.lineAdvance, 2 * two.lineAdvance, 1);
+    EXPECT_EQ(fonts.Measure("Fonts/Skranji", 40, "Line\nLine", 0, 1).y, static_cast<float>(two.height));
+    EXPECT_EQ(fonts.Layout("Fonts/Skranji", 40, "", 0, 1).height, 0);
+    EXPECT_EQ(fonts.Layout("Fonts/Skranji", 0, "x", 0, 1).height, 0);
+}
+
+TEST(FontLibrary, BadUtf8IsDrawnAsReplacementsNotACrash) {
+    FontLibrary fonts(GameManifest());
+    const std::string bad = "ok\xff\xfe\xc3 end\xe3\x81";
+    const auto layout = fonts.Layout("Fonts/Skranji", 40, bad, 200, 1);
+    EXPECT_FALSE(layout.lines.empty());
+    SDL_Surface* s = fonts.Render(layout, bad, engine::TextAlign::Left);
+    EXPECT_NE(s, nullptr);
+    SDL_FreeSurface(s);
+}
+
+} // namespace
