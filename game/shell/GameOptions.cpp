@@ -2,6 +2,7 @@
 #include "game/shell/GameOptions.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -9,6 +10,20 @@ bool ParseInt(const std::string& text, int& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+// "1080x1920": both sides whole numbers from 1 to 16384.
+bool ParseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos) return false;
+    return ParseInt(text.substr(0, x), width) && ParseInt(text.substr(x + 1), height) && width >= 1 &&
+           height >= 1 && width <= 16384 && height <= 16384;
 }
 
 } // namespace
@@ -58,6 +73,30 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
                 error = "--store is GooglePlay or AppleStore, not \"" + options.store + "\"";
                 return std::nullopt;
             }
+        } else if (arg == "--screenshot") {
+            if (!value(options.screenshot)) return std::nullopt;
+            if (options.screenshot.empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+        } else if (arg == "--size") {
+            std::string text;
+            if (!value(text)) return std::nullopt;
+            if (!ParseSize(text, options.width, options.height)) {
+                error = "--size is WIDTHxHEIGHT in whole pixels (such as 1080x1920), not \"" + text + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--after") {
+            std::string text;
+            if (!value(text)) return std::nullopt;
+            if (!ParseSeconds(text, options.after) || options.after < 0 || options.after > 3600) {
+                error = "--after needs seconds from 0 to 3600, not \"" + text + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--gallery") {
+            options.gallery = true;
+        } else if (arg == "--fullscreen") {
+            options.fullscreen = true;
         } else {
             error = "unknown option \"" + arg + "\"";
             return std::nullopt;
@@ -77,5 +116,10 @@ std::string GameOptionsUsage() {
            "  --store NAME            use the build settings of GooglePlay or AppleStore\n"
            "  --frames N              frames the start-up runs for without a window\n"
            "  --config-url URL        download the configuration from URL (https, or http to this machine)\n"
+           "  --gallery               show the gallery of sprites, fonts and widgets instead of the game\n"
+           "  --fullscreen            start in full screen (F11 switches)\n"
+           "  --screenshot FILE       draw without a window and write the frame to FILE as PNG\n"
+           "  --size WxH              pixel size of the screenshot (1080x1920), or the window's size\n"
+           "  --after SECONDS         game time to run before the screenshot is taken (1)\n"
            "  --help                  this text\n";
 }

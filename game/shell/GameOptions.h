@@ -17,6 +17,13 @@ struct GameOptions {
     std::string store;                // --store GooglePlay|AppleStore (look at the other store's settings)
     int frames = 60;                  // --frames N: how long the start-up runs without a window
     std::string configUrl;            // --config-url URL: the configuration address (a development server)
+    // Drawing.
+    std::string screenshot;           // --screenshot FILE: draw one frame off-screen into a PNG and exit
+    int width = 0;                    // --size WxH: pixels of the screenshot, points of the window
+    int height = 0;                   //   (0: a 1080 x 1920 screenshot, a window that fits the display)
+    double after = 1.0;               // --after SECONDS: game time the screenshot waits for first
+    bool gallery = false;             // --gallery: show the drawing layer's gallery instead of the game
+    bool fullscreen = false;          // --fullscreen (F11 switches in the window)
 };
 
 // Parses argv[1..]; on a bad command line returns none and puts the reason in `error`.
