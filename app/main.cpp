@@ -1,15 +1,26 @@
-// tiliora: the desktop entry point: options, services, the scene, the main loop.
+// tiliora: the desktop entry point: options, services, the scene, and either the window or one off-screen picture.
+#include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "engine/platform/Runtime.h"
-#include "game/shell/BuildConfigurator.h"
+#include "engine/render/Canvas.h"
+#include "engine/render/OffscreenTarget.h"
+#include "engine/render/Window.h"
+#include "engine/ui/EventSystem.h"
+#include "game/gallery/GalleryScene.h"
+#include "game/shell/GameOptions.h"
 #include "game/shell/GameScene.h"
 
 namespace {
@@ -17,6 +28,115 @@ namespace {
 volatile std::sig_atomic_t gStopRequested = 0;
 
 void OnStopSignal(int) { gStopRequested = 1; }
+
+// Pond night: what shows where nothing is drawn (the letterbox of an odd window).
+constexpr engine::Color kBackground{0x1A / 255.0f, 0x1A / 255.0f, 0x4E / 255.0f, 1};
+constexpr int kScreenshotFps = 60;
+
+// The one place that decides what the scene holds.
+void BuildSceneFor(engine::Scene& scene, const GameOptions& options) {
+    if (options.gallery) {
+        BuildGalleryScene(scene, options);
+        return;
+    }
+    BuildGameScene(scene, options);
+}
+
+engine::Canvas::Options CanvasOptions(bool drawEachFrame) {
+    engine::Canvas::Options canvas;
+    canvas.background = kBackground;
+    canvas.drawEachFrame = drawEachFrame;
+    return canvas;
+}
+
+std::unique_ptr<engine::PreferenceStore> MakePrefs() {
+    return std::make_unique<engine::PreferenceStore>(engine::PreferenceStore::DefaultFile());
+}
+
+// Runs the scene on a fixed 60 fps clock for `after` seconds of game time without a
+// display, then draws the frame once with the software renderer and writes it.
+int RunScreenshot(const GameOptions& options) {
+    const int width = options.width > 0 ? options.width : 1080;
+    const int height = options.height > 0 ? options.height : 1920;
+    // Sounds that the screens play go nowhere.
+    engine::AudioOutput audio(std::make_unique<engine::NullAudioBackend>());
+    std::unique_ptr<engine::OffscreenTarget> target;
+    try {
+        target = std::make_unique<engine::OffscreenTarget>(width, height);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tiliora: cannot draw off-screen: %s\n", e.what());
+        return 1;
+    }
+    auto clock = std::make_unique<engine::FixedStepClock>();
+    engine::FixedStepClock& fixed = *clock;
+    engine::Runtime runtime(std::move(clock), MakePrefs());
+    engine::Canvas canvas(runtime.App(), *target, CanvasOptions(false));
+    BuildSceneFor(runtime.GetScene(), options);
+
+    const float step = 1.0f / kScreenshotFps;
+    const long frames = std::max(1L, std::lround(options.after * kScreenshotFps));
+    for (long i = 0; i < frames && !gStopRequested; ++i) {
+        fixed.Advance(step);
+        runtime.App().RunFrame(step);
+    }
+    canvas.DrawNow();
+    const bool written = target->SavePng(options.screenshot);
+    runtime.App().Shutdown();
+    if (!written) {
+        std::fprintf(stderr, "tiliora: could not write %s\n", options.screenshot.c_str());
+        return 1;
+    }
+    std::printf("tiliora: %dx%d picture after %.2f s written to %s\n", width, height,
+                static_cast<double>(frames) / kScreenshotFps, options.screenshot.c_str());
+    return 0;
+}
+
+int RunWindow(const GameOptions& options) {
+    engine::Window::Options windowOptions;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.fullscreen = options.fullscreen;
+    std::string error;
+    auto window = engine::Window::Open(windowOptions, error);
+    if (!window) {
+        std::fprintf(stderr,
+                     "tiliora: %s\n"
+                     "tiliora: the game needs a display; without one, draw a picture instead:\n"
+                     "  tiliora --screenshot out.png [--size 1080x1920] [--after 1]\n",
+                     error.c_str());
+        return 1;
+    }
+
+    // Sound before the scene, so its players find the device; it closes after the scene is gone.
+    engine::AudioOutput audio;
+    engine::Runtime runtime(std::make_unique<engine::RealFrameClock>(), MakePrefs());
+    engine::Scene& scene = runtime.GetScene();
+    // Events first in the Input phase, so a resize is seen by the canvas in the same frame.
+    runtime.App().AddSystem(engine::FramePhase::Input, [&](float) { window->PumpEvents(runtime.App()); });
+    engine::Canvas canvas(runtime.App(), *window, CanvasOptions(true));
+
+    engine::Window::Input input;
+    input.pointerDown = [&](engine::Vec2 p) { engine::EventSystem::Get(scene).PointerDown(p); };
+    input.pointerMove = [&](engine::Vec2 p) { engine::EventSystem::Get(scene).PointerMove(p); };
+    input.pointerUp = [&](engine::Vec2 p) { engine::EventSystem::Get(scene).PointerUp(p); };
+    input.scroll = [&](engine::Vec2 p, float steps) { engine::EventSystem::Get(scene).Scroll(p, steps); };
+    input.pointerLeave = [&] { engine::EventSystem::Get(scene).PointerLeave(); };
+    input.cancelPointer = [&] { engine::EventSystem::Get(scene).CancelPointer(); };
+    input.back = [&] { engine::EventSystem::Get(scene).BackPressed(); };
+    window->SetInput(std::move(input));
+
+    BuildSceneFor(scene, options);
+
+    int frames = 0;
+    runtime.App().AddSystem(engine::FramePhase::Draw, [&](float) {
+        ++frames;
+        if (gStopRequested || (options.frames > 0 && frames >= options.frames)) runtime.App().Quit();
+    });
+    runtime.App().Run();
+    engine::Log::Info("drew " + std::to_string(canvas.FramesDrawn()) + " of " + std::to_string(frames) +
+                      " frames; the others had nothing new");
+    return 0;
+}
 
 } // namespace
 
@@ -37,21 +157,5 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
-    engine::Runtime runtime(std::make_unique<engine::RealFrameClock>(),
-                            std::make_unique<engine::PreferenceStore>(engine::PreferenceStore::DefaultFile()));
-    BuildGameScene(runtime.GetScene(), *options);
-
-    // No window yet: run the start-up for a moment, then stop the way a player
-    // closing the game would (which saves the preferences).
-    int frames = 0;
-    runtime.App().AddSystem(engine::FramePhase::Draw, [&](float) {
-        if (++frames >= options->frames || gStopRequested) runtime.App().Quit();
-    });
-    runtime.App().Run();
-
-    const auto& build = BuildConfigurator::Instance();
-    std::printf("Tiliora started with the %s build settings; preferences in %s.\n"
-                "Not there yet: the window, the drawing and every screen. Start-up ran %d frames and stopped.\n",
-                BuildConfigurator::ToString(build.CurrentBuildType).c_str(), runtime.Prefs().File().c_str(), frames);
-    return 0;
+    return options->screenshot.empty() ? RunWindow(*options) : RunScreenshot(*options);
 }

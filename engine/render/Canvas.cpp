@@ -22,12 +22,12 @@ Canvas::Canvas(Application& app, RenderTarget& target, Options options)
     TextMeasurer::SetCurrent(fonts_.get());
     SyncSize();
     inputSystem_ = app_.AddSystem(FramePhase::Input, [this](float) { SyncSize(); });
-    drawSystem_ = app_.AddSystem(FramePhase::Draw, [this](float) { DrawIfChanged(); });
+    if (options.drawEachFrame) drawSystem_ = app_.AddSystem(FramePhase::Draw, [this](float) { DrawIfChanged(); });
 }
 
 Canvas::~Canvas() {
     app_.RemoveSystem(inputSystem_);
-    app_.RemoveSystem(drawSystem_);
+    if (drawSystem_ != 0) app_.RemoveSystem(drawSystem_);
     if (TextMeasurer::Current() == fonts_.get()) TextMeasurer::SetCurrent(previousMeasurer_);
 }
 
@@ -54,6 +54,15 @@ bool Canvas::DrawIfChanged() {
     lastFrame_ = renderer_->Stats();
     ++framesDrawn_;
     return true;
+}
+
+} // namespace engine
+
+namespace engine {
+
+void Canvas::DrawNow() {
+    invalid_ = true;
+    DrawIfChanged();
 }
 
 } // namespace engine

@@ -32,6 +32,9 @@ public:
         std::filesystem::path spriteFolder;  // holding manifest.json; empty: the resources' Sprites/
         std::optional<FontManifest> fonts;   // none: the resources' Fonts/manifest.json
         Color background{0, 0, 0, 1};
+        // False: the Draw phase leaves drawing to the owner, who calls DrawIfChanged
+        // when it wants a picture (a screenshot draws once, at the end).
+        bool drawEachFrame = true;
     };
 
     Canvas(Application& app, RenderTarget& target) : Canvas(app, target, Options{}) {}
@@ -42,6 +45,8 @@ public:
 
     // What the Draw phase runs; true when it drew.
     bool DrawIfChanged();
+    // Builds and draws the frame whether or not it changed.
+    void DrawNow();
     // What the Input phase runs: follows the target's size.
     void SyncSize();
     // The next frame draws even if nothing changed.

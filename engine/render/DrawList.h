@@ -15,6 +15,7 @@ class Node;
 enum class DrawOp : unsigned char {
     Image,     // a sprite, or a plain rectangle when the sprite name is empty
     Text,
+    Particle,  // one particle: its emitter's sprite, or a soft round dot when the name is empty
     PushClip,  // children are clipped to `clip` until the matching PopClip
     PopClip,
 };
@@ -30,7 +31,7 @@ struct DrawCommand {
     Color color;
     // PushClip: the clip rectangle in pixels (already cut by the clips around it).
     int clipX = 0, clipY = 0, clipW = 0, clipH = 0;
-    // Image
+    // Image and Particle
     std::string sprite;
     FillMethod fillMethod = FillMethod::None;
     float fillAmount = 1;
@@ -42,6 +43,10 @@ struct DrawCommand {
     TextAlign alignment = TextAlign::Center;
     bool wrap = true;
     float lineSpacing = 1;
+    Color outlineColor{0, 0, 0, 0};  // alpha already multiplied like `color`
+    float outlineWidth = 0;
+    Color shadowColor{0, 0, 0, 0};
+    Vec2 shadowOffset;
 };
 
 using DrawList = std::vector<DrawCommand>;

@@ -9,6 +9,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -78,7 +79,13 @@ bool DrawListBuilder::Rebuild(Scene& scene, const CanvasSpace& space, DrawList& 
 }
 
 void DrawListBuilder::Visit(const Node& node, const Affine2& toPixels, Vec2 size, float alpha) {
-    if (const auto* group = Enabled<CanvasGroup>(node)) alpha *= group->alpha;
+    // The same product CanvasGroup::EffectiveAlpha takes, one level at a time.
+    for (const auto& owned : node.Components()) {
+        if (owned->IsDestroyed() || !owned->Enabled()) continue;
+        if (const auto* group = dynamic_cast<const CanvasGroup*>(owned.get())) {
+            alpha *= std::isfinite(group->alpha) ? std::clamp(group->alpha, 0.0f, 1.0f) : 0.0f;
+        }
+    }
     if (alpha <= 0) return;
 
     const Vec2 pivot = node.Rect().pivot;
@@ -87,6 +94,7 @@ void DrawListBuilder::Visit(const Node& node, const Affine2& toPixels, Vec2 size
     const Mask* mask = Enabled<Mask>(node);
     if (!mask || mask->showMaskGraphic) EmitImage(node, toPixels, min, max, alpha);
     EmitText(node, toPixels, min, max, alpha);
+    EmitParticles(node, toPixels, alpha);
 
     if (node.ChildCount() == 0) return;
     if (mask) {
@@ -140,17 +148,19 @@ DrawCommand& DrawListBuilder::Next(DrawOp op, const Node& node) {
 void DrawListBuilder::EmitImage(const Node& node, const Affine2& toPixels, Vec2 min, Vec2 max, float alpha) {
     const Image* image = Enabled<Image>(node);
     if (!image) return;
-    const float a = alpha * image->color.a;
-    if (a <= 0 || (image->fillMethod != FillMethod::None && image->fillAmount <= 0)) return;
+    const Color color = image->DrawColor();
+    const float a = alpha * color.a;
+    const float fill = image->fillMethod == FillMethod::None ? 1.0f : image->FillFraction();
+    if (a <= 0 || fill <= 0) return;
     if (!Visible(toPixels, min, max)) return;
     DrawCommand& cmd = Next(DrawOp::Image, node);
     PutTransform(cmd.transform, toPixels, changed_);
     Put(cmd.min, min, changed_);
     Put(cmd.max, max, changed_);
-    Put(cmd.color, image->color.WithAlpha(a), changed_);
+    Put(cmd.color, color.WithAlpha(a), changed_);
     Put(cmd.sprite, image->sprite, changed_);
     Put(cmd.fillMethod, image->fillMethod, changed_);
-    Put(cmd.fillAmount, image->fillMethod == FillMethod::None ? 1.0f : std::min(image->fillAmount, 1.0f), changed_);
+    Put(cmd.fillAmount, fill, changed_);
     Put(cmd.preserveAspect, image->preserveAspect, changed_);
 }
 
@@ -162,7 +172,8 @@ void DrawListBuilder::EmitText(const Node& node, const Affine2& toPixels, Vec2 m
     if (a <= 0 || size <= 0) return;
     // Text may run over its rectangle; a line of margin keeps it from being cut
     // away when the rectangle itself only just leaves the frame.
-    const Vec2 margin{static_cast<float>(size), static_cast<float>(size)};
+    const float reach = static_cast<float>(size) + text->outlineWidth + std::fabs(text->shadowOffset.y);
+    const Vec2 margin{reach, reach};
     if (!Visible(toPixels, min - margin, max + margin)) return;
     DrawCommand& cmd = Next(DrawOp::Text, node);
     PutTransform(cmd.transform, toPixels, changed_);
@@ -175,6 +186,36 @@ void DrawListBuilder::EmitText(const Node& node, const Affine2& toPixels, Vec2 m
     Put(cmd.alignment, text->alignment, changed_);
     Put(cmd.wrap, text->wrap, changed_);
     Put(cmd.lineSpacing, text->lineSpacing, changed_);
+    const float outline = text->outlineColor.a > 0 && text->outlineWidth > 0 ? text->outlineWidth : 0.0f;
+    Put(cmd.outlineWidth, outline, changed_);
+    Put(cmd.outlineColor, text->outlineColor.WithAlpha(outline > 0 ? a * text->outlineColor.a : 0), changed_);
+    Put(cmd.shadowColor, text->shadowColor.WithAlpha(a * text->shadowColor.a), changed_);
+    Put(cmd.shadowOffset, text->shadowOffset, changed_);
+}
+
+} // namespace engine
+
+namespace engine {
+
+void DrawListBuilder::EmitParticles(const Node& node, const Affine2& toPixels, float alpha) {
+    const ParticleEmitter* emitter = Enabled<ParticleEmitter>(node);
+    if (!emitter) return;
+    for (const Particle& p : emitter->Particles()) {
+        const float a = alpha * p.color.a;
+        if (a <= 0 || !(p.size > 0)) continue;
+        const Vec2 half{p.size * 0.5f, p.size * 0.5f};
+        const Vec2 min = p.position - half, max = p.position + half;
+        if (!Visible(toPixels, min, max)) continue;
+        DrawCommand& cmd = Next(DrawOp::Particle, node);
+        PutTransform(cmd.transform, toPixels, changed_);
+        Put(cmd.min, min, changed_);
+        Put(cmd.max, max, changed_);
+        Put(cmd.color, p.color.WithAlpha(a), changed_);
+        Put(cmd.sprite, emitter->sprite, changed_);
+        Put(cmd.fillMethod, FillMethod::None, changed_);
+        Put(cmd.fillAmount, 1.0f, changed_);
+        Put(cmd.preserveAspect, false, changed_);
+    }
 }
 
 } // namespace engine

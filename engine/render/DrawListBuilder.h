@@ -11,10 +11,11 @@ namespace engine {
 class Node;
 class Scene;
 
-// Drawing order is tree order: a node, then its children in sibling order. An
-// inactive node or a disabled component draws nothing. Opacity multiplies down
-// the tree through enabled CanvasGroups; an Image's or Text's own colour alpha
-// comes on top. A subtree whose opacity is 0 is skipped. A Mask clips the
+// Drawing order is tree order: a node, then its children in sibling order; on a
+// node its Image, then its Text, then its particles. An inactive node or a
+// disabled component draws nothing. Opacity multiplies down the tree through
+// enabled CanvasGroups (CanvasGroup::EffectiveAlpha); an Image's DrawColor() (its
+// colour times a button's state tint), a Text's or a particle's colour comes on top. A subtree whose opacity is 0 is skipped. A Mask clips the
 // children of its node to the node's rectangle (its on-screen bounding box).
 // Commands wholly outside the frame or the clip are left out, so scrolled-away
 // list items and parked popups cost nothing and do not count as a change.
@@ -36,6 +37,7 @@ private:
     DrawCommand& Next(DrawOp op, const Node& node);
     void EmitImage(const Node& node, const Affine2& toPixels, Vec2 min, Vec2 max, float alpha);
     void EmitText(const Node& node, const Affine2& toPixels, Vec2 min, Vec2 max, float alpha);
+    void EmitParticles(const Node& node, const Affine2& toPixels, float alpha);
 
     DrawList* list_ = nullptr;
     size_t count_ = 0;

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/render/FontLibrary.h"
+#include "engine/ui/FillGeometry.h"
 
 namespace engine {
 namespace {
@@ -41,7 +42,9 @@ TextAlign Horizontal(TextAlign align) {
 Renderer::Renderer(SDL_Renderer* renderer, FontLibrary& fonts, SpriteManifest sprites)
     : renderer_(renderer), fonts_(fonts), sprites_(renderer, std::move(sprites)), texts_(renderer, fonts) {}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+    if (softDot_) SDL_DestroyTexture(softDot_);
+}
 
 void Renderer::Draw(const DrawList& list, Color background) {
     stats_ = {};
@@ -61,6 +64,7 @@ void Renderer::Draw(const DrawList& list, Color background) {
         switch (cmd.op) {
             case DrawOp::Image: DrawImage(cmd); break;
             case DrawOp::Text: DrawText(cmd); break;
+            case DrawOp::Particle: DrawParticle(cmd); break;
             case DrawOp::PushClip: PushClip(cmd); break;
             case DrawOp::PopClip: PopClip(); break;
         }
@@ -220,7 +224,31 @@ void Renderer::DrawText(const DrawCommand& cmd) {
         case TextAlign::BottomRight: y = cmd.min.y; break;
         default: y = (cmd.min.y + cmd.max.y - h) * 0.5f; break;
     }
-    CopyQuad(tex.texture, SDL_Rect{0, 0, tex.width, tex.height}, m, {x, y}, {x + w, y + h}, cmd.color, true);
+    const SDL_Rect src{0, 0, tex.width, tex.height};
+    // Shadow, then outline, then the letters: the same white texture, tinted and moved.
+    if (cmd.shadowColor.a > 0) {
+        const Vec2 o = cmd.shadowOffset;
+        CopyQuad(tex.texture, src, m, {x + o.x, y + o.y}, {x + w + o.x, y + h + o.y}, cmd.shadowColor, true);
+        if (cmd.outlineWidth > 0) {
+            // The outline casts its shadow too, so the shadow is as fat as the text.
+            for (int i = 0; i < 8; ++i) {
+                const float t = static_cast<float>(i) * kPi / 4;
+                const Vec2 d{o.x + std::cos(t) * cmd.outlineWidth, o.y + std::sin(t) * cmd.outlineWidth};
+                CopyQuad(tex.texture, src, m, {x + d.x, y + d.y}, {x + w + d.x, y + h + d.y}, cmd.shadowColor, true);
+            }
+        }
+    }
+    if (cmd.outlineWidth > 0 && cmd.outlineColor.a > 0) {
+        // Copies round a circle; more of them as the outline grows so it stays round.
+        const float px = cmd.outlineWidth * sy;
+        const int steps = px <= 2 ? 8 : px <= 5 ? 12 : 16;
+        for (int i = 0; i < steps; ++i) {
+            const float t = static_cast<float>(i) * 2 * kPi / static_cast<float>(steps);
+            const Vec2 d{std::cos(t) * cmd.outlineWidth, std::sin(t) * cmd.outlineWidth};
+            CopyQuad(tex.texture, src, m, {x + d.x, y + d.y}, {x + w + d.x, y + h + d.y}, cmd.outlineColor, true);
+        }
+    }
+    CopyQuad(tex.texture, src, m, {x, y}, {x + w, y + h}, cmd.color, true);
 }
 
 void Renderer::FillRect(const Affine2& m, Vec2 min, Vec2 max, Color color) {
@@ -281,46 +309,25 @@ void Renderer::CopyQuad(SDL_Texture* texture, const SDL_Rect& src, const Affine2
 
 void Renderer::Radial(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec2 max, Color color, float amount) {
     const SDL_Color c = ToSdl(color);
-    if (c.a == 0 || amount <= 0) return;
-    const Vec2 centre = (min + max) * 0.5f;
-    const float hw = (max.x - min.x) * 0.5f, hh = (max.y - min.y) * 0.5f;
-    if (hw <= 0 || hh <= 0) return;
-    // Angles run clockwise from the top. The sector's outline follows the
-    // rectangle, so its corners are vertices of their own.
-    const auto pointAt = [&](float phi) {
-        const float dx = std::sin(phi), dy = std::cos(phi);
-        const float tx = std::fabs(dx) > 1e-6f ? hw / std::fabs(dx) : 1e30f;
-        const float ty = std::fabs(dy) > 1e-6f ? hh / std::fabs(dy) : 1e30f;
-        const float t = std::min(tx, ty);
-        return Vec2{centre.x + dx * t, centre.y + dy * t};
-    };
-    const float end = amount * 2 * kPi;
-    const float corner = std::atan2(hw, hh);
-    const float cornerAngles[4] = {corner, kPi - corner, kPi + corner, 2 * kPi - corner};
-    Vec2 outline[6];
-    int n = 0;
-    outline[n++] = pointAt(0);
-    for (float a : cornerAngles) {
-        if (a < end) outline[n++] = pointAt(a);
-    }
-    outline[n++] = pointAt(end);
-
-    const auto vertex = [&](Vec2 p) {
+    if (c.a == 0) return;
+    // The toolkit's own fan, so what is drawn is what FillGeometry says is visible.
+    const std::vector<Vec2> fan = FillGeometry::Polygon(min, max, FillMethod::Radial360, amount);
+    if (fan.size() < 3) return;
+    const Vec2 size = max - min;
+    vertices_.clear();
+    indices_.clear();
+    for (const Vec2& p : fan) {
         const Vec2 px = m.Apply(p);
         // SDL refuses texture coordinates outside 0..1, even by a rounding error.
-        return SDL_Vertex{{px.x, px.y},
-                          c,
-                          {std::clamp((p.x - min.x) / (2 * hw), 0.0f, 1.0f), std::clamp((max.y - p.y) / (2 * hh), 0.0f, 1.0f)}};
-    };
-    SDL_Vertex v[7];
-    v[0] = vertex(centre);
-    for (int i = 0; i < n; ++i) v[i + 1] = vertex(outline[i]);
-    int indices[18];
-    int k = 0;
-    for (int i = 1; i < n; ++i) {
-        indices[k++] = 0;
-        indices[k++] = i;
-        indices[k++] = i + 1;
+        vertices_.push_back(SDL_Vertex{{px.x, px.y},
+                                       c,
+                                       {std::clamp((p.x - min.x) / size.x, 0.0f, 1.0f),
+                                        std::clamp((max.y - p.y) / size.y, 0.0f, 1.0f)}});
+    }
+    for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) {
+        indices_.push_back(0);
+        indices_.push_back(i);
+        indices_.push_back(i + 1);
     }
     if (texture) {
         SDL_SetTextureColorMod(texture, 255, 255, 255);
@@ -328,8 +335,57 @@ void Renderer::Radial(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec2 max
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderGeometry(renderer_, texture, v, n + 1, indices, k);
+    SDL_RenderGeometry(renderer_, texture, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
+                       static_cast<int>(indices_.size()));
     ++stats_.drawCalls;
+}
+
+void Renderer::DrawParticle(const DrawCommand& cmd) {
+    ++stats_.particles;
+    const Affine2& m = cmd.transform;
+    const float px = std::max((cmd.max.x - cmd.min.x) * ScaleX(m), (cmd.max.y - cmd.min.y) * ScaleY(m));
+    if (px < 0.5f) return;
+    SDL_Texture* texture = nullptr;
+    int tw = 0, th = 0;
+    if (cmd.sprite.empty()) {
+        texture = SoftDot();
+        tw = th = kSoftDotSize;
+    } else {
+        // Particles change size every frame; rasterising at the next power of two
+        // and letting the copy scale keeps the cache to a few entries per sprite.
+        int bucket = 8;
+        while (bucket < px && bucket < 1024) bucket *= 2;
+        const SpriteCache::Texture tex = sprites_.Raster(cmd.sprite, bucket, bucket);
+        texture = tex.texture;
+        tw = tex.width;
+        th = tex.height;
+    }
+    if (!texture) {
+        FillRect(m, cmd.min, cmd.max, kMissingSprite.WithAlpha(cmd.color.a));
+        return;
+    }
+    CopyQuad(texture, SDL_Rect{0, 0, tw, th}, m, cmd.min, cmd.max, cmd.color, false);
+}
+
+SDL_Texture* Renderer::SoftDot() {
+    if (softDot_) return softDot_;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kSoftDotSize, kSoftDotSize, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (!surface) return nullptr;
+    // White with the glow's fall-off: full at the centre, nothing at the rim.
+    auto* pixels = static_cast<Uint32*>(surface->pixels);
+    const float r = kSoftDotSize * 0.5f;
+    for (int y = 0; y < kSoftDotSize; ++y) {
+        for (int x = 0; x < kSoftDotSize; ++x) {
+            const float d = std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r) / r;
+            const float t = std::clamp(1 - d, 0.0f, 1.0f);
+            const Uint8 a = Channel(t * t * (3 - 2 * t));
+            pixels[y * (surface->pitch / 4) + x] = SDL_MapRGBA(surface->format, 255, 255, 255, a);
+        }
+    }
+    softDot_ = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    if (softDot_) SDL_SetTextureBlendMode(softDot_, SDL_BLENDMODE_BLEND);
+    return softDot_;
 }
 
 void Renderer::PushClip(const DrawCommand& cmd) {

@@ -11,6 +11,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
+struct SDL_Vertex;
 
 namespace engine {
 
@@ -20,6 +21,7 @@ struct DrawStats {
     int drawCalls = 0;          // SDL drawing calls, the clear included
     int images = 0;             // image commands drawn
     int texts = 0;              // text commands drawn
+    int particles = 0;          // particles drawn
     int spritesRasterised = 0;  // SVG rasterisations this frame
     int textsRasterised = 0;    // text rasterisations this frame
 };
@@ -50,6 +52,8 @@ private:
     void DrawImage(const DrawCommand& cmd);
     void DrawSliced(const DrawCommand& cmd, const SpriteCache::Info& info, Vec2 min, Vec2 max);
     void DrawText(const DrawCommand& cmd);
+    void DrawParticle(const DrawCommand& cmd);
+    SDL_Texture* SoftDot();
     void FillRect(const Affine2& m, Vec2 min, Vec2 max, Color color);
     // Copies src (texels) of the texture onto the local rectangle. pixelExact: the
     // texture was made for this size, so it is copied at its own size to the
@@ -65,6 +69,10 @@ private:
     SpriteCache sprites_;
     TextCache texts_;
     DrawStats stats_;
+    static constexpr int kSoftDotSize = 64;
+    SDL_Texture* softDot_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;  // kept between frames so a fill allocates nothing
+    std::vector<int> indices_;
     struct ClipRect {
         int x, y, w, h;
     };

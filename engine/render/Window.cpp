@@ -97,12 +97,14 @@ void Window::UpdatePixelSize() {
     pixelHeight_ = std::max(h, 1);
 }
 
-Vec2 Window::ToPixels(int x, int y) const {
+Vec2 Window::ToPixels(int x, int y) const { return ToPixels(static_cast<float>(x), static_cast<float>(y)); }
+
+Vec2 Window::ToPixels(float x, float y) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     const float sx = w > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(w) : 1.0f;
     const float sy = h > 0 ? static_cast<float>(pixelHeight_) / static_cast<float>(h) : 1.0f;
-    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    return {x * sx, y * sy};
 }
 
 void Window::SetFullscreen(bool fullscreen) {
@@ -128,7 +130,13 @@ void Window::PumpEvents(Application& app) {
                     case SDL_WINDOWEVENT_EXPOSED:
                     case SDL_WINDOWEVENT_SHOWN: redraw_ = true; break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: app.Focus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: app.Focus(false); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        if (input_.cancelPointer) input_.cancelPointer();
+                        app.Focus(false);
+                        break;
+                    case SDL_WINDOWEVENT_LEAVE:
+                        if (input_.pointerLeave) input_.pointerLeave();
+                        break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         if (!minimised_) app.Pause(true);
                         minimised_ = true;
@@ -157,11 +165,18 @@ void Window::PumpEvents(Application& app) {
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && input_.pointerUp) {
                     input_.pointerUp(ToPixels(e.button.x, e.button.y));
+                    if (e.button.which == SDL_TOUCH_MOUSEID && input_.pointerLeave) input_.pointerLeave();
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (input_.pointerMove) input_.pointerMove(ToPixels(e.motion.x, e.motion.y));
                 break;
+            case SDL_MOUSEWHEEL: {
+                float steps = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+                if (steps != 0 && input_.scroll) input_.scroll(ToPixels(e.wheel.mouseX, e.wheel.mouseY), steps);
+                break;
+            }
             default: break;
         }
     }

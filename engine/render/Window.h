@@ -23,11 +23,16 @@ public:
         bool fullscreen = false;
     };
     // Pointer positions are drawable pixels, y down (what EventSystem expects).
+    // Touches arrive as the mouse (SDL's own translation), so one finger is the
+    // one pointer; after a finger is lifted the pointer leaves.
     struct Input {
         std::function<void(Vec2)> pointerDown;
         std::function<void(Vec2)> pointerMove;
         std::function<void(Vec2)> pointerUp;
-        std::function<void()> back;  // Escape, or a device's back key
+        std::function<void(Vec2, float)> scroll;  // wheel steps, positive away from the player
+        std::function<void()> pointerLeave;       // the mouse left the window, a finger was lifted
+        std::function<void()> cancelPointer;      // focus lost mid-press
+        std::function<void()> back;               // Escape, or a device's back key
     };
 
     // False, with the reason, when this process has no display to open a window on.
@@ -55,6 +60,7 @@ private:
     Window() = default;
     void UpdatePixelSize();
     Vec2 ToPixels(int x, int y) const;
+    Vec2 ToPixels(float x, float y) const;
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

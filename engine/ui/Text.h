@@ -26,6 +26,13 @@ public:
     int minSize = 10;
     int maxSize = 40;
     bool raycastTarget = false;
+    // The sticker look of the art guide, drawn by the renderer round the same
+    // letters: an outline (button labels) and a drop shadow (light text on the
+    // backdrop). Both fade with the text; a width or an alpha of 0 draws none.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0;       // canvas units
+    Color shadowColor{0, 0, 0, 0};
+    Vec2 shadowOffset{0, -4};     // canvas units, y up
 
     // The size the text is drawn at: fontSize, or what best fit chose. Best fit is
     // worked out with TextMeasurer::Current() for the node's rectangle and kept until

@@ -30,6 +30,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {
     GameOptions options;
+    bool afterGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -87,6 +88,7 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
                 return std::nullopt;
             }
         } else if (arg == "--after") {
+            afterGiven = true;
             std::string text;
             if (!value(text)) return std::nullopt;
             if (!ParseSeconds(text, options.after) || options.after < 0 || options.after > 3600) {
@@ -102,6 +104,10 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             return std::nullopt;
         }
     }
+    if (afterGiven && options.screenshot.empty()) {
+        error = "--after only goes with --screenshot";
+        return std::nullopt;
+    }
     return options;
 }
 
@@ -114,7 +120,7 @@ std::string GameOptionsUsage() {
            "  --levels-available N    open N uncompleted levels of a pack at once (developer)\n"
            "  --no-statistics         send no analytics events\n"
            "  --store NAME            use the build settings of GooglePlay or AppleStore\n"
-           "  --frames N              frames the start-up runs for without a window\n"
+           "  --frames N              quit after N frames (a smoke test of the window)\n"
            "  --config-url URL        download the configuration from URL (https, or http to this machine)\n"
            "  --gallery               show the gallery of sprites, fonts and widgets instead of the game\n"
            "  --fullscreen            start in full screen (F11 switches)\n"

@@ -15,7 +15,7 @@ struct GameOptions {
     int levelsAvailable = 1;          // --levels-available N
     bool statistics = true;           // --no-statistics
     std::string store;                // --store GooglePlay|AppleStore (look at the other store's settings)
-    int frames = 60;                  // --frames N: how long the start-up runs without a window
+    int frames = 0;                   // --frames N: quit after N frames (0: when the window is closed)
     std::string configUrl;            // --config-url URL: the configuration address (a development server)
     // Drawing.
     std::string screenshot;           // --screenshot FILE: draw one frame off-screen into a PNG and exit
