@@ -1,0 +1,217 @@
+// GameBoard: sockets by column from the backdrop's width, the neighbour table, the turned board and the saved state.
+#include "game/board/GameBoard.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Image.h"
+#include "game/board/BoardCell.h"
+#include "game/board/BoardHex.h"
+#include "game/board/CellSocketTemplate.h"
+#include "game/board/SpriteAspect.h"
+#include "game/puzzle/JsonWriter.h"
+#include "game/shell/ApplicationController.h"
+
+namespace {
+
+// A regular hexagon with its corners left and right.
+constexpr float kRegularHexRatio = 0.8660254f;
+
+float WorldAngle(const engine::Node* node) {
+    float angle = 0;
+    for (; node; node = node->Parent()) angle += node->Rect().angle;
+    return angle;
+}
+
+void ResetWorldAngle(engine::Node* node) {
+    if (node) node->Rect().angle = -WorldAngle(node->Parent());
+}
+
+} // namespace
+
+bool IsOddMultipleOf30(float degrees) {
+    return std::fmod(degrees, 30.0f) == 0 && std::fmod(degrees, 60.0f) != 0;
+}
+
+GameBoard::GameBoard() : links_(WithBoardStandIns({})) {
+    CellSocketPrefab = [sprites = std::make_shared<const HexSprites>()](engine::Node& parent) -> BoardCell& {
+        return BuildCellSocket(parent, sprites);
+    };
+}
+
+const BoardLinks& GameBoard::Links() {
+    static const BoardLinks standIns = WithBoardStandIns({});
+    const GameBoard* board = inst();
+    return board ? board->links_ : standIns;
+}
+
+void GameBoard::Awake() { SetScale(); }
+
+void GameBoard::SetScale() {
+    ApplicationController* app = ApplicationController::inst();
+    float a = 1;
+    if (app && app->IsPad()) {
+        a = 0.85f;
+    } else if (app && app->ContentRatio() >= 0.7f) {
+        a = 0.9f;
+    }
+    GetNode().Rect().scale = {a, a};
+}
+
+void GameBoard::InitBoard(LevelInfo& levelInfo) {
+    if (levelInfo.side < 1) {
+        throw std::invalid_argument("level " + levelInfo.fileName + " has a board side of " +
+                                    std::to_string(levelInfo.side) + "; it needs at least 1");
+    }
+    ClearBoard();
+    levelRotation_ = levelInfo.rotation;
+    side_ = levelInfo.side;
+    ResizeIfRotated();
+    const int side = levelInfo.side;
+    int index = 0;
+    for (int c = 0; c < GetBoardWidth(side); ++c) {
+        auto& column = boardCells.emplace_back();
+        for (int r = 0; r < GetColumnHeigth(c, side); ++r) {
+            BoardCell& cell = CreateCellSocket(c, r, side, static_cast<float>(levelInfo.rotation));
+            cell.cellIndex = index++;
+            column.push_back(&cell);
+            cellsList.push_back(&cell);
+        }
+    }
+    FillByLevel(levelInfo);
+    FillNeighbours(levelInfo);
+    // Set-up lit nothing, having no neighbours yet; now every joined end lights.
+    CheckAllForHighlight();
+    const auto rotation = static_cast<float>(levelInfo.rotation);
+    if (cellsContainer) cellsContainer->Rect().angle = rotation;
+    if (cellsContainerBackground) {
+        cellsContainerBackground->Rect().angle = -rotation + (IsOddMultipleOf30(rotation) ? 30.0f : 0.0f);
+    }
+}
+
+void GameBoard::ClearBoard() {
+    for (BoardCell* cell : cellsList) {
+        if (cell && !cell->IsDestroyed()) GetScene().DestroyImmediate(cell->GetNode());
+    }
+    boardCells.clear();
+    cellsList.clear();
+    ResetWorldAngle(cellsContainer);
+    ResetWorldAngle(cellsContainerBackground);
+}
+
+void GameBoard::ResizeIfRotated() {
+    if (sizeMultipler < 1) return;
+    auto scaleBy = [this](float factor) {
+        if (background) background->GetNode().Rect().sizeDelta = background->GetNode().Rect().sizeDelta * factor;
+        if (cellsContainerBackground) cellsContainerBackground->Rect().sizeDelta = cellsContainerBackground->Rect().sizeDelta * factor;
+    };
+    if (IsOddMultipleOf30(static_cast<float>(levelRotation_)) && !resized) {
+        scaleBy(ROT_MULT);
+        resized = true;
+    } else if (resized && !IsOddMultipleOf30(static_cast<float>(levelRotation_))) {
+        scaleBy(1 / ROT_MULT);
+        resized = false;
+    }
+}
+
+float GameBoard::SocketHeightToWidth(const std::string& sprite) {
+    if (!ratio_ || sprite != ratioSprite_) {
+        ratioSprite_ = sprite;
+        ratio_ = SpriteHeightToWidth(sprite).value_or(kRegularHexRatio);
+    }
+    return *ratio_;
+}
+
+BoardCell& GameBoard::CreateCellSocket(int col, int cel, int side, float rotation) {
+    if (!cellsContainer) throw std::logic_error("the board has no cellsContainer to put sockets in");
+    BoardCell& cell = CellSocketPrefab(*cellsContainer);
+    cell.cellColumn = col;
+    cell.cellRow = cel;
+    engine::Node& node = cell.GetNode();
+    node.Rect().scale = {1, 1};
+
+    const engine::Node* backdrop = background ? &background->GetNode() : cellsContainer;
+    const float width = backdrop->Size().x;
+    const float left = backdrop->LocalMin().x;
+    const float ratio = SocketHeightToWidth(cell.background ? cell.background->sprite : std::string("socket"));
+    const BoardGeometry geometry(side);
+    const BoardGeometry::Layout layout = geometry.SocketLayout(width, ratio);
+    const engine::Vec2 size{layout.width, layout.height};
+    node.Rect().sizeDelta = size;
+    // The piece has a size of its own, not stretched over the socket, so that it keeps
+    // it when a hint swap lifts it out onto another layer.
+    if (cell.boardHex) cell.boardHex->GetNode().Rect().sizeDelta = size;
+    node.Rect().anchoredPosition = geometry.SocketPosition({col, cel}, left, layout);
+    node.Rect().scale = {1, 1};
+    if (cell.boardHex) cell.boardHex->SetRotation(rotation);
+    return cell;
+}
+
+void GameBoard::FillByLevel(LevelInfo& levelInfo) {
+    if (levelInfo.startCellsInfo.size() < cellsList.size()) {
+        throw std::out_of_range("level " + levelInfo.fileName + " lists " +
+                                std::to_string(levelInfo.startCellsInfo.size()) + " start cells for a board of " +
+                                std::to_string(cellsList.size()));
+    }
+    for (size_t j = 0; j < cellsList.size(); ++j) {
+        auto& entry = levelInfo.startCellsInfo[j];
+        cellsList[j]->Init(entry ? &*entry : nullptr);
+    }
+}
+
+void GameBoard::FillNeighbours(const LevelInfo& levelInfo) {
+    const BoardGeometry geometry(levelInfo.side);
+    for (BoardCell* cell : cellsList) {
+        cell->neighbours.fill(nullptr);
+        for (LineDirectionType d : HexInfo::RealValues()) {
+            const auto place = geometry.Neighbour({cell->cellColumn, cell->cellRow}, d);
+            cell->neighbours[static_cast<size_t>(d)] = place ? GetCell(place->column, place->row) : nullptr;
+        }
+    }
+}
+
+void GameBoard::CheckAllForHighlight() {
+    for (BoardCell* cell : cellsList) {
+        if (cell->boardHex) cell->boardHex->UpdateHighLight();
+    }
+}
+
+BoardCell* GameBoard::GetCell(int cellColumn, int cellrow) const {
+    if (cellColumn < 0 || cellrow < 0 || static_cast<size_t>(cellColumn) >= boardCells.size()) return nullptr;
+    const auto& column = boardCells[static_cast<size_t>(cellColumn)];
+    if (static_cast<size_t>(cellrow) >= column.size()) return nullptr;
+    return column[static_cast<size_t>(cellrow)];
+}
+
+BoardCell& GameBoard::GetBoardCell(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= cellsList.size()) {
+        throw std::out_of_range("no socket " + std::to_string(index) + " on a board of " +
+                                std::to_string(cellsList.size()));
+    }
+    return *cellsList[static_cast<size_t>(index)];
+}
+
+bool GameBoard::CheckForFinish() const {
+    for (const BoardCell* cell : cellsList) {
+        if (!cell->isSolved()) return false;
+    }
+    return true;
+}
+
+std::string GameBoard::GetSerializedGameState() const {
+    CellList cells;
+    cells.reserve(cellsList.size());
+    for (const BoardCell* cell : cellsList) {
+        if (!cell->cellInfo) {
+            cells.emplace_back(std::nullopt);  // a hole
+        } else if (cell->boardHex && cell->boardHex->cellInfo) {
+            cells.emplace_back(*cell->boardHex->cellInfo);
+        } else {
+            cells.emplace_back(CellInfo{});  // its piece is gone: an empty place
+        }
+    }
+    return JsonWriter::WriteCells(cells);
+}

@@ -1,0 +1,130 @@
+// LevelScreen: lays the board out to fill the width of a phone or tablet canvas and keeps the level it plays.
+#include "game/board/LevelScreen.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/NodeTweens.h"
+#include "engine/ui/Text.h"
+#include "game/board/GameBoard.h"
+#include "game/puzzle/LevelSerialization.h"
+#include "game/shell/ApplicationController.h"
+#include "game/shell/Localization.h"
+
+namespace {
+
+// The canvas the screen is laid out for when the root has no size yet.
+constexpr engine::Vec2 kDefaultCanvas{1080, 1920};
+// Of the canvas width: the board's backdrop, which sets the socket size.
+constexpr float kBackdropWidth = 0.96f;
+// A board of any side is at most about 1.1 times as tall as it is wide.
+constexpr float kBackdropAspect = 1.12f;
+
+engine::Image& AddImage(engine::Node& node, std::string sprite, bool catchesPointer = false) {
+    auto& image = node.AddComponent<engine::Image>();
+    image.sprite = std::move(sprite);
+    image.raycastTarget = catchesPointer;
+    return image;
+}
+
+} // namespace
+
+bool LevelScreen::Show(LevelInfo levelInfo) {
+    level = std::move(levelInfo);
+    gameView.finishCalls = 0;
+    if (solvedBanner) solvedBanner->SetActive(false);
+    try {
+        board->InitBoard(level);
+        return true;
+    } catch (const std::exception& e) {
+        engine::Log::Error("Level " + level.fileName + " cannot be shown: " + e.what());
+        board->ClearBoard();
+        return false;
+    }
+}
+
+bool LevelScreen::Load(const std::string& fileName) {
+    LevelInfo loaded;
+    try {
+        loaded = LevelSerialization::LoadFromFile(fileName);
+    } catch (const std::exception& e) {
+        engine::Log::Error("Level " + fileName + " cannot be read: " + e.what());
+        board->ClearBoard();
+        return false;
+    }
+    return Show(std::move(loaded));
+}
+
+void LevelScreen::ShowSolved() {
+    if (!solvedBanner || solvedBanner->ActiveSelf()) return;
+    solvedBanner->SetActive(true);
+    solvedBanner->Rect().scale = {0.6f, 0.6f};
+    engine::ui::ScaleTo(*solvedBanner, 1.0f, 0.35f).SetEase(engine::Ease::OutBack);
+}
+
+LevelScreen& BuildLevelScreen(engine::Scene& scene, const std::string& fileName, BoardLinks links) {
+    engine::Node& root = scene.Root();
+    engine::Vec2 canvas = root.Size();
+    if (canvas.x <= 0 || canvas.y <= 0) canvas = kDefaultCanvas;
+
+    engine::Node& screenNode = root.CreateChild("LevelScreen");
+    screenNode.Rect().StretchToParent();
+    auto& screen = screenNode.AddComponent<LevelScreen>();
+
+    engine::Node& background = screenNode.CreateChild("Background");
+    background.Rect().StretchToParent();
+    AddImage(background, "bg_pond");
+
+    // The board sits a little below the middle, leaving the top for the header.
+    engine::Node& boardNode = screenNode.CreateChild("GameBoard");
+    const float width = canvas.x * kBackdropWidth;
+    engine::Layout::Center(boardNode, {width, width * kBackdropAspect}, {0, -canvas.y * 0.03f});
+    auto& board = boardNode.AddComponent<GameBoard>();
+
+    engine::Node& backdrop = boardNode.CreateChild("BoardBackground");
+    engine::Layout::Center(backdrop, {width, width * kBackdropAspect});
+    board.background = &AddImage(backdrop, "boardBackdrop");
+
+    engine::Node& container = boardNode.CreateChild("CellsContainer");
+    engine::Layout::Center(container, {width, width});
+    board.cellsContainer = &container;
+    engine::Node& containerBackground = container.CreateChild("CellsContainerBackground");
+    // A round glow under the sockets looks the same at every turn of the board.
+    engine::Layout::Center(containerBackground, {width * 1.1f, width * 1.1f});
+    auto& glow = AddImage(containerBackground, "glow");
+    glow.color = engine::Color::Rgb(0x8FF5DC, 0.18f);
+    board.cellsContainerBackground = &containerBackground;
+
+    engine::Node& label = screenNode.CreateChild("LevelName");
+    engine::Layout::BandTop(label, 90, 40);
+    auto& name = label.AddComponent<engine::Text>();
+    name.text = fileName;
+    name.fontSize = 44;
+    name.color = engine::Color::Rgb(0xFFF8E8, 0.8f);
+
+    engine::Node& banner = screenNode.CreateChild("SolvedBanner");
+    engine::Layout::Center(banner, {760, 300});
+    AddImage(banner, "popup_panel", true);
+    engine::Node& bannerText = banner.CreateChild("Text");
+    bannerText.Rect().StretchToParent();
+    auto& text = bannerText.AddComponent<engine::Text>();
+    text.text = Localization::GetText("game_congratulations");
+    text.font = ApplicationController::inst() ? ApplicationController::inst()->ActualFont() : std::string();
+    text.fontSize = 110;
+    text.color = engine::Color::Rgb(0x3A2816);
+    banner.SetActive(false);
+
+    screen.board = &board;
+    screen.solvedBanner = &banner;
+    screen.gameView.onFinish = [&screen] { screen.ShowSolved(); };
+    if (!links.gameView) links.gameView = &screen.gameView;
+    board.SetLinks(links);
+
+    if (!fileName.empty()) screen.Load(fileName);
+    return screen;
+}

@@ -1,0 +1,37 @@
+// LevelScreen: the bare developer level screen (background, board, a "solved" banner) and the function that builds it.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Scene.h"
+#include "game/board/BoardLinks.h"
+#include "game/puzzle/LevelInfo.h"
+
+namespace engine {
+class Node;
+}
+
+class GameBoard;
+
+// Until level play exists this screen stands in for it: it reads a level file, hands
+// it to the board, and when the board reports the level solved it logs a line and
+// shows a banner. It owns the level, whose start records are the pieces' live state.
+class LevelScreen : public engine::Component {
+public:
+    LevelInfo level;
+    GameViewStandIn gameView;
+    GameBoard* board = nullptr;
+    engine::Node* solvedBanner = nullptr;
+
+    // Reads "Levels/" + fileName and builds the board. A level that cannot be read or
+    // built is logged as an error and leaves an empty board; false then.
+    bool Load(const std::string& fileName);
+    // The same with a level at hand (tests use small inline ones).
+    bool Show(LevelInfo levelInfo);
+    void ShowSolved();
+};
+
+// The screen under the scene's root, stretched over the canvas, with `fileName` loaded
+// (none when empty). Links left empty get the screen's own stand-ins.
+LevelScreen& BuildLevelScreen(engine::Scene& scene, const std::string& fileName, BoardLinks links = {});
