@@ -90,6 +90,39 @@ TEST(BoardGeometry, SocketLayoutFillsTheBackdropAndCentresColumns) {
     }
 }
 
+TEST(BoardGeometry, SocketSizesAndPositionsForEachSide) {
+    // A backdrop 1000 wide whose left edge is at -500: the margin is 20, and the
+    // sockets share the 960 between the margins as 1.5 * side - 0.5 socket widths.
+    struct Case {
+        int side;
+        float width;
+        BoardPlace place;
+        engine::Vec2 centre;
+    };
+    const float h2 = 960 / 2.5f * 0.866f, h5 = 960 / 7.0f * 0.866f;
+    const Case cases[] = {
+        {1, 960, {0, 0}, {0, 0}},
+        {2, 384, {0, 0}, {-288, -h2 / 2}},
+        {2, 384, {1, 0}, {0, -h2}},
+        {2, 384, {1, 2}, {0, h2}},
+        {2, 384, {2, 1}, {288, h2 / 2}},
+        {5, 960 / 7.0f, {0, 0}, {-480 + 480 / 7.0f, -2 * h5}},
+        {5, 960 / 7.0f, {4, 4}, {0, 0}},
+        {5, 960 / 7.0f, {4, 8}, {0, 4 * h5}},
+        {5, 960 / 7.0f, {8, 4}, {480 - 480 / 7.0f, 2 * h5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " (" << c.place.column << "," << c.place.row << ")");
+        const BoardGeometry g(c.side);
+        const auto layout = g.SocketLayout(1000, 0.866f);
+        EXPECT_FLOAT_EQ(layout.width, c.width);
+        EXPECT_FLOAT_EQ(layout.height, c.width * 0.866f);
+        const engine::Vec2 at = g.SocketPosition(c.place, -500, layout);
+        EXPECT_NEAR(at.x, c.centre.x, 1e-3);
+        EXPECT_NEAR(at.y, c.centre.y, 1e-3);
+    }
+}
+
 namespace {
 
 CellInfo Tile(std::initializer_list<LineColorMap::Entry> ends, RotationType type = RotationType::NoRotate,
