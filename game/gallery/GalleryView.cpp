@@ -46,7 +46,6 @@ constexpr Color Hex(unsigned rgb, float a = 1) {
 constexpr Color kTextLight = Hex(0xFFF8E8);
 constexpr Color kTextDark = Hex(0x3A2816);
 constexpr Color kTextMuted = Hex(0x8C7558);
-constexpr Color kTextGold = Hex(0xFFD65A);
 constexpr Color kShadowInk = Hex(0x050818, 0.4f);
 constexpr Color kGoldOutline = Hex(0x6E3A08);
 constexpr Color kLilyOutline = Hex(0x0D4A40);

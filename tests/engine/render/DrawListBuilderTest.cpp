@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Text.h"
 
 namespace {
@@ -230,3 +232,117 @@ TEST(DrawListBuilder, ReportsChangeOnlyWhenSomethingVisibleChanged) {
 }
 
 } // namespace
+
+// What the toolkit keeps for drawing is what the list carries: a button's state tint
+// on top of the game's colour, group alphas clamped as CanvasGroup::EffectiveAlpha
+// clamps them, and the fill as Image::FillFraction reads it.
+TEST(DrawListBuilder, CarriesTheToolkitsDrawColourGroupAlphaAndFill) {
+    struct Case {
+        const char* name;
+        float groupAlpha;
+        engine::Color stateTint;
+        engine::FillMethod fill;
+        float amount;
+        bool drawn;
+        float fillDrawn;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"plain", 1, {1, 1, 1, 1}, engine::FillMethod::None, 1, true, 1},
+        {"pressed tint", 1, {0.78f, 0.78f, 0.78f, 1}, engine::FillMethod::None, 1, true, 1},
+        {"disabled tint halves alpha", 0.8f, {0.78f, 0.78f, 0.78f, 0.5f}, engine::FillMethod::None, 1, true, 1},
+        {"group above one counts as one", 1.7f, {1, 1, 1, 1}, engine::FillMethod::None, 1, true, 1},
+        {"group not a number hides", nan, {1, 1, 1, 1}, engine::FillMethod::None, 1, false, 0},
+        {"fill past the end is whole", 1, {1, 1, 1, 1}, engine::FillMethod::Horizontal, 1.5f, true, 1},
+        {"fill not a number is empty", 1, {1, 1, 1, 1}, engine::FillMethod::Radial360, nan, false, 0},
+        {"partial radial fill", 0.5f, {1, 1, 1, 1}, engine::FillMethod::Radial360, 0.25f, true, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Builder b;
+        Node& outer = b.Box("outer");
+        outer.AddComponent<CanvasGroup>().alpha = c.groupAlpha;
+        Node& inner = b.Box("inner", &outer);
+        inner.AddComponent<CanvasGroup>().alpha = 0.5f;
+        auto& image = b.Picture("leaf", &inner);
+        image.color = {0.5f, 1, 0.25f, 0.8f};
+        image.stateTint = c.stateTint;
+        image.fillMethod = c.fill;
+        image.fillAmount = c.amount;
+        b.Rebuild();
+        if (!c.drawn) {
+            EXPECT_TRUE(b.list.empty());
+            continue;
+        }
+        ASSERT_EQ(b.list.size(), 1u);
+        const auto& cmd = b.list[0];
+        const engine::Color want = image.DrawColor();
+        EXPECT_FLOAT_EQ(cmd.color.r, want.r);
+        EXPECT_FLOAT_EQ(cmd.color.b, want.b);
+        EXPECT_FLOAT_EQ(cmd.color.a, want.a * CanvasGroup::EffectiveAlpha(image.GetNode()));
+        EXPECT_FLOAT_EQ(cmd.fillAmount, c.fillDrawn);
+    }
+}
+
+TEST(DrawListBuilder, EveryLiveParticleIsACommandUntilTheEffectEnds) {
+    Builder b;
+    Node& node = b.Box("sparks");
+    node.Rect().anchoredPosition = {100, 200};
+    auto& emitter = node.AddComponent<engine::ParticleEmitter>();
+    emitter.UseBurstPreset();
+    emitter.sprite = "sparkle";
+    emitter.burst = 12;
+    emitter.Seed(5);
+    emitter.Play();  // again, now that it has its burst
+    b.app.Frame(3);
+    ASSERT_FALSE(emitter.Particles().empty());
+    EXPECT_TRUE(b.Rebuild());
+
+    const auto& particles = emitter.Particles();
+    ASSERT_EQ(b.list.size(), particles.size());
+    for (size_t i = 0; i < particles.size(); ++i) {
+        const auto& cmd = b.list[i];
+        EXPECT_EQ(cmd.op, DrawOp::Particle);
+        EXPECT_EQ(cmd.sprite, "sparkle");
+        // Centred on the particle, in the node's space; 1 canvas unit is 1 pixel here.
+        const engine::Vec2 centre = cmd.transform.Apply((cmd.min + cmd.max) * 0.5f);
+        const engine::Vec2 expected = b.space.ToPixels(engine::Vec2{100, 200} + particles[i].position);
+        EXPECT_NEAR(centre.x, expected.x, 0.01);
+        EXPECT_NEAR(centre.y, expected.y, 0.01);
+        EXPECT_NEAR(cmd.max.x - cmd.min.x, particles[i].size, 1e-4);
+        EXPECT_FLOAT_EQ(cmd.color.a, particles[i].color.a);
+    }
+
+    b.app.Frame();  // they fly on: a change
+    EXPECT_TRUE(b.Rebuild());
+    b.app.Advance(2);  // the burst is over
+    ASSERT_TRUE(emitter.Particles().empty());
+    b.Rebuild();
+    EXPECT_TRUE(b.list.empty());
+    EXPECT_FALSE(b.Rebuild()) << "an effect that has ended keeps no frame busy";
+}
+
+TEST(DrawListBuilder, TextOutlineAndShadowFadeWithTheText) {
+    Builder b;
+    Node& node = b.Box("label");
+    node.AddComponent<CanvasGroup>().alpha = 0.5f;
+    auto& text = node.AddComponent<engine::Text>();
+    text.text = "Play";
+    text.color = {1, 1, 1, 0.8f};
+    text.outlineColor = {0.4f, 0.2f, 0, 1};
+    text.outlineWidth = 4;
+    text.shadowColor = {0, 0, 0, 0.4f};
+    text.shadowOffset = {0, -4};
+    b.Rebuild();
+    const auto& cmd = b.Of("label");
+    EXPECT_FLOAT_EQ(cmd.color.a, 0.4f);
+    EXPECT_FLOAT_EQ(cmd.outlineWidth, 4);
+    EXPECT_FLOAT_EQ(cmd.outlineColor.a, 0.4f);
+    EXPECT_FLOAT_EQ(cmd.outlineColor.r, 0.4f);
+    EXPECT_FLOAT_EQ(cmd.shadowColor.a, 0.16f);
+    EXPECT_EQ(cmd.shadowOffset, (engine::Vec2{0, -4}));
+
+    text.outlineColor.a = 0;  // an invisible outline is no outline
+    EXPECT_TRUE(b.Rebuild());
+    EXPECT_FLOAT_EQ(b.Of("label").outlineWidth, 0);
+}

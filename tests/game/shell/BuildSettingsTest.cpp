@@ -90,6 +90,25 @@ TEST(GameOptions, DeveloperSwitchesReachBuildTypeSettings) {
     EXPECT_EQ(settings.SyncDeltaHints, 2);
 }
 
+TEST(GameOptions, DrawingOptions) {
+    std::string error;
+    auto options = ParseGameOptions({"--gallery", "--screenshot", "out.png", "--size", "1536x2048", "--after", "2.5"},
+                                    error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->gallery);
+    EXPECT_EQ(options->screenshot, "out.png");
+    EXPECT_EQ(options->width, 1536);
+    EXPECT_EQ(options->height, 2048);
+    EXPECT_DOUBLE_EQ(options->after, 2.5);
+
+    options = ParseGameOptions({"--fullscreen", "--size", "540X960"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_TRUE(options->fullscreen);
+    EXPECT_EQ(options->width, 540);
+    EXPECT_TRUE(options->screenshot.empty());
+    EXPECT_DOUBLE_EQ(options->after, 1.0) << "a second of game time unless told otherwise";
+}
+
 TEST(GameOptions, BadCommandLinesAreRefusedWithAReason) {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--levels-available"}, "needs a value"},
@@ -97,6 +116,17 @@ TEST(GameOptions, BadCommandLinesAreRefusedWithAReason) {
         {{"--levels-available", "0"}, "at least 1"},
         {{"--store", "Steam"}, "GooglePlay or AppleStore"},
         {{"--bogus"}, "unknown option"},
+        {{"--screenshot"}, "needs a value"},
+        {{"--screenshot", ""}, "needs a file name"},
+        {{"--screenshot", "a.png", "--size", "1080"}, "WIDTHxHEIGHT"},
+        {{"--screenshot", "a.png", "--size", "0x1920"}, "WIDTHxHEIGHT"},
+        {{"--screenshot", "a.png", "--size", "1080x-5"}, "WIDTHxHEIGHT"},
+        {{"--screenshot", "a.png", "--size", "99999x100"}, "WIDTHxHEIGHT"},
+        {{"--screenshot", "a.png", "--size", "1080x1920x3"}, "WIDTHxHEIGHT"},
+        {{"--screenshot", "a.png", "--after", "-1"}, "seconds from 0 to 3600"},
+        {{"--screenshot", "a.png", "--after", "nan"}, "seconds from 0 to 3600"},
+        {{"--screenshot", "a.png", "--after", "2s"}, "seconds from 0 to 3600"},
+        {{"--after", "2"}, "only goes with --screenshot"},
     };
     for (const auto& [args, reason] : cases) {
         std::string error;
