@@ -243,14 +243,17 @@ TEST_F(LevelContent, PackListFollowsTheCatalogueRules) {
 TEST_F(LevelContent, EveryLevelIsWellFormed) {
     ForEachLoaded([](const ShippedLevel& shipped) {
         const LevelInfo& level = shipped.level;
-        // Side 5 at most keeps a socket over 120 units wide on a 1080-wide screen, also
-        // on a board turned by an odd multiple of 30 degrees, which shrinks it by 0.9.
+        // On a phone the board's backdrop is 0.96 of the 1080-unit canvas; a board turned
+        // by an odd multiple of 30 degrees shrinks it by 0.9. A socket of 120 units is
+        // about 7.5 mm on a phone 68 mm wide, above the 7 mm a fingertip needs; side 5
+        // is the largest board that keeps it.
         ASSERT_GE(level.side, 2);
         ASSERT_LE(level.side, 5);
         EXPECT_EQ(level.rotation % 30, 0);
         const BoardGeometry geometry(level.side);
         const bool pointy = level.rotation % 60 != 0;
-        EXPECT_GE(geometry.SocketLayout(1080.0f * (pointy ? 0.9f : 1.0f), 1.0f).width, 120.0f);
+        const float backdrop = 1080.0f * 0.96f * (pointy ? 0.9f : 1.0f);
+        EXPECT_GE(geometry.SocketLayout(backdrop, 1.0f).width, 120.0f);
 
         const auto places = static_cast<std::size_t>(geometry.CellCount());
         ASSERT_EQ(level.startCellsInfo.size(), places);
