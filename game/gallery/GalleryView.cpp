@@ -20,6 +20,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/NodeTweens.h"
 #include "engine/ui/ParticleEmitter.h"
+#include "engine/ui/PointerHandlers.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "game/shell/ApplicationController.h"
@@ -157,6 +158,26 @@ std::string WithThousands(int value) {
     }
     return out;
 }
+
+// Names the sprite under the pointer in the sheet's heading (a tap does the same on a touch screen).
+class SpriteNameOnHover : public engine::Component, public engine::IPointerEnterHandler,
+                          public engine::IPointerExitHandler, public engine::IPointerClickHandler {
+public:
+    SpriteNameOnHover(Text* heading, std::string idle, std::string name)
+        : heading_(heading), idle_(std::move(idle)), name_(std::move(name)) {}
+    void OnPointerEnter(engine::PointerEventData&) override { Show(); }
+    void OnPointerClick(engine::PointerEventData&) override { Show(); }
+    void OnPointerExit(engine::PointerEventData&) override {
+        if (heading_) heading_->text = idle_;
+    }
+
+private:
+    void Show() {
+        if (heading_) heading_->text = "Sprite \"" + name_ + "\"";
+    }
+    Text* heading_;
+    std::string idle_, name_;
+};
 
 // The phrase of one language's table (the gallery shows languages side by side,
 // so it reads the tables itself; the game reads only the device's through Localization).
@@ -353,8 +374,9 @@ float GalleryView::BuildSpriteSheet(Node& parent, float top, float height) {
         Node& ground = Place(slot, "Ground", 3, 3, {cell - 6, cell - 6});
         AddImage(ground, "", Hex(0xFFFFFF, (col + row) % 2 == 0 ? 0.07f : 0.04f));
         Node& picture = Place(slot, "Sprite", 8, 8, {cell - 16, cell - 16});
-        Image& image = AddImage(picture, names[i]);
+        Image& image = AddImage(picture, names[i], {1, 1, 1, 1}, true);
         image.preserveAspect = true;
+        picture.AddComponent<SpriteNameOnHover>(spriteHeader_, spriteHeader_->text, names[i]);
         if (captions) {
             Node& caption = Place(slot, "Name", 0, cell - 4, {cell, 36});
             Text& text = AddText(caption, Spaced(names[i]), kLatinFont, 17, kTextLight);

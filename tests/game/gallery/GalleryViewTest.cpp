@@ -12,6 +12,7 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/testing/HeadlessApp.h"
+#include "engine/testing/PointerDriver.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -65,6 +66,22 @@ TEST(Gallery, ShowsEverySpriteOfTheManifestInItsOrder) {
         EXPECT_NE(g.canvas.GetRenderer().Sprites().Find(name), nullptr) << name;
     }
     EXPECT_FALSE(g.app.Logs().Contains(engine::LogLevel::Warning, "sprite \"")) << "every sprite drew";
+
+    // Pointing at a sprite names it in the heading; leaving the sheet gives the count back.
+    const engine::Node* frog = nullptr;
+    const engine::Text* heading = nullptr;
+    for (const auto& cmd : g.canvas.List()) {
+        if (cmd.op == DrawOp::Image && cmd.sprite == "frog" && Under(cmd.node, "SpriteSheet")) frog = cmd.node;
+        if (cmd.op == DrawOp::Text && cmd.text.rfind("Sprites:", 0) == 0) heading = cmd.node->GetComponent<engine::Text>();
+    }
+    ASSERT_NE(frog, nullptr);
+    ASSERT_NE(heading, nullptr);
+    const std::string idle = heading->text;
+    engine::testing::PointerDriver pointer(g.app);
+    pointer.MoveTo(frog->WorldPosition());
+    EXPECT_EQ(heading->text, "Sprite \"frog\"");
+    pointer.MoveTo({0, -5000});
+    EXPECT_EQ(heading->text, idle);
 }
 
 // The cards, the top bar and the sheet stay on the frame at both shapes (a layout
