@@ -53,11 +53,16 @@ void BM_InitBoardSideSix(benchmark::State& state) {
     GameBoard& board = *s.screen->board;
     LevelInfo level = SideSix();
     board.InitBoard(level);  // the socket sprite's proportions are read once
+    s.app.Frame();
     const long long before = gAllocations;
     long builds = 0;
     for (auto _ : state) {
         board.InitBoard(level);
         ++builds;
+        // A frame runs between two builds in play: the new components start, fades begin.
+        state.PauseTiming();
+        s.app.Frame();
+        state.ResumeTiming();
     }
     state.counters["sockets"] = static_cast<double>(board.cellsList.size());
     state.counters["allocs_per_build"] = builds ? static_cast<double>(gAllocations - before) / static_cast<double>(builds) : 0;

@@ -58,7 +58,7 @@ public:
     // By LineDirectionType value; null for NoDirection and BaseSum.
     std::array<engine::Image*, 8> lineImages{};
     std::array<engine::Image*, 8> fakeImages{};
-    std::shared_ptr<const HexSprites> sprites = std::make_shared<HexSprites>();
+    std::shared_ptr<const HexSprites> sprites = HexSprites::Default();
 
     // --- state
     CellInfo* cellInfo = nullptr;         // absent for a hole

@@ -13,6 +13,14 @@
 
 namespace {
 
+// Made inactive before anything is added to it, so nothing under it wakes up or starts
+// until it is shown.
+engine::Node& Hidden(engine::Node& parent, std::string name) {
+    engine::Node& node = parent.CreateChild(std::move(name));
+    node.SetActive(false);
+    return node;
+}
+
 engine::Image& Decoration(engine::Node& node, std::string sprite) {
     auto& image = node.AddComponent<engine::Image>();
     image.sprite = std::move(sprite);
@@ -38,31 +46,27 @@ BoardCell& BuildCellSocket(engine::Node& parent, std::shared_ptr<const HexSprite
     hex.sprites = std::move(sprites);
     cell.boardHex = &hex;
 
-    engine::Node& shadow = piece.CreateChild("shadow");
+    engine::Node& shadow = Hidden(piece, "shadow");
     // A little larger than the piece and dropped toward the bottom right, away from the light.
     shadow.Rect().anchorMin = {-0.02f, -0.08f};
     shadow.Rect().anchorMax = {1.06f, 0.98f};
     shadow.Rect().sizeDelta = {0, 0};
     hex.shadow = &Decoration(shadow, "shadow");
     hex.shadow->color.a = 0;
-    shadow.SetActive(false);
 
     for (LineDirectionType edge : HexInfo::RealValues()) {
         const std::string name(EnumName(edge));
-        engine::Node& line = piece.CreateChild(name);
+        engine::Node& line = Hidden(piece, name);
         line.Rect().angle = HexInfo::GetRotationAngle(edge);
         auto& lineImage = Decoration(line, "");
-        engine::Node& fake = line.CreateChild("Fake" + name);
+        engine::Node& fake = Hidden(line, "Fake" + name);
         fake.Rect().StretchToParent();
         auto& fakeImage = Decoration(fake, "");
-        fake.SetActive(false);
-        line.SetActive(false);
         hex.lineImages[static_cast<size_t>(edge)] = &lineImage;
         hex.fakeImages[static_cast<size_t>(edge)] = &fakeImage;
     }
 
-    engine::Node& highlight = piece.CreateChild("highlight");
+    engine::Node& highlight = Hidden(piece, "highlight");
     hex.highlight = &Decoration(highlight, "highlight");
-    highlight.SetActive(false);
     return cell;
 }

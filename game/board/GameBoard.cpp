@@ -37,7 +37,7 @@ bool IsOddMultipleOf30(float degrees) {
 }
 
 GameBoard::GameBoard() : links_(WithBoardStandIns({})) {
-    CellSocketPrefab = [sprites = std::make_shared<const HexSprites>()](engine::Node& parent) -> BoardCell& {
+    CellSocketPrefab = [sprites = HexSprites::Default()](engine::Node& parent) -> BoardCell& {
         return BuildCellSocket(parent, sprites);
     };
 }

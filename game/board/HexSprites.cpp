@@ -15,6 +15,11 @@ HexSprites::HexSprites() {
     plain[static_cast<size_t>(LineColorType::Transparent)] = "Transparent";
 }
 
+const std::shared_ptr<const HexSprites>& HexSprites::Default() {
+    static const std::shared_ptr<const HexSprites> shared = std::make_shared<const HexSprites>();
+    return shared;
+}
+
 const std::string* HexSprites::Slot(const std::array<std::string, 9>& slots, LineColorType color) {
     const auto index = static_cast<size_t>(color);
     if (index >= slots.size() || slots[index].empty()) return nullptr;

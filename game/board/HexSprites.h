@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,9 @@ struct HexSprites {
     std::array<std::string, 9> transparentLit{};
 
     HexSprites();
+
+    // One set with the art's names, shared by everything that does not bring its own.
+    static const std::shared_ptr<const HexSprites>& Default();
 
     // The slot of that exact name, or null.
     const std::string* getFieldByType(std::string_view fieldName) const;
