@@ -23,6 +23,8 @@ public:
     GameViewStandIn gameView;
     GameBoard* board = nullptr;
     engine::Node* solvedBanner = nullptr;
+    engine::Node* panel = nullptr;  // the frame drawn around the sockets
+    float canvasWidth = 1080;
 
     // Reads "Levels/" + fileName and builds the board. A level that cannot be read or
     // built is logged as an error and leaves an empty board; false then.
@@ -30,6 +32,13 @@ public:
     // The same with a level at hand (tests use small inline ones).
     bool Show(LevelInfo levelInfo);
     void ShowSolved();
+
+private:
+    // The backdrop's width sets the socket size: the whole width for most boards, less
+    // for the smallest ones.
+    void SizeBackdrop();
+    // The panel hugs the outermost sockets.
+    void FitPanel();
 };
 
 // The screen under the scene's root, stretched over the canvas, with `fileName` loaded

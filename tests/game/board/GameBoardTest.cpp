@@ -100,13 +100,13 @@ TEST_F(GameBoardTest, TheRotatedBoardShrinksOnceAndGrowsBackForAnUnturnedOne) {
     for (const Step& step : {Step{0, 1}, Step{30, 0.9f}, Step{90, 0.9f}, Step{-30, 0.9f}, Step{60, 1}, Step{0, 1},
                              Step{30, 0.9f}, Step{120, 1}}) {
         SCOPED_TRACE(step.rotation);
-        Show(Level(2, Filled(2), step.rotation));
+        Show(Level(3, Filled(3), step.rotation));
         EXPECT_NEAR(Board().background->GetNode().Size().x, width * step.factor, 1e-2);
         EXPECT_NEAR(Board().cellsContainerBackground->Size().x, glow * step.factor, 1e-2);
-        EXPECT_NEAR(Cell(0).GetNode().Size().x, width * step.factor * 0.96f / 2.5f, 1e-2) << "sockets follow";
+        EXPECT_NEAR(Cell(0).GetNode().Size().x, width * step.factor * 0.96f / 4, 1e-2) << "sockets follow";
     }
     Board().sizeMultipler = 0.5f;
-    Show(Level(2, Filled(2), 30));
+    Show(Level(3, Filled(3), 30));
     EXPECT_NEAR(Board().background->GetNode().Size().x, width, 1e-2) << "no resize below a multiplier of 1";
 }
 
