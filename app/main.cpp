@@ -19,6 +19,7 @@
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
+#include "game/board/LevelScreen.h"
 #include "game/gallery/GalleryScene.h"
 #include "game/shell/GameOptions.h"
 #include "game/shell/GameScene.h"
@@ -40,6 +41,7 @@ void BuildSceneFor(engine::Scene& scene, const GameOptions& options) {
         return;
     }
     BuildGameScene(scene, options);
+    if (!options.level.empty()) BuildLevelScreen(scene, options.level);
 }
 
 engine::Canvas::Options CanvasOptions(bool drawEachFrame) {

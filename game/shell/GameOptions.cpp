@@ -95,6 +95,12 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
                 error = "--after needs seconds from 0 to 3600, not \"" + text + "\"";
                 return std::nullopt;
             }
+        } else if (arg == "--level") {
+            if (!value(options.level)) return std::nullopt;
+            if (options.level.empty()) {
+                error = "--level needs a level file name (such as dev_side3)";
+                return std::nullopt;
+            }
         } else if (arg == "--gallery") {
             options.gallery = true;
         } else if (arg == "--fullscreen") {
@@ -103,6 +109,10 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             error = "unknown option \"" + arg + "\"";
             return std::nullopt;
         }
+    }
+    if (options.gallery && !options.level.empty()) {
+        error = "--gallery and --level each choose what to show; give one of them";
+        return std::nullopt;
     }
     if (afterGiven && options.screenshot.empty()) {
         error = "--after only goes with --screenshot";
@@ -122,6 +132,7 @@ std::string GameOptionsUsage() {
            "  --store NAME            use the build settings of GooglePlay or AppleStore\n"
            "  --frames N              quit after N frames (a smoke test of the window)\n"
            "  --config-url URL        download the configuration from URL (https, or http to this machine)\n"
+           "  --level NAME            play the level file Levels/NAME on a bare level screen (developer)\n"
            "  --gallery               show the gallery of sprites, fonts and widgets instead of the game\n"
            "  --fullscreen            start in full screen (F11 switches)\n"
            "  --screenshot FILE       draw without a window and write the frame to FILE as PNG\n"

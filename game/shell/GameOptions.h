@@ -22,7 +22,8 @@ struct GameOptions {
     int width = 0;                    // --size WxH: pixels of the screenshot, points of the window
     int height = 0;                   //   (0: a 1080 x 1920 screenshot, a window that fits the display)
     double after = 1.0;               // --after SECONDS: game time the screenshot waits for first
-    bool gallery = false;             // --gallery: show the drawing layer's gallery instead of the game
+    bool gallery = false;
+    std::string level;                // --level NAME: a bare level screen with Levels/NAME (developer)             // --gallery: show the drawing layer's gallery instead of the game
     bool fullscreen = false;          // --fullscreen (F11 switches in the window)
 };
 

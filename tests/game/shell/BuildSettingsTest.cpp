@@ -127,6 +127,9 @@ TEST(GameOptions, BadCommandLinesAreRefusedWithAReason) {
         {{"--screenshot", "a.png", "--after", "nan"}, "seconds from 0 to 3600"},
         {{"--screenshot", "a.png", "--after", "2s"}, "seconds from 0 to 3600"},
         {{"--after", "2"}, "only goes with --screenshot"},
+        {{"--level"}, "needs a value"},
+        {{"--level", ""}, "level file name"},
+        {{"--level", "dev_side3", "--gallery"}, "give one of them"},
     };
     for (const auto& [args, reason] : cases) {
         std::string error;
