@@ -24,7 +24,7 @@ namespace {
 // The canvas the screen is laid out for when the root has no size yet.
 constexpr engine::Vec2 kDefaultCanvas{1080, 1920};
 // Of the canvas width: the board's backdrop, which sets the socket size.
-constexpr float kBackdropWidth = 0.9f;
+constexpr float kBackdropWidth = 0.96f;
 
 // A board of any side is at most about 1.1 times as tall as it is wide.
 constexpr float kBackdropAspect = 1.12f;
@@ -32,7 +32,7 @@ constexpr float kBackdropAspect = 1.12f;
 // levels are not one tile the size of the screen.
 constexpr float kMaxSocketWidth = 0.34f;
 // Of the canvas width: between the board's outermost sockets and the edges of its panel.
-constexpr float kPanelPadding = 0.035f;
+constexpr float kPanelPadding = 0.02f;
 
 engine::Image& AddImage(engine::Node& node, std::string sprite, bool catchesPointer = false) {
     auto& image = node.AddComponent<engine::Image>();
