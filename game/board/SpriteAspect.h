@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-// Looks the name up in Sprites/manifest and reads the SVG's viewBox (or its width and
+// Looks the name up in the sprite manifest and reads the SVG's view box (or its width and
 // height). None, with a warning naming the sprite, when the manifest has no such
 // sprite or its file has no usable size.
 std::optional<float> SpriteHeightToWidth(std::string_view spriteName);
