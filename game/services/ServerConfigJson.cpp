@@ -123,7 +123,8 @@ public:
             T items;
             items.reserve(node.size());
             for (std::size_t i = 0; i < node.size(); ++i) {
-                const std::size_t mark = Push("[" + std::to_string(i) + "]");
+                const std::size_t mark = path_.size();
+                path_.append("[").append(std::to_string(i)).append("]");
                 typename T::value_type item{};
                 Read(node[i], item);
                 items.push_back(std::move(item));
@@ -143,7 +144,9 @@ private:
     void ReadMember(const Json& node, Record& record, const Field<Record, Member>& field) {
         const auto found = node.find(std::string(field.name));
         if (found == node.end()) return;
-        const std::size_t mark = Push(path_.empty() ? std::string(field.name) : "." + std::string(field.name));
+        const std::size_t mark = path_.size();
+        if (!path_.empty()) path_ += '.';
+        path_ += field.name;
         Read(*found, record.*field.member);
         path_.resize(mark);
     }
@@ -159,12 +162,6 @@ private:
             if (value >= min && value <= max) return static_cast<std::int32_t>(value);
         }
         Fail("a 32-bit integer");
-    }
-
-    std::size_t Push(const std::string& segment) {
-        const std::size_t mark = path_.size();
-        path_ += segment;
-        return mark;
     }
 
     [[noreturn]] void Fail(std::string_view expected) const {
