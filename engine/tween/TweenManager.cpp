@@ -281,40 +281,30 @@ Tween TweenManager::Opacity(std::function<float()> getter, std::function<void(fl
     return tween;
 }
 
-Tween TweenManager::Value(float from, float to, float duration, std::function<void(float)> setter) {
-    Tween tween = Create(TweenKind::Float, duration);
+template <typename T>
+Tween TweenManager::ValueTween(TweenKind kind, T from, T to, float duration, std::function<void(T)> setter) {
+    Tween tween = Create(kind, duration);
     TweenSlot& slot = SlotAt(tween.index_);
     slot.setter = std::move(setter);
     slot.from = Pack(from);
     slot.to = Pack(to);
     return tween;
+}
+
+Tween TweenManager::Value(float from, float to, float duration, std::function<void(float)> setter) {
+    return ValueTween(TweenKind::Float, from, to, duration, std::move(setter));
 }
 
 Tween TweenManager::Value(Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> setter) {
-    Tween tween = Create(TweenKind::Vec2, duration);
-    TweenSlot& slot = SlotAt(tween.index_);
-    slot.setter = std::move(setter);
-    slot.from = Pack(from);
-    slot.to = Pack(to);
-    return tween;
+    return ValueTween(TweenKind::Vec2, from, to, duration, std::move(setter));
 }
 
 Tween TweenManager::Value(Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter) {
-    Tween tween = Create(TweenKind::Vec3, duration);
-    TweenSlot& slot = SlotAt(tween.index_);
-    slot.setter = std::move(setter);
-    slot.from = Pack(from);
-    slot.to = Pack(to);
-    return tween;
+    return ValueTween(TweenKind::Vec3, from, to, duration, std::move(setter));
 }
 
 Tween TweenManager::Value(Color from, Color to, float duration, std::function<void(Color)> setter) {
-    Tween tween = Create(TweenKind::Color, duration);
-    TweenSlot& slot = SlotAt(tween.index_);
-    slot.setter = std::move(setter);
-    slot.from = Pack(from);
-    slot.to = Pack(to);
-    return tween;
+    return ValueTween(TweenKind::Color, from, to, duration, std::move(setter));
 }
 
 Tween TweenManager::Path(std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3, float duration) {

@@ -104,6 +104,9 @@ private:
     void Release(TweenSlot& slot, uint32_t index);
     TweenSlot& SlotAt(uint32_t index) const;
     Tween Create(TweenKind kind, float duration);
+    // A plain value tween of any packed type: from, to and the setter that receives each step.
+    template <typename T>
+    Tween ValueTween(TweenKind kind, T from, T to, float duration, std::function<void(T)> setter);
     void Step(TweenSlot& slot, double dt);
     void Begin(TweenSlot& slot);
     void Finish(TweenSlot& slot);
