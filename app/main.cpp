@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -55,9 +57,37 @@ std::unique_ptr<engine::PreferenceStore> MakePrefs() {
     return std::make_unique<engine::PreferenceStore>(engine::PreferenceStore::DefaultFile());
 }
 
+// A screenshot starts from a fresh install in a folder of its own (unless --data-dir
+// names one), so the picture does not depend on, or change, the player's saved game.
+class ScratchDataDir {
+public:
+    explicit ScratchDataDir(bool wanted) {
+        if (!wanted) return;
+        std::error_code error;
+        path_ = std::filesystem::temp_directory_path(error) /
+                ("tiliora-screenshot-" + std::to_string(std::random_device{}()));
+        std::filesystem::remove_all(path_, error);
+        if (!std::filesystem::create_directories(path_, error)) {
+            path_.clear();  // the player's folder it is, then
+            return;
+        }
+        engine::DataDir::Set(path_);
+    }
+    ~ScratchDataDir() {
+        std::error_code error;
+        if (!path_.empty()) std::filesystem::remove_all(path_, error);
+    }
+    ScratchDataDir(const ScratchDataDir&) = delete;
+    ScratchDataDir& operator=(const ScratchDataDir&) = delete;
+
+private:
+    std::filesystem::path path_;
+};
+
 // Runs the scene on a fixed 60 fps clock for `after` seconds of game time without a
 // display, then draws the frame once with the software renderer and writes it.
 int RunScreenshot(const GameOptions& options) {
+    const ScratchDataDir scratch(options.dataDir.empty());
     const int width = options.width > 0 ? options.width : 1080;
     const int height = options.height > 0 ? options.height : 1920;
     // Sounds that the screens play go nowhere.
