@@ -20,7 +20,7 @@
 #include "engine/render/Canvas.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/Window.h"
-#include "engine/ui/EventSystem.h"
+#include "engine/render/WindowInput.h"
 #include "game/board/LevelScreen.h"
 #include "game/gallery/GalleryScene.h"
 #include "game/shell/GameOptions.h"
@@ -147,15 +147,7 @@ int RunWindow(const GameOptions& options) {
     runtime.App().AddSystem(engine::FramePhase::Input, [&](float) { window->PumpEvents(runtime.App()); });
     engine::Canvas canvas(runtime.App(), *window, CanvasOptions(true));
 
-    engine::Window::Input input;
-    input.pointerDown = [&](engine::Vec2 p) { engine::EventSystem::Get(scene).PointerDown(p); };
-    input.pointerMove = [&](engine::Vec2 p) { engine::EventSystem::Get(scene).PointerMove(p); };
-    input.pointerUp = [&](engine::Vec2 p) { engine::EventSystem::Get(scene).PointerUp(p); };
-    input.scroll = [&](engine::Vec2 p, float steps) { engine::EventSystem::Get(scene).Scroll(p, steps); };
-    input.pointerLeave = [&] { engine::EventSystem::Get(scene).PointerLeave(); };
-    input.cancelPointer = [&] { engine::EventSystem::Get(scene).CancelPointer(); };
-    input.back = [&] { engine::EventSystem::Get(scene).BackPressed(); };
-    window->SetInput(std::move(input));
+    window->SetInput(engine::EventSystemInput(scene));
 
     BuildSceneFor(scene, options);
 
