@@ -49,6 +49,7 @@ bool Canvas::DrawIfChanged() {
         return false;
     }
     invalid_ = false;
+    target_.BeginFrame();
     renderer_->Draw(list_, background_);
     target_.Present();
     lastFrame_ = renderer_->Stats();

@@ -13,6 +13,11 @@ CanvasSpace::CanvasSpace(int pixelWidth, int pixelHeight)
       scale_(static_cast<float>(pixelWidth_) / kWidth),
       height_(kWidth * static_cast<float>(pixelHeight_) / static_cast<float>(pixelWidth_)) {}
 
+int CanvasSpace::ViewWidth(int pixelWidth, int pixelHeight) {
+    const int widest = std::max(1, static_cast<int>(static_cast<float>(pixelHeight) * kWidestRatio + 0.5f));
+    return std::min(pixelWidth, widest);
+}
+
 Vec2 CanvasSpace::ToPixels(Vec2 canvas) const {
     return {(canvas.x + kWidth / 2) * scale_, (height_ / 2 - canvas.y) * scale_};
 }

@@ -15,6 +15,12 @@ class Scene;
 class CanvasSpace {
 public:
     static constexpr float kWidth = 1080;
+    // The game is laid out for portrait screens up to a tablet's 3:4. A wider frame (a
+    // desktop window, landscape) shows the canvas at full height in a 3:4 view in its
+    // middle, with the background colour at the sides.
+    static constexpr float kWidestRatio = 0.75f;
+    // The width in pixels of the view the canvas takes in a frame of this size.
+    static int ViewWidth(int pixelWidth, int pixelHeight);
 
     // Sizes below one pixel count as one.
     CanvasSpace(int pixelWidth, int pixelHeight);

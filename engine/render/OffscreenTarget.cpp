@@ -8,6 +8,7 @@
 #include <SDL2/SDL_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/CanvasSpace.h"
 
 namespace engine {
 
@@ -27,6 +28,10 @@ OffscreenTarget::~OffscreenTarget() {
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
 }
+
+int OffscreenTarget::PixelWidth() const { return CanvasSpace::ViewWidth(width_, height_); }
+
+void OffscreenTarget::BeginFrame() { UseView(renderer_, width_, PixelWidth(), height_); }
 
 void OffscreenTarget::Present() { SDL_RenderPresent(renderer_); }
 

@@ -20,8 +20,9 @@ public:
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
     SDL_Renderer* Sdl() override { return renderer_; }
-    int PixelWidth() const override { return width_; }
+    int PixelWidth() const override;
     int PixelHeight() const override { return height_; }
+    void BeginFrame() override;
     void Present() override;
 
     SDL_Surface* Surface() const { return surface_; }

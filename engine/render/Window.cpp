@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/render/CanvasSpace.h"
 
 namespace engine {
 
@@ -81,6 +82,8 @@ Window::~Window() {
     }
 }
 
+void Window::BeginFrame() { UseView(renderer_, outputWidth_, pixelWidth_, pixelHeight_); }
+
 void Window::Present() { SDL_RenderPresent(renderer_); }
 
 bool Window::TakeRedrawRequest() {
@@ -92,8 +95,10 @@ bool Window::TakeRedrawRequest() {
 void Window::UpdatePixelSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
-    if (w != pixelWidth_ || h != pixelHeight_) redraw_ = true;
-    pixelWidth_ = std::max(w, 1);
+    w = std::max(w, 1);
+    if (w != outputWidth_ || h != pixelHeight_) redraw_ = true;
+    outputWidth_ = w;
+    pixelWidth_ = CanvasSpace::ViewWidth(w, std::max(h, 1));
     pixelHeight_ = std::max(h, 1);
 }
 
@@ -102,9 +107,11 @@ Vec2 Window::ToPixels(int x, int y) const { return ToPixels(static_cast<float>(x
 Vec2 Window::ToPixels(float x, float y) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    const float sx = w > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(w) : 1.0f;
+    const float sx = w > 0 ? static_cast<float>(outputWidth_) / static_cast<float>(w) : 1.0f;
     const float sy = h > 0 ? static_cast<float>(pixelHeight_) / static_cast<float>(h) : 1.0f;
-    return {x * sx, y * sy};
+    // Measured from the view's left edge; the strips beside a narrowed view lie outside it.
+    const float viewLeft = static_cast<float>((outputWidth_ - pixelWidth_) / 2);
+    return {x * sx - viewLeft, y * sy};
 }
 
 void Window::SetFullscreen(bool fullscreen) {

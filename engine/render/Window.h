@@ -22,7 +22,7 @@ public:
         int height = 0;
         bool fullscreen = false;
     };
-    // Pointer positions are drawable pixels, y down (what EventSystem expects).
+    // Pointer positions are pixels of the view, y down (what EventSystem expects).
     // Touches arrive as the mouse (SDL's own translation), so one finger is the
     // one pointer; after a finger is lifted the pointer leaves.
     struct Input {
@@ -46,6 +46,7 @@ public:
     SDL_Renderer* Sdl() override { return renderer_; }
     int PixelWidth() const override { return pixelWidth_; }
     int PixelHeight() const override { return pixelHeight_; }
+    void BeginFrame() override;
     void Present() override;
     bool TakeRedrawRequest() override;
 
@@ -64,6 +65,7 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    int outputWidth_ = 0;  // the whole drawable; pixelWidth_ is the canvas's view in it
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     bool fullscreen_ = false;

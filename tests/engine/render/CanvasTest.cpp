@@ -62,6 +62,37 @@ TEST(Canvas, SizesTheApplicationAndTheSceneRootFromTheTarget) {
     EXPECT_EQ(f.target.At(767, 1023), Rgb(255, 255, 255));
 }
 
+TEST(CanvasSpace, AFrameWiderThanATabletKeepsA3To4View) {
+    struct Case {
+        int w, h, view;
+    };
+    const Case cases[] = {
+        {1080, 1920, 1080},  // phone: the whole frame
+        {1536, 2048, 1536},  // tablet 3:4: the whole frame
+        {1000, 1000, 750},   // square
+        {1920, 1080, 810},   // landscape
+        {5, 1, 1},           // degenerate, never empty
+    };
+    for (const Case& c : cases) EXPECT_EQ(CanvasSpace::ViewWidth(c.w, c.h), c.view) << c.w << "x" << c.h;
+}
+
+// On a landscape frame the canvas (1080 x 1440, the tablet layout) sits in the middle at
+// full height; the strips beside it show the background colour.
+TEST(Canvas, AWideFrameDrawsTheCanvasInItsMiddle) {
+    RenderFixture f(1600, 900);
+    EXPECT_EQ(f.app.App().ScreenWidth(), 675);
+    EXPECT_EQ(f.app.App().ScreenHeight(), 900);
+    EXPECT_EQ(f.app.GetScene().Root().Rect().sizeDelta, (Vec2{1080, 1440}));
+    auto& full = f.AddImage("full", {0, 0}, {0, 0}, "", {1, 1, 1, 1});
+    full.GetNode().Rect().StretchToParent();
+    f.app.Frame();
+    const int left = (1600 - 675) / 2;
+    EXPECT_EQ(f.target.At(left - 1, 450), Rgb(0, 0, 0));
+    EXPECT_EQ(f.target.At(left + 1, 10), Rgb(255, 255, 255));
+    EXPECT_EQ(f.target.At(left + 673, 890), Rgb(255, 255, 255));
+    EXPECT_EQ(f.target.At(left + 676, 450), Rgb(0, 0, 0));
+}
+
 TEST(Canvas, DrawsOnlyWhenSomethingChanged) {
     RenderFixture f;
     auto& image = f.AddImage("box", {100, 100}, {0, 0}, "red");

@@ -1,6 +1,7 @@
-// The real window's mouse events reach the board: SDL's window points through the
-// drawable pixels and the canvas mapping to the piece under them (a tap turns it, a drag
-// moves it). Runs on SDL's dummy video driver, so no display is needed.
+// The real window's mouse events reach the board: SDL's window points through the view's
+// pixels and the canvas mapping to the piece under them (a tap turns it, a drag moves
+// it), on a portrait window and on a landscape one whose canvas sits in the middle.
+// Runs on SDL's dummy video driver, so no display is needed.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -18,43 +19,39 @@ namespace {
 
 using namespace boardtest;
 
-class WindowInputTest : public ::testing::Test {
-protected:
-    // The canvas is 1080 units wide on a window of 540 points: every position is halved
-    // on the way out and doubled on the way in, and y turns over.
-    WindowInputTest() : app(Options()) {
-        app.GetScene().Root().Rect().sizeDelta = {1080, 1920};
-        screen = &BuildLevelScreen(app.GetScene(), "", BoardLinks{&view, nullptr, nullptr});
-        app.Frame();
-    }
+struct WindowSize {
+    int width, height;  // in points, which the dummy driver draws one pixel each
+};
 
-    static engine::testing::HeadlessApp::Options Options() {
-        engine::testing::HeadlessApp::Options options;
-        options.screenWidth = 540;
-        options.screenHeight = 960;
-        return options;
-    }
-
-    void SetUp() override {
+// A level screen in a real window, sized the way the game's canvas sizes it.
+class WindowedBoard {
+public:
+    explicit WindowedBoard(WindowSize size) {
         // SDL's dummy video driver drawn in software: no display, and no GL driver whose
         // own allocations would show up as leaks when SDL unloads it.
         if (!std::getenv("DISPLAY") && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-        std::string error;
         engine::Window::Options options;
-        options.width = 540;
-        options.height = 960;
+        options.width = size.width;
+        options.height = size.height;
         window = engine::Window::Open(options, error);
-        if (!window) GTEST_SKIP() << error;
+        if (!window) return;
         window->SetInput(engine::EventSystemInput(app.GetScene()));
-        ASSERT_EQ(window->PixelWidth(), 540);
+        viewLeft = (size.width - window->PixelWidth()) / 2;
+        app.App().SetScreenSize(window->PixelWidth(), window->PixelHeight());
+        app.GetScene().Root().Rect().sizeDelta = {
+            1080, 1080.0f * static_cast<float>(window->PixelHeight()) / static_cast<float>(window->PixelWidth())};
+        screen = &BuildLevelScreen(app.GetScene(), "", BoardLinks{&view, nullptr, nullptr});
+        app.Frame();
     }
+
+    BoardCell& Cell(int index) { return screen->board->GetBoardCell(index); }
 
     // Where the middle of a socket is, in window points.
     SDL_Point PointOf(int index) {
-        const engine::Vec2 world = engine::testing::PointerDriver::CentreOf(screen->board->GetBoardCell(index).GetNode());
+        const engine::Vec2 world = engine::testing::PointerDriver::CentreOf(Cell(index).GetNode());
         const engine::Vec2 px = engine::EventSystem::Get(app.GetScene()).WorldToScreen(world);
-        return {static_cast<int>(px.x + 0.5f), static_cast<int>(px.y + 0.5f)};
+        return {viewLeft + static_cast<int>(px.x + 0.5f), static_cast<int>(px.y + 0.5f)};
     }
 
     void Mouse(Uint32 type, SDL_Point at) {
@@ -79,11 +76,13 @@ protected:
     RecordingGameView view;
     LevelScreen* screen = nullptr;
     std::unique_ptr<engine::Window> window;
+    std::string error;
+    int viewLeft = 0;
 };
 
-// Side 2, away from the middle so that a position turned over or not scaled misses:
-// place 1 is the top of the left column, 5 the bottom of the right one, 0 the bottom
-// of the left one.
+// Side 2, away from the middle so that a position turned over, not scaled or not shifted
+// misses: place 1 is the top of the left column, 5 the bottom of the right one, 0 the
+// bottom of the left one.
 LevelInfo TwoTiles() {
     CellList cells(7, Empty());
     cells[1] = Tile({{D::Top, C::Red}}, R::RotateAndMove);
@@ -91,28 +90,40 @@ LevelInfo TwoTiles() {
     return Level(2, cells);
 }
 
-TEST_F(WindowInputTest, AClickTurnsThePieceUnderIt) {
-    ASSERT_TRUE(screen->Show(TwoTiles()));
-    app.Frame();
-    Mouse(SDL_MOUSEBUTTONDOWN, PointOf(1));
-    Mouse(SDL_MOUSEBUTTONUP, PointOf(1));
-    app.Advance(0.5);
-    EXPECT_EQ(screen->board->GetBoardCell(1).boardHex->cellInfo->hexInfo->currentRotation, D::TopRight);
-    EXPECT_EQ(screen->board->GetBoardCell(5).boardHex->cellInfo->hexInfo->currentRotation, D::Top);
+const WindowSize kSizes[] = {{540, 960}, {1200, 800}};
+
+TEST(WindowInputTest, AClickTurnsThePieceUnderIt) {
+    for (const WindowSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        WindowedBoard b(size);
+        if (!b.window) GTEST_SKIP() << b.error;
+        ASSERT_TRUE(b.screen->Show(TwoTiles()));
+        b.app.Frame();
+        b.Mouse(SDL_MOUSEBUTTONDOWN, b.PointOf(1));
+        b.Mouse(SDL_MOUSEBUTTONUP, b.PointOf(1));
+        b.app.Advance(0.5);
+        EXPECT_EQ(b.Cell(1).boardHex->cellInfo->hexInfo->currentRotation, D::TopRight);
+        EXPECT_EQ(b.Cell(5).boardHex->cellInfo->hexInfo->currentRotation, D::Top);
+    }
 }
 
-TEST_F(WindowInputTest, ADragMovesThePieceToTheSocketUnderTheRelease) {
-    ASSERT_TRUE(screen->Show(TwoTiles()));
-    app.Frame();
-    BoardHex* moved = screen->board->GetBoardCell(5).boardHex;
-    const SDL_Point from = PointOf(5), to = PointOf(0);
-    Mouse(SDL_MOUSEBUTTONDOWN, from);
-    for (int step = 1; step <= 4; ++step) {
-        Mouse(SDL_MOUSEMOTION, {from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+TEST(WindowInputTest, ADragMovesThePieceToTheSocketUnderTheRelease) {
+    for (const WindowSize size : kSizes) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        WindowedBoard b(size);
+        if (!b.window) GTEST_SKIP() << b.error;
+        ASSERT_TRUE(b.screen->Show(TwoTiles()));
+        b.app.Frame();
+        BoardHex* moved = b.Cell(5).boardHex;
+        const SDL_Point from = b.PointOf(5), to = b.PointOf(0);
+        b.Mouse(SDL_MOUSEBUTTONDOWN, from);
+        for (int step = 1; step <= 4; ++step) {
+            b.Mouse(SDL_MOUSEMOTION, {from.x + (to.x - from.x) * step / 4, from.y + (to.y - from.y) * step / 4});
+        }
+        b.Mouse(SDL_MOUSEBUTTONUP, to);
+        b.app.Advance(0.3);
+        EXPECT_EQ(b.Cell(0).boardHex, moved);
     }
-    Mouse(SDL_MOUSEBUTTONUP, to);
-    app.Advance(0.3);
-    EXPECT_EQ(screen->board->GetBoardCell(0).boardHex, moved);
 }
 
 } // namespace
