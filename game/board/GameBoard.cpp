@@ -67,6 +67,15 @@ void GameBoard::InitBoard(LevelInfo& levelInfo) {
                                     std::to_string(levelInfo.side) + "; it needs at least 1");
     }
     ClearBoard();
+    // A start list too short for the board is refused before any socket is made, so a
+    // broken file with a huge side costs nothing (and the count cannot overflow).
+    const long long side64 = levelInfo.side;
+    const long long needed = 3 * side64 * side64 - 3 * side64 + 1;
+    if (static_cast<long long>(levelInfo.startCellsInfo.size()) < needed) {
+        throw std::out_of_range("level " + levelInfo.fileName + " lists " +
+                                std::to_string(levelInfo.startCellsInfo.size()) + " start cells for a board of " +
+                                std::to_string(needed));
+    }
     levelRotation_ = levelInfo.rotation;
     side_ = levelInfo.side;
     ResizeIfRotated();

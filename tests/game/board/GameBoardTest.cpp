@@ -158,6 +158,10 @@ TEST_F(GameBoardTest, ALevelThatCannotBeBuiltIsLoggedAndLeavesAnEmptyBoard) {
     EXPECT_TRUE(app.Logs().Contains(engine::LogLevel::Error, "lists 5 start cells for a board of 7"));
     EXPECT_TRUE(Board().cellsList.empty());
 
+    // A side far too large for its list is refused before any socket is made.
+    EXPECT_FALSE(screen->Show(Level(100000, CellList(3, Empty()))));
+    EXPECT_TRUE(app.Logs().Contains(engine::LogLevel::Error, "lists 3 start cells for a board of 29999700001"));
+
     EXPECT_FALSE(screen->Show(Level(0, {})));
     EXPECT_TRUE(app.Logs().Contains(engine::LogLevel::Error, "board side of 0"));
 
