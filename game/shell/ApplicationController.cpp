@@ -7,6 +7,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/Resources.h"
+#include "engine/render/FontManifest.h"
 #include "engine/tween/TweenManager.h"
 #include "game/shell/BuildConfigurator.h"
 
@@ -86,7 +87,9 @@ const std::string& ApplicationController::ActualFont() {
     if (fontChosen_) return actualFont;
     fontChosen_ = true;
     actualFont = IsJaLocale() ? "Fonts/jaFont" : IsRuLocale() ? "Fonts/ChalkboardSE-Bold" : "Fonts/Skranji";
-    if (!engine::Resources::Exists(actualFont)) {
+    // Font resources are names in the font manifest, which maps them to installed fonts.
+    const auto manifest = engine::Resources::Find("Fonts/manifest");
+    if (!manifest || !engine::FontManifest::Load(*manifest).Patterns(actualFont)) {
         engine::Log::Warning("Font resource " + actualFont + " is missing; texts use the default font");
     }
     return actualFont;

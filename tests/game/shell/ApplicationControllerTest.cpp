@@ -106,6 +106,7 @@ TEST_F(ApplicationControllerTest, FontFollowsTheLocaleAndIsChosenOnce) {
         EXPECT_EQ(controller.ActualFont(), font);
         l.device.locale = "ja";
         EXPECT_EQ(controller.ActualFont(), font) << "once per run";
+        EXPECT_FALSE(run.Logs().Contains(engine::LogLevel::Warning, "is missing")) << "the font manifest names it";
     }
 }
 
