@@ -227,14 +227,7 @@ void EventSystem::DoRelease(Vec2 world) {
     } else if (dragging_) {
         Execute<IDropHandler>(FindHandler<IDropHandler>(over), data, [](IDropHandler& h, PointerEventData& d) { h.OnDrop(d); });
     }
-    eligibleForClick_ = false;
-    press_.Reset();
-    rawPress_.Reset();
-    if (dragging_) {
-        Execute<IEndDragHandler>(drag_.Get(), data, [](IEndDragHandler& h, PointerEventData& d) { h.OnEndDrag(d); });
-    }
-    dragging_ = false;
-    drag_.Reset();
+    EndPress();
 
     // What the drag left behind (a piece catching the pointer again) may be under the mouse now.
     Node* now = Raycast(position_);
@@ -258,15 +251,21 @@ void EventSystem::DoCancel(bool sendExit) {
         pressed_ = false;
         eligibleForClick_ = false;
         Execute<IPointerUpHandler>(press_.Get(), data, [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
-        press_.Reset();
-        rawPress_.Reset();
-        if (dragging_) {
-            Execute<IEndDragHandler>(drag_.Get(), data, [](IEndDragHandler& h, PointerEventData& d) { h.OnEndDrag(d); });
-        }
-        dragging_ = false;
-        drag_.Reset();
+        EndPress();
     }
     if (sendExit) ExitAll();
+}
+
+void EventSystem::EndPress() {
+    auto data = [this] { return Data(); };
+    eligibleForClick_ = false;
+    press_.Reset();
+    rawPress_.Reset();
+    if (dragging_) {
+        Execute<IEndDragHandler>(drag_.Get(), data, [](IEndDragHandler& h, PointerEventData& d) { h.OnEndDrag(d); });
+    }
+    dragging_ = false;
+    drag_.Reset();
 }
 
 void EventSystem::ExitAll() { UpdateHover(nullptr); }

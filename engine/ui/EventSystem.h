@@ -113,6 +113,8 @@ private:
     void DoRelease(Vec2 world);
     void DoScroll(Vec2 world, float amount);
     void DoCancel(bool sendExit);
+    // The press is over: no click any more, and a drag under way ends.
+    void EndPress();
     void UpdateHover(Node* target);
     void ExitAll();
     PointerEventData Data() const;
