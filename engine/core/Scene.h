@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/core/Services.h"
 #include "engine/routine/RoutineRunner.h"
 
 namespace engine {
@@ -51,6 +52,8 @@ public:
     T* FindFirst(bool includeInactive = false) const;
 
     RoutineRunner& Routines() { return routines_; }
+    // The hand-overs registered for this scene (see Services.h).
+    engine::Services& Services() { return services_; }
     const FrameTime& Time() const { return time_; }
 
     void BeginFrame(float deltaTime);
@@ -86,6 +89,9 @@ private:
     void ForEachLive(F&& fn);
 
     uint64_t serial_;
+    // Before the tree, so components can still reach their services while the
+    // scene tears down.
+    engine::Services services_;
     std::unique_ptr<Node> root_;
     std::vector<Component*> components_;  // creation order; null where destroyed
     std::vector<Component*> pendingStart_;
