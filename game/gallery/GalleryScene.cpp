@@ -4,10 +4,18 @@
 #include "game/gallery/GalleryView.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/BuildTypeSettings.h"
+#include "game/views/PopUp.h"
+#include "game/views/ScreenLock.h"
+#include "game/views/ViewManager.h"
 
 void BuildGalleryScene(engine::Scene& scene, const GameOptions& options) {
     auto& settings = scene.CreateNode("BuildTypeSettings").AddComponent<BuildTypeSettings>();
     settings.StatisticsCollection = options.statistics;
     scene.CreateNode("ApplicationController").AddComponent<ApplicationController>();
-    scene.CreateNode("Gallery").AddComponent<GalleryView>();
+    auto& gallery = scene.CreateNode("Gallery").AddComponent<GalleryView>();
+    scene.CreateNode("ViewManager").AddComponent<ViewManager>();
+    // Over the gallery: the generic popup, then the lock, which is drawn over everything.
+    BuildPopUp(scene.Root());
+    BuildScreenLock(scene.Root());
+    ViewManager::inst()->ShowView(&gallery, true);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "game/shell/GameOptions.h"
 
-// The application controller (frame rate, tweens, the tablet question) and the
-// gallery view on the scene root's canvas.
+// The application controller (frame rate, tweens, the tablet question), the
+// gallery view on the scene root's canvas as the current view, the view manager,
+// the generic popup and the screen lock.
 void BuildGalleryScene(engine::Scene& scene, const GameOptions& options);

@@ -27,6 +27,7 @@
 #include "game/shell/Localization.h"
 #include "game/shell/StringTable.h"
 #include "game/shell/TextEqualer.h"
+#include "game/views/PopUp.h"
 
 using engine::AnchorPoint;
 using engine::Color;
@@ -288,7 +289,9 @@ void GalleryView::Build() {
     BuildButtonsCard(Place(cards, "Buttons", half + kGap, kRowA + kRowB + 2 * kGap, {half, kRowC}));
 
     BuildTopBar(*content_);
-    const float sheetTop = 196;
+    constexpr float kPopupRow = 120;
+    BuildPopupButtons(*content_, 210);
+    const float sheetTop = 210 + kPopupRow;
     const float sheetBottom = height - 24 - cardsHeight * k - kGap;
     BuildSpriteSheet(*content_, sheetTop, sheetBottom - sheetTop);
 }
@@ -628,6 +631,56 @@ void GalleryView::BuildButtonsCard(Node& card) {
     trail.lifetime = 0.7f;
     trail.Seed(3);
     firefly_ = &firefly;
+}
+
+void GalleryView::BuildPopupButtons(Node& parent, float top) {
+    const float width = parent.Rect().Size(GetScene().Root().Rect().sizeDelta).x;
+    constexpr float kSide = 20, kGap = 16, kHeight = 110;
+    const float buttonW = (width - 2 * kSide - 2 * kGap) / 3;
+    struct Entry {
+        const char* name;
+        const char* label;
+        const char* sprite;
+        Color outline;
+        void (*open)(GalleryView&);
+    };
+    // The OK of the two-button popup pays 25 coins, so a second press while it
+    // slides out would show as a second payment: it must not.
+    const Entry entries[] = {
+        {"PopupTwoButtons", "Two buttons", "button_primary", kGoldOutline,
+         [](GalleryView& view) {
+             PopUp::inst()->Popup(Localization::GetText("common_savedGame"), [&view] { view.OnPlay(); }, {});
+         }},
+        {"PopupOneButton", "One button", "button_secondary", kLilyOutline,
+         [](GalleryView&) { PopUp::inst()->PopupInfo(Localization::GetText("util_noInternet"), {}); }},
+        {"PopupWait", "Wait", "button_secondary", kLilyOutline, [](GalleryView&) { PopUp::inst()->PopupWait(); }},
+    };
+    float x = kSide;
+    for (const Entry& entry : entries) {
+        Node& button = Place(parent, entry.name, x, top, {buttonW, kHeight});
+        x += buttonW + kGap;
+        AddImage(button, entry.sprite, {1, 1, 1, 1}, true);
+        auto open = entry.open;
+        button.AddComponent<engine::Button>().onClick.Subscribe([this, open] {
+            if (PopUp::inst()) open(*this);
+        });
+        Node& label = Child(button, "Label");
+        Layout::Stretch(label, 20, 14, 20, 4);
+        Text& text = AddText(label, entry.label, kLatinFont, 44, kTextLight);
+        text.bestFit = true;
+        text.wrap = false;
+        Outlined(text, entry.outline);
+    }
+}
+
+void GalleryView::Show() { GetNode().SetActive(true); }
+
+void GalleryView::Hide() { GetNode().SetActive(false); }
+
+bool GalleryView::isActive() const { return GetNode().ActiveInHierarchy(); }
+
+void GalleryView::RefreshContent() {
+    if (started_) Build();
 }
 
 void GalleryView::OnPlay() {

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/routine/Routine.h"
+#include "game/views/IView.h"
 
 namespace engine {
 class Node;
@@ -20,8 +21,10 @@ class ParticleEmitter;
 // the fonts in English, Russian and Japanese; a popup that slides in over a
 // view and out again; the same phrases in every shipped language, each key's
 // texts sized alike by a TextEqualer; a scrolling list; buttons with particles.
+// Under the top bar, three buttons open the game's generic popup (PopUp) in each
+// of its layouts over the gallery, which is the current view for the back key.
 // It lays itself out again when the canvas changes shape.
-class GalleryView : public engine::Component {
+class GalleryView : public engine::Component, public IView {
 public:
     // The sprite names of the manifest in the order it lists them; empty when it
     // cannot be read (logged).
@@ -35,6 +38,15 @@ public:
     engine::Node* Content() const { return content_; }
     engine::Node* Popup() const { return popupPanel_; }
     int SpriteCount() const { return spriteCount_; }
+    int Coins() const { return coins_; }
+
+    // IView: the gallery is the only view of its scene; the back key with no popup
+    // open does nothing here.
+    void Show() override;
+    void Hide() override;
+    bool isActive() const override;
+    void Back() override {}
+    void RefreshContent() override;
 
 protected:
     void Start() override;
@@ -49,6 +61,7 @@ private:
     void BuildLanguagesCard(engine::Node& card);
     void BuildListCard(engine::Node& card);
     void BuildButtonsCard(engine::Node& card);
+    void BuildPopupButtons(engine::Node& parent, float top);
     void OnPlay();
 
     engine::Routine PopupLoop();
