@@ -23,9 +23,21 @@ using engine::Layout;
 using engine::Node;
 using engine::Vec2;
 
+namespace {
+constexpr engine::Vec2 kPanel{940, 820};
+constexpr float kWaitPanelHeight = 560;  // no buttons: a smaller card
+constexpr float kButtonHeight = 150;
+constexpr float kButtonBottom = 96;
+} // namespace
+
 void PopUp::Open(const std::string& message, PopUpMode newMode, void (PopUp::*backAction)()) {
     ViewManager::inst()->ShowPopup(this);
     SetFonts();
+    const bool wait = newMode == PopUpMode::Wait;
+    if (background) background->Rect().sizeDelta = {kPanel.x, wait ? kWaitPanelHeight : kPanel.y};
+    if (messageText) {
+        engine::Layout::Stretch(messageText->GetNode(), 90, wait ? 110 : kButtonBottom + kButtonHeight + 40, 90, 130);
+    }
     if (messageText) messageText->text = message;
     mode = newMode;
     if (backButton) {
@@ -142,10 +154,6 @@ constexpr Color kTextDark = Rgb(0x3A2816);
 constexpr Color kTextLight = Rgb(0xFFF8E8);
 constexpr Color kGoldOutline = Rgb(0x6E3A08);
 constexpr Color kLilyOutline = Rgb(0x0D4A40);
-
-constexpr Vec2 kPanel{940, 820};
-constexpr float kButtonHeight = 150;
-constexpr float kButtonBottom = 96;
 
 engine::Image& AddImage(Node& node, const std::string& sprite, bool raycast) {
     auto& image = node.AddComponent<engine::Image>();
