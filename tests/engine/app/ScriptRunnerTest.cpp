@@ -51,7 +51,7 @@ public:
     int drags = 0;
 };
 
-class ScriptRun : public uitest::UiTest {
+class ScriptedScene : public uitest::UiTest {
 protected:
     // Runs the script to its end (or 30 s of game time) and returns the runner.
     ScriptRunner& Run(const std::string& source, ScriptRunner::FrameWriter writer = {}) {
@@ -69,7 +69,7 @@ protected:
     double start = 0;
 };
 
-TEST_F(ScriptRun, TapsLandInCanvasUnitsFromTheTopLeftAndOnNamedNodes) {
+TEST_F(ScriptedScene, TapsLandInCanvasUnitsFromTheTopLeftAndOnNamedNodes) {
     // World y is up from the middle: (-340, 760) is canvas (200, 200).
     Box(Root(), "TopLeft", {-340, 760}, {100, 100}).AddComponent<uitest::Probe>(journal);
     Box(Root(), "Play Button", {0, -600}, {300, 120}).AddComponent<uitest::Probe>(journal);
@@ -79,7 +79,7 @@ TEST_F(ScriptRun, TapsLandInCanvasUnitsFromTheTopLeftAndOnNamedNodes) {
                                         "Play Button.Click"}));
 }
 
-TEST_F(ScriptRun, ANameMeansTheFirstActiveVisibleNodeThatTakesTouches) {
+TEST_F(ScriptedScene, ANameMeansTheFirstActiveVisibleNodeThatTakesTouches) {
     // Same-named nodes that do not count: inactive, no pointer target, faded out,
     // scaled to nothing, off the canvas, clipped by a mask. The last one counts.
     Box(Root(), "Go", {-400, 0}, {50, 50}).SetActive(false);
@@ -100,7 +100,7 @@ TEST_F(ScriptRun, ANameMeansTheFirstActiveVisibleNodeThatTakesTouches) {
     EXPECT_EQ(journal.size(), 4u);  // enter, down, up, click on the only one that counts
 }
 
-TEST_F(ScriptRun, ALineThatCannotRunStopsTheScriptAndNamesIt) {
+TEST_F(ScriptedScene, ALineThatCannotRunStopsTheScriptAndNamesIt) {
     Box(Root(), "Hidden", {0, 0}, {50, 50}).SetActive(false);
     auto& probe = Box(Root(), "Other", {0, 300}, {50, 50}).AddComponent<uitest::Probe>(journal);
     (void)probe;
@@ -119,7 +119,7 @@ TEST_F(ScriptRun, ALineThatCannotRunStopsTheScriptAndNamesIt) {
     EXPECT_NE(runner->Error().find("cannot write /no/such/folder/d.json"), std::string::npos) << runner->Error();
 }
 
-TEST_F(ScriptRun, WaitsAndGesturesTakeGameTime) {
+TEST_F(ScriptedScene, WaitsAndGesturesTakeGameTime) {
     auto& timer = Box(Root(), "Pad", {0, 0}, {400, 400}).AddComponent<Timer>(journal);
     Run("wait 1\n");
     // Plus the untouched first frame, and the frame in whose input the wait ended.
@@ -134,7 +134,7 @@ TEST_F(ScriptRun, WaitsAndGesturesTakeGameTime) {
     EXPECT_NEAR(timer.up - timer.down, app.FrameStep(), 1e-4);
 }
 
-TEST_F(ScriptRun, ADragMovesInFrameStepsOverItsTimeThenDrops) {
+TEST_F(ScriptedScene, ADragMovesInFrameStepsOverItsTimeThenDrops) {
     auto& piece = Box(Root(), "Piece", {-300, 0}, {100, 100}).AddComponent<Timer>(journal);
     Box(Root(), "Socket", {300, 0}, {100, 100}).AddComponent<uitest::DropProbe>(journal);
     Run("drag @Piece @Socket 0.5\n");
@@ -155,7 +155,7 @@ TEST_F(ScriptRun, ADragMovesInFrameStepsOverItsTimeThenDrops) {
     EXPECT_EQ(journal[journal.size() - 2], "Socket.Drop");
 }
 
-TEST_F(ScriptRun, BackLifecycleAndTheWallClock) {
+TEST_F(ScriptedScene, BackLifecycleAndTheWallClock) {
     Root().CreateChild("Life").AddComponent<Lifecycle>(journal);
     int backs = 0;
     auto subscription = Events().OnBack().Subscribe([&] { ++backs; });
@@ -168,7 +168,7 @@ TEST_F(ScriptRun, BackLifecycleAndTheWallClock) {
     EXPECT_NEAR(app.LocalTime().TotalSecondsSince(before), 3540 + 2 * app.FrameStep(), 1e-3);
 }
 
-TEST_F(ScriptRun, QuitEndsTheScriptAndAsksTheApplicationToQuit) {
+TEST_F(ScriptedScene, QuitEndsTheScriptAndAsksTheApplicationToQuit) {
     Box(Root(), "Pad", {0, 0}, {400, 400}).AddComponent<uitest::Probe>(journal);
     EXPECT_EQ(Run("quit\ntap @Pad\n").GetState(), ScriptRunner::State::Quit);
     EXPECT_TRUE(app.App().QuitRequested());
@@ -176,7 +176,7 @@ TEST_F(ScriptRun, QuitEndsTheScriptAndAsksTheApplicationToQuit) {
     EXPECT_TRUE(journal.empty());
 }
 
-TEST_F(ScriptRun, ShotAndDumpWriteWhereTheyAreTold) {
+TEST_F(ScriptedScene, ShotAndDumpWriteWhereTheyAreTold) {
     engine::testing::TempDir dir("script-run");
     engine::Node& label = Box(Root(), "Title", {0, 860}, {600, 100}, false);
     label.AddComponent<engine::Text>().text = "Hello";
