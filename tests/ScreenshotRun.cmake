@@ -6,6 +6,7 @@
 #   -DEXPECT_STDERR=RE     a regular expression stderr must match
 #   -DEXPECT_STDOUT=RE     the same for stdout
 #   -DCHECKS=FILE.cmake    more checks, run in WORK after the game (expect_dump_text, ...)
+#   -DWINDOW=xvfb-run      run in the window, under this launcher of a virtual display, instead
 # The game runs in WORK, so files a script writes (shot, dump) land there.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/home")
@@ -14,7 +15,12 @@ separate_arguments(args UNIX_COMMAND "${ARGS}")
 if(NOT DEFINED EXPECT_EXIT)
   set(EXPECT_EXIT 0)
 endif()
-execute_process(COMMAND "${TILIORA}" ${args} --screenshot "${WORK}/shot.png"
+if(DEFINED WINDOW)
+  set(command "${WINDOW}" -a -s "-screen 0 1280x1024x24" "${TILIORA}" ${args})
+else()
+  set(command "${TILIORA}" ${args} --screenshot "${WORK}/shot.png")
+endif()
+execute_process(COMMAND ${command}
                 WORKING_DIRECTORY "${WORK}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT result EQUAL EXPECT_EXIT)
@@ -37,7 +43,7 @@ function(expect_png file)
   endif()
 endfunction()
 
-if(result EQUAL 0)
+if(result EQUAL 0 AND NOT DEFINED WINDOW)
   expect_png(shot.png)
 endif()
 file(GLOB_RECURSE left "${WORK}/home/*")
