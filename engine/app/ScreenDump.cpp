@@ -8,6 +8,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/LocalClock.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Raycaster.h"
@@ -128,6 +129,7 @@ std::string ScreenDump::ToJson(Scene& scene) {
     const nlohmann::ordered_json size = {{"w", Round(canvas.x)}, {"h", Round(canvas.y)}};
     std::string out = "{\n\"canvas\": " + size.dump() + ",\n";
     out += "\"time\": " + nlohmann::json(std::round(scene.Time().time * 1000) / 1000).dump() + ",\n";
+    out += "\"clock\": " + nlohmann::json(LocalClock::Now().ToString()).dump() + ",\n";
     out += "\"nodes\": [";
     bool first = true;
     for (const ScreenNode& entry : Collect(scene)) {

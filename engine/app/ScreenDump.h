@@ -41,7 +41,8 @@ public:
     // whose middle is on the canvas and inside every mask above it. Null when none is.
     static const Node* FindTouchTarget(Scene& scene, const std::string& name);
 
-    // {"canvas": {"w", "h"}, "time": seconds of game time,
+    // {"canvas": {"w", "h"}, "time": seconds of game time, "clock": the local wall clock
+    //  ("2026-12-24 08:30:00.000"),
     //  "nodes": [{"path", "name", "x", "y", "w", "h", ["text"], "touchable", "alpha"}, ...]}
     static std::string ToJson(Scene& scene);
     // False, with the reason, when the file cannot be written.

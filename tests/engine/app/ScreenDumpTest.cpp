@@ -71,6 +71,7 @@ TEST_F(Dump, JsonHasTheCanvasTheTimeAndOneNodeALine) {
     EXPECT_EQ(doc["canvas"]["w"], 1080.0);
     EXPECT_EQ(doc["canvas"]["h"], 1920.0);
     EXPECT_NEAR(doc["time"].get<double>(), app.GetScene().Time().time, 1e-3);
+    EXPECT_EQ(doc["clock"], app.LocalTime().ToString());
     ASSERT_EQ(doc["nodes"].size(), 1u);
     const auto& node = doc["nodes"][0];
     EXPECT_EQ(node["name"], "Name with \"quotes\"");
