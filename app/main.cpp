@@ -120,8 +120,9 @@ private:
     std::filesystem::path path_;
 };
 
-// Runs the scene on a fixed 60 fps clock for `after` seconds of game time without a
-// display, then draws the frame once with the software renderer and writes it.
+// Runs the scene on a fixed 60 fps clock without a display, through the script if one is
+// given and then for `after` seconds of game time, then draws the frame once with the
+// software renderer and writes it (after a script's quit: the frame it quit in).
 int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCommand>& commands) {
     const ScratchDataDir scratch(options.dataDir.empty());
     const int width = options.width > 0 ? options.width : 1080;
