@@ -17,8 +17,8 @@ class Application;
 // Made before the first frame, it runs in the Input phase of every frame (after the
 // window's events and the canvas's size), so pointer input reaches the scene's
 // EventSystem exactly where a real pointer's would, through its canvas-unit calls.
-// The first frame runs untouched, so every component has started when the first line
-// runs. Then, each frame, it runs commands until one needs game time to pass:
+// The first frame after it is made runs untouched, so every component of a scene built
+// with it has started when the first line runs. Then, each frame, it runs commands until one needs game time to pass:
 //   wait S     frames until S seconds of game time have passed;
 //   tap        press now, release in the next frame;
 //   hold S     press now, release in the first frame at least S seconds later;
