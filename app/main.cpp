@@ -6,10 +6,15 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/app/FrameCapture.h"
+#include "engine/app/GameTimeWallClock.h"
+#include "engine/app/ScriptParser.h"
+#include "engine/app/ScriptRunner.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/core/Log.h"
@@ -25,6 +30,7 @@
 #include "game/gallery/GalleryScene.h"
 #include "game/shell/GameOptions.h"
 #include "game/shell/GameScene.h"
+#include "game/shell/ViewNames.h"
 
 namespace {
 
@@ -35,6 +41,9 @@ void OnStopSignal(int) { gStopRequested = 1; }
 // Pond night: what shows where nothing is drawn (the letterbox of an odd window).
 constexpr engine::Color kBackground{0x1A / 255.0f, 0x1A / 255.0f, 0x4E / 255.0f, 1};
 constexpr int kScreenshotFps = 60;
+// What a script that cannot run, or a view this build lacks, exits with.
+constexpr int kScriptFailed = 3;
+constexpr int kBadCommandLine = 2;
 
 // The one place that decides what the scene holds.
 void BuildSceneFor(engine::Scene& scene, const GameOptions& options) {
@@ -44,7 +53,34 @@ void BuildSceneFor(engine::Scene& scene, const GameOptions& options) {
     }
     BuildGameScene(scene, options);
     if (!options.level.empty()) BuildLevelScreen(scene, options.level);
+    if (!options.view.empty()) FindViewName(options.view)->show(scene, options);
 }
+
+// The developer's script and wall clock while one run lasts; made after the runtime (so
+// gone before it) and before the scene (so the script's input follows the window's and
+// the canvas's in each frame).
+class ScriptSession {
+public:
+    ScriptSession(engine::Application& app, const GameOptions& options,
+                  const std::vector<engine::ScriptCommand>& commands, engine::ScriptRunner::FrameWriter writeFrame) {
+        if (options.clock || !options.script.empty()) wallClock_.emplace(app, options.clock);
+        if (!options.script.empty()) {
+            runner_ = std::make_unique<engine::ScriptRunner>(app, options.script, commands, std::move(writeFrame));
+        }
+    }
+    bool Scripted() const { return runner_ != nullptr; }
+    bool Running() const { return runner_ && !runner_->Done(); }
+    bool Failed() const { return runner_ && runner_->Failed(); }
+    // One line on stderr naming the script line; the exit code for it.
+    int ReportFailure() const {
+        std::fprintf(stderr, "tiliora: %s\n", runner_->Error().c_str());
+        return kScriptFailed;
+    }
+
+private:
+    std::optional<engine::GameTimeWallClock> wallClock_;
+    std::unique_ptr<engine::ScriptRunner> runner_;
+};
 
 engine::Canvas::Options CanvasOptions(bool drawEachFrame) {
     engine::Canvas::Options canvas;
@@ -84,9 +120,10 @@ private:
     std::filesystem::path path_;
 };
 
-// Runs the scene on a fixed 60 fps clock for `after` seconds of game time without a
-// display, then draws the frame once with the software renderer and writes it.
-int RunScreenshot(const GameOptions& options) {
+// Runs the scene on a fixed 60 fps clock without a display, through the script if one is
+// given and then for `after` seconds of game time, then draws the frame once with the
+// software renderer and writes it (after a script's quit: the frame it quit in).
+int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCommand>& commands) {
     const ScratchDataDir scratch(options.dataDir.empty());
     const int width = options.width > 0 ? options.width : 1080;
     const int height = options.height > 0 ? options.height : 1920;
@@ -103,27 +140,43 @@ int RunScreenshot(const GameOptions& options) {
     engine::FixedStepClock& fixed = *clock;
     engine::Runtime runtime(std::move(clock), MakePrefs());
     engine::Canvas canvas(runtime.App(), *target, CanvasOptions(false));
+    engine::Application& app = runtime.App();
+    const ScriptSession script(app, options, commands, [&](const std::filesystem::path& file, std::string& error) {
+        canvas.DrawNow();
+        error = "cannot write " + file.string();
+        return target->SavePng(file);
+    });
     BuildSceneFor(runtime.GetScene(), options);
 
     const float step = 1.0f / kScreenshotFps;
-    const long frames = std::max(1L, std::lround(options.after * kScreenshotFps));
-    for (long i = 0; i < frames && !gStopRequested; ++i) {
+    auto frame = [&] {
         fixed.Advance(step);
-        runtime.App().RunFrame(step);
+        app.RunFrame(step);
+    };
+    // A script runs to its end on the fixed clock; --after adds time after it.
+    while (script.Running() && !app.QuitRequested() && !gStopRequested) frame();
+    if (script.Failed()) {
+        app.Shutdown();
+        return script.ReportFailure();
+    }
+    if (!app.QuitRequested()) {
+        long frames = std::lround(options.after * kScreenshotFps);
+        if (!script.Scripted()) frames = std::max(1L, frames);
+        for (long i = 0; i < frames && !gStopRequested && !app.QuitRequested(); ++i) frame();
     }
     canvas.DrawNow();
     const bool written = target->SavePng(options.screenshot);
-    runtime.App().Shutdown();
+    app.Shutdown();
     if (!written) {
         std::fprintf(stderr, "tiliora: could not write %s\n", options.screenshot.c_str());
         return 1;
     }
     std::printf("tiliora: %dx%d picture after %.2f s written to %s\n", width, height,
-                static_cast<double>(frames) / kScreenshotFps, options.screenshot.c_str());
+                runtime.GetScene().Time().time, options.screenshot.c_str());
     return 0;
 }
 
-int RunWindow(const GameOptions& options) {
+int RunWindow(const GameOptions& options, const std::vector<engine::ScriptCommand>& commands) {
     engine::Window::Options windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -145,18 +198,27 @@ int RunWindow(const GameOptions& options) {
     engine::Scene& scene = runtime.GetScene();
     // Events first in the Input phase, so a resize is seen by the canvas in the same frame.
     runtime.App().AddSystem(engine::FramePhase::Input, [&](float) { window->PumpEvents(runtime.App()); });
-    engine::Canvas canvas(runtime.App(), *window, CanvasOptions(true));
+    // Frames go through the capture, so a script's `shot` can keep one.
+    engine::FrameCapture capture(*window);
+    engine::Canvas canvas(runtime.App(), capture, CanvasOptions(true));
 
     window->SetInput(engine::EventSystemInput(scene));
+    const ScriptSession script(runtime.App(), options, commands,
+                               [&](const std::filesystem::path& file, std::string& error) {
+                                   capture.Request(file);
+                                   canvas.DrawNow();
+                                   return capture.Finish(error);
+                               });
 
     BuildSceneFor(scene, options);
 
     int frames = 0;
     runtime.App().AddSystem(engine::FramePhase::Draw, [&](float) {
         ++frames;
-        if (gStopRequested || (options.frames > 0 && frames >= options.frames)) runtime.App().Quit();
+        if (gStopRequested || script.Failed() || (options.frames > 0 && frames >= options.frames)) runtime.App().Quit();
     });
     runtime.App().Run();
+    if (script.Failed()) return script.ReportFailure();
     engine::Log::Info("drew " + std::to_string(canvas.FramesDrawn()) + " of " + std::to_string(frames) +
                       " frames; the others had nothing new");
     return 0;
@@ -169,7 +231,7 @@ int main(int argc, char** argv) {
     const auto options = ParseGameOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
         std::fprintf(stderr, "tiliora: %s\n%s", error.c_str(), GameOptionsUsage().c_str());
-        return 2;
+        return kBadCommandLine;
     }
     if (options->help) {
         std::fputs(GameOptionsUsage().c_str(), stdout);
@@ -178,8 +240,18 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) engine::DataDir::Set(options->dataDir);
     if (!options->resourcesDir.empty()) engine::Resources::SetRoot(options->resourcesDir);
 
+    if (!options->view.empty() && !FindViewName(options->view)->show) {
+        std::fprintf(stderr, "tiliora: view '%s' is not in this build yet\n", options->view.c_str());
+        return kBadCommandLine;
+    }
+    std::vector<engine::ScriptCommand> script;
+    if (!options->script.empty() && !engine::ScriptParser::Load(options->script, script, error)) {
+        std::fprintf(stderr, "tiliora: %s\n", error.c_str());
+        return kScriptFailed;
+    }
+
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
 
-    return options->screenshot.empty() ? RunWindow(*options) : RunScreenshot(*options);
+    return options->screenshot.empty() ? RunWindow(*options, script) : RunScreenshot(*options, script);
 }

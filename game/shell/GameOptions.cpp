@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/app/GameTimeWallClock.h"
+#include "game/shell/ViewNames.h"
+
 namespace {
 
 bool ParseInt(const std::string& text, int& out) {
@@ -105,6 +108,27 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             options.gallery = true;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
+        } else if (arg == "--script") {
+            if (!value(options.script)) return std::nullopt;
+            if (options.script.empty()) {
+                error = "--script needs a file name";
+                return std::nullopt;
+            }
+        } else if (arg == "--view") {
+            if (!value(options.view)) return std::nullopt;
+            if (!FindViewName(options.view)) {
+                error = "--view is one of " + ViewNameList() + ", not \"" + options.view + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--clock") {
+            std::string text;
+            if (!value(text)) return std::nullopt;
+            options.clock = engine::GameTimeWallClock::Parse(text);
+            if (!options.clock) {
+                error = "--clock is a local time as YYYY-MM-DDTHH:MM:SS (such as 2026-12-24T08:30:00), not \"" +
+                        text + "\"";
+                return std::nullopt;
+            }
         } else {
             error = "unknown option \"" + arg + "\"";
             return std::nullopt;
@@ -114,6 +138,11 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
         error = "--gallery and --level each choose what to show; give one of them";
         return std::nullopt;
     }
+    if (!options.view.empty() && (options.gallery || !options.level.empty())) {
+        error = "--view shows a view of the game; it does not go with --gallery or --level";
+        return std::nullopt;
+    }
+    if (!options.script.empty() && !afterGiven) options.after = 0;
     if (afterGiven && options.screenshot.empty()) {
         error = "--after only goes with --screenshot";
         return std::nullopt;
@@ -137,6 +166,11 @@ std::string GameOptionsUsage() {
            "  --fullscreen            start in full screen (F11 switches)\n"
            "  --screenshot FILE       draw without a window and write the frame to FILE as PNG\n"
            "  --size WxH              pixel size of the screenshot (1080x1920), or the window's size\n"
-           "  --after SECONDS         game time to run before the screenshot is taken (1)\n"
+           "  --after SECONDS         game time to run before the screenshot is taken (1; after a script 0)\n"
+           "  --script FILE           run the commands of FILE against the game's clock, in the window or\n"
+           "                          with --screenshot (wait, tap, drag, hold, back, pause, resume, focus,\n"
+           "                          quit, clock, shot, dump); a line that cannot run exits with 3\n"
+           "  --view NAME             show that view first: " + ViewNameList() + "\n"
+           "  --clock TIME            start the local clock at TIME (YYYY-MM-DDTHH:MM:SS); it runs on with the game\n"
            "  --help                  this text\n";
 }

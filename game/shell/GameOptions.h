@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/LocalClock.h"
+
 struct GameOptions {
     bool help = false;
     std::string dataDir;        // --data-dir: where the preference file lives
@@ -21,10 +23,14 @@ struct GameOptions {
     std::string screenshot;           // --screenshot FILE: draw one frame off-screen into a PNG and exit
     int width = 0;                    // --size WxH: pixels of the screenshot, points of the window
     int height = 0;                   //   (0: a 1080 x 1920 screenshot, a window that fits the display)
-    double after = 1.0;               // --after SECONDS: game time the screenshot waits for first
-    bool gallery = false;
-    std::string level;                // --level NAME: a bare level screen with Levels/NAME (developer)             // --gallery: show the drawing layer's gallery instead of the game
+    double after = 1.0;               // --after SECONDS: game time the screenshot waits for first (after a script: 0)
+    bool gallery = false;             // --gallery: show the drawing layer's gallery instead of the game
+    std::string level;                // --level NAME: a bare level screen with Levels/NAME (developer)
     bool fullscreen = false;          // --fullscreen (F11 switches in the window)
+    // Scripted runs (developer).
+    std::string script;               // --script FILE: commands run against the game's clock
+    std::string view;                 // --view NAME: the view shown first (one of ViewNames())
+    std::optional<engine::DateTime> clock;  // --clock YYYY-MM-DDTHH:MM:SS: the local time to start at
 };
 
 // Parses argv[1..]; on a bad command line returns none and puts the reason in `error`.

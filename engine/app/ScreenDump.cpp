@@ -1,0 +1,165 @@
+// ScreenDump: one walk of the tree in drawing order, each rectangle's corners taken to canvas units.
+#include "engine/app/ScreenDump.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/LocalClock.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Raycaster.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+namespace {
+
+// Two decimals are finer than any pixel and keep the file readable.
+double Round(float value) { return std::round(static_cast<double>(value) * 100) / 100; }
+
+const Text* TextOf(const Node& node) {
+    for (const auto& c : node.Components()) {
+        if (c->IsDestroyed() || !c->Enabled()) continue;
+        if (const auto* text = dynamic_cast<const Text*>(c.get())) return text;
+    }
+    return nullptr;
+}
+
+bool HasMask(const Node& node) {
+    for (const auto& c : node.Components()) {
+        if (!c->IsDestroyed() && c->Enabled() && dynamic_cast<const Mask*>(c.get())) return true;
+    }
+    return false;
+}
+
+bool Touchable(const Node& node) { return Raycaster::IsTarget(node) && CanvasGroup::BlocksRaycastsAt(node); }
+
+void Bounds(Scene& scene, const Node& node, Vec2& min, Vec2& size) {
+    const Affine2 toWorld = node.LocalToWorld();
+    const Vec2 a = node.LocalMin(), b = node.LocalMax();
+    const Vec2 corners[] = {{a.x, a.y}, {b.x, a.y}, {a.x, b.y}, {b.x, b.y}};
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    for (const Vec2 corner : corners) {
+        const Vec2 p = ScreenDump::WorldToCanvas(scene, toWorld.Apply(corner));
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    min = lo;
+    size = {hi.x - lo.x, hi.y - lo.y};
+}
+
+void Walk(Scene& scene, const Node& node, const std::string& path, std::vector<ScreenNode>& out) {
+    const auto& children = node.Children();
+    for (const auto& owned : children) {
+        const Node& child = *owned;
+        if (!child.ActiveInHierarchy() || child.IsDestroyed()) continue;
+        int same = 0, index = 0;
+        for (const auto& sibling : children) {
+            if (sibling->Name() != child.Name()) continue;
+            if (sibling.get() == &child) index = same;
+            ++same;
+        }
+        std::string name = child.Name();
+        if (same > 1) name += "[" + std::to_string(index) + "]";
+        ScreenNode entry;
+        entry.node = &child;
+        entry.path = path.empty() ? name : path + "/" + name;
+        Bounds(scene, child, entry.min, entry.size);
+        if (const Text* text = TextOf(child)) entry.text = text->text;
+        entry.touchable = Touchable(child);
+        entry.alpha = CanvasGroup::EffectiveAlpha(child);
+        const std::string childPath = entry.path;
+        out.push_back(std::move(entry));
+        Walk(scene, child, childPath, out);
+    }
+}
+
+} // namespace
+
+Vec2 ScreenDump::CanvasSize(Scene& scene) { return scene.Root().Size(); }
+
+Vec2 ScreenDump::CanvasToWorld(Scene& scene, Vec2 canvas) {
+    const Node& root = scene.Root();
+    const Vec2 min = root.LocalMin(), max = root.LocalMax();
+    return root.LocalToWorld().Apply({min.x + canvas.x, max.y - canvas.y});
+}
+
+Vec2 ScreenDump::WorldToCanvas(Scene& scene, Vec2 world) {
+    const Node& root = scene.Root();
+    const Vec2 min = root.LocalMin(), max = root.LocalMax();
+    const Vec2 local = root.WorldToLocal().Apply(world);
+    return {local.x - min.x, max.y - local.y};
+}
+
+Vec2 ScreenDump::CentreOf(Scene& scene, const Node& node) {
+    return WorldToCanvas(scene, node.LocalToWorld().Apply((node.LocalMin() + node.LocalMax()) * 0.5f));
+}
+
+std::vector<ScreenNode> ScreenDump::Collect(Scene& scene) {
+    std::vector<ScreenNode> out;
+    Walk(scene, scene.Root(), "", out);
+    return out;
+}
+
+const Node* ScreenDump::FindTouchTarget(Scene& scene, const std::string& name) {
+    const Vec2 canvas = CanvasSize(scene);
+    for (const ScreenNode& entry : Collect(scene)) {
+        const Node& node = *entry.node;
+        if (node.Name() != name || !entry.touchable || entry.alpha <= 0) continue;
+        if (entry.size.x <= 0 || entry.size.y <= 0) continue;
+        const Vec2 centre = CentreOf(scene, node);
+        if (centre.x < 0 || centre.y < 0 || centre.x > canvas.x || centre.y > canvas.y) continue;
+        const Vec2 world = CanvasToWorld(scene, centre);
+        bool clipped = false;
+        for (const Node* up = node.Parent(); up && !clipped; up = up->Parent()) {
+            clipped = HasMask(*up) && !Raycaster::Contains(*up, world);
+        }
+        if (!clipped) return &node;
+    }
+    return nullptr;
+}
+
+std::string ScreenDump::ToJson(Scene& scene) {
+    // One node a line, so a dump reads, greps and diffs well.
+    constexpr auto kReplace = nlohmann::json::error_handler_t::replace;  // a broken byte must not stop a dump
+    const Vec2 canvas = CanvasSize(scene);
+    const nlohmann::ordered_json size = {{"w", Round(canvas.x)}, {"h", Round(canvas.y)}};
+    std::string out = "{\n\"canvas\": " + size.dump() + ",\n";
+    out += "\"time\": " + nlohmann::json(std::round(scene.Time().time * 1000) / 1000).dump() + ",\n";
+    out += "\"clock\": " + nlohmann::json(LocalClock::Now().ToString()).dump() + ",\n";
+    out += "\"nodes\": [";
+    bool first = true;
+    for (const ScreenNode& entry : Collect(scene)) {
+        nlohmann::ordered_json item;
+        item["path"] = entry.path;
+        item["name"] = entry.node->Name();
+        item["x"] = Round(entry.min.x);
+        item["y"] = Round(entry.min.y);
+        item["w"] = Round(entry.size.x);
+        item["h"] = Round(entry.size.y);
+        if (entry.text) item["text"] = *entry.text;
+        item["touchable"] = entry.touchable;
+        item["alpha"] = Round(entry.alpha);
+        out += first ? "\n" : ",\n";
+        out += item.dump(-1, ' ', false, kReplace);
+        first = false;
+    }
+    out += "\n]\n}\n";
+    return out;
+}
+
+bool ScreenDump::Write(Scene& scene, const std::filesystem::path& file, std::string& error) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    if (out) out << ToJson(scene);
+    out.flush();
+    if (!out) {
+        error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

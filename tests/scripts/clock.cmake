@@ -1,0 +1,11 @@
+# Started at 2026-12-24 08:30 (--clock); one frame of 1/60 s ran before the first line.
+function(expect_clock dump wanted)
+  file(READ "${WORK}/${dump}" json)
+  string(JSON clock GET "${json}" clock)
+  if(NOT clock MATCHES "${wanted}")
+    message(FATAL_ERROR "${dump}: the clock reads ${clock}, not ${wanted}")
+  endif()
+endfunction()
+expect_clock(start.json "^2026-12-24 08:30:00\\.0[12]")
+expect_clock(tomorrow.json "^2026-12-25 08:30:00\\.0[12]")
+expect_clock(later.json "^2026-12-25 07:30:01\\.0[12]")

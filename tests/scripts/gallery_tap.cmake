@@ -1,0 +1,10 @@
+# What tests/scripts/gallery_tap.txt must leave: the counter before and after each gesture, and its picture.
+set(coins "Gallery/GalleryContent/TopBar/Coins/Value")
+expect_dump_text(before.json "${coins}" "1 250")
+expect_dump_text(after.json "${coins}" "1 275")
+expect_dump_text(dragged.json "${coins}" "1 275")
+expect_dump_text(held.json "${coins}" "1 300")
+expect_dump_text(after.json "Gallery/GalleryContent/Cards/Buttons/Well/Play/Label" "Play")
+expect_dump_text(after.json "Gallery/GalleryContent/Cards/Buttons/Well/Play" "<no text>")
+expect_dump_text(after.json "Gallery/NoSuchNode" "<none>")
+expect_png(pressed.png)
