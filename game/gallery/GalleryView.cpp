@@ -699,7 +699,8 @@ engine::Routine GalleryView::PopupLoop() {
             engine::ui::Fade(*popupTint_->GetComponent<Image>(), 0.65f, 0.4f);
         }
         co_await engine::Wait(0.6f);
-        OnPlay();
+        // Only the sparkle: the coin counter is left to real taps, so scripts can read it.
+        if (burst_) burst_->Play();
         co_await engine::Wait(3.0f);
         if (popupPanel_ && popupTint_) {
             engine::ui::MoveY(*popupPanel_, popupHidden_, 0.25f).SetEase(engine::Ease::InCirc);

@@ -57,7 +57,8 @@ struct ScriptedGallery {
 TEST(GalleryScript, PlayCountsOnceATapAndTheDisabledButtonNotAtAll) {
     ScriptedGallery g;
     const auto d = [&](const char* name) { return (g.dir.Path() / name).string(); };
-    g.Run("dump " + d("0.json") + "\ntap @Play\ndump " + d("1.json") + "\ntap @Video\ntap @Hint\ndump " +
+    // The first view brightens in 0.4 s, and touches wait for it.
+    g.Run("dump " + d("0.json") + "\nwait 0.45\ntap @Play\ndump " + d("1.json") + "\ntap @Video\ntap @Hint\ndump " +
           d("2.json") + "\ntap @Play\nshot " + d("shot.png") + "\n");
     ASSERT_FALSE(g.runner->Failed()) << g.runner->Error();
     EXPECT_EQ(ScriptedGallery::Coins(g.dir.Path() / "0.json"), "1 250");
