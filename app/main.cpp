@@ -1,6 +1,5 @@
 // tiliora: the desktop entry point: options, services, the scene, and either the window or one off-screen picture.
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -27,10 +26,6 @@
 #include "game/shell/GameScene.h"
 
 namespace {
-
-volatile std::sig_atomic_t gStopRequested = 0;
-
-void OnStopSignal(int) { gStopRequested = 1; }
 
 // Pond night: what shows where nothing is drawn (the letterbox of an odd window).
 constexpr engine::Color kBackground{0x1A / 255.0f, 0x1A / 255.0f, 0x4E / 255.0f, 1};
@@ -107,7 +102,8 @@ int RunScreenshot(const GameOptions& options) {
 
     const float step = 1.0f / kScreenshotFps;
     const long frames = std::max(1L, std::lround(options.after * kScreenshotFps));
-    for (long i = 0; i < frames && !gStopRequested; ++i) {
+    long ran = 0;
+    for (; ran < frames && !runtime.App().QuitRequested(); ++ran) {
         fixed.Advance(step);
         runtime.App().RunFrame(step);
     }
@@ -119,7 +115,7 @@ int RunScreenshot(const GameOptions& options) {
         return 1;
     }
     std::printf("tiliora: %dx%d picture after %.2f s written to %s\n", width, height,
-                static_cast<double>(frames) / kScreenshotFps, options.screenshot.c_str());
+                static_cast<double>(ran) / kScreenshotFps, options.screenshot.c_str());
     return 0;
 }
 
@@ -154,7 +150,7 @@ int RunWindow(const GameOptions& options) {
     int frames = 0;
     runtime.App().AddSystem(engine::FramePhase::Draw, [&](float) {
         ++frames;
-        if (gStopRequested || (options.frames > 0 && frames >= options.frames)) runtime.App().Quit();
+        if (options.frames > 0 && frames >= options.frames) runtime.App().Quit();
     });
     runtime.App().Run();
     engine::Log::Info("drew " + std::to_string(canvas.FramesDrawn()) + " of " + std::to_string(frames) +
@@ -178,8 +174,8 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) engine::DataDir::Set(options->dataDir);
     if (!options->resourcesDir.empty()) engine::Resources::SetRoot(options->resourcesDir);
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    // A quit, as when the window closes: the store is written before the process ends.
+    engine::Application::CatchQuitSignals();
 
     return options->screenshot.empty() ? RunWindow(*options) : RunScreenshot(*options);
 }
