@@ -1,6 +1,5 @@
 // tiliora: the desktop entry point: options, services, the scene, and either the window or one off-screen picture.
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -33,10 +32,6 @@
 #include "game/shell/ViewNames.h"
 
 namespace {
-
-volatile std::sig_atomic_t gStopRequested = 0;
-
-void OnStopSignal(int) { gStopRequested = 1; }
 
 // Pond night: what shows where nothing is drawn (the letterbox of an odd window).
 constexpr engine::Color kBackground{0x1A / 255.0f, 0x1A / 255.0f, 0x4E / 255.0f, 1};
@@ -154,7 +149,7 @@ int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCo
         app.RunFrame(step);
     };
     // A script runs to its end on the fixed clock; --after adds time after it.
-    while (script.Running() && !app.QuitRequested() && !gStopRequested) frame();
+    while (script.Running() && !app.QuitRequested()) frame();
     if (script.Failed()) {
         app.Shutdown();
         return script.ReportFailure();
@@ -162,7 +157,7 @@ int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCo
     if (!app.QuitRequested()) {
         long frames = std::lround(options.after * kScreenshotFps);
         if (!script.Scripted()) frames = std::max(1L, frames);
-        for (long i = 0; i < frames && !gStopRequested && !app.QuitRequested(); ++i) frame();
+        for (long i = 0; i < frames && !app.QuitRequested(); ++i) frame();
     }
     canvas.DrawNow();
     const bool written = target->SavePng(options.screenshot);
@@ -215,7 +210,7 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     int frames = 0;
     runtime.App().AddSystem(engine::FramePhase::Draw, [&](float) {
         ++frames;
-        if (gStopRequested || script.Failed() || (options.frames > 0 && frames >= options.frames)) runtime.App().Quit();
+        if (script.Failed() || (options.frames > 0 && frames >= options.frames)) runtime.App().Quit();
     });
     runtime.App().Run();
     if (script.Failed()) return script.ReportFailure();
@@ -250,8 +245,8 @@ int main(int argc, char** argv) {
         return kScriptFailed;
     }
 
-    std::signal(SIGINT, OnStopSignal);
-    std::signal(SIGTERM, OnStopSignal);
+    // A quit, as when the window closes: the store is written before the process ends.
+    engine::Application::CatchQuitSignals();
 
     return options->screenshot.empty() ? RunWindow(*options, script) : RunScreenshot(*options, script);
 }

@@ -1,11 +1,42 @@
-// Application: one frame is a fixed order of phases; Run paces frames by the frame clock.
+// Application: one frame is a fixed order of phases; Run paces frames by the frame clock; quit signals.
 #include "engine/core/Application.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <vector>
+
+#include <signal.h>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
+
+// Written by the signal handler, on whichever thread the signal lands; lock-free
+// atomics are safe there, and the main loop sees the write from any thread.
+std::atomic<int> pendingQuitSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void OnQuitSignal(int signal) {
+    int none = 0;
+    if (!pendingQuitSignal.compare_exchange_strong(none, signal)) {
+        // The first one was not seen yet: the main thread is stuck in a frame.
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+    }
+}
+
+void SetQuitSignalHandler(void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // Calls that a signal interrupts in other threads (the network, the audio)
+    // carry on; the main loop looks at the flag between phases, not at EINTR.
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGINT, SIGTERM}) sigaction(signal, &action, nullptr);
+}
+
 // Newest last, like the scenes.
 std::vector<Application*>& LiveApplications() {
     static std::vector<Application*> apps;
@@ -36,19 +67,47 @@ void Application::RunSystems(FramePhase phase, float deltaTime) {
     }
 }
 
+void Application::CatchQuitSignals() { SetQuitSignalHandler(OnQuitSignal); }
+
+void Application::ReleaseQuitSignals() {
+    SetQuitSignalHandler(SIG_DFL);
+    pendingQuitSignal = 0;
+}
+
+bool Application::TakeQuitSignal() {
+    if (pendingQuitSignal.load(std::memory_order_relaxed) == 0) return false;
+    const int signal = pendingQuitSignal.exchange(0);
+    if (signal == 0) return false;
+    Log::Info(std::string(signal == SIGINT ? "SIGINT" : "SIGTERM") + " received: quitting");
+    Quit();
+    return true;
+}
+
 void Application::RunFrame(float deltaTime) {
+    // Between phases, not only between frames: a long frame (a level being built,
+    // a slow disk) is where a signal is most likely to land, and the system that
+    // sent it may not wait long before it kills the process.
+    if (TakeQuitSignal()) return;
     scene_.BeginFrame(deltaTime);
     RunSystems(FramePhase::Input, deltaTime);
-    scene_.Update();
-    RunSystems(FramePhase::AfterUpdate, deltaTime);
-    scene_.LateUpdate();
+    bool quitting = TakeQuitSignal();
+    if (!quitting) {
+        scene_.Update();
+        quitting = TakeQuitSignal();
+    }
+    if (!quitting) {
+        RunSystems(FramePhase::AfterUpdate, deltaTime);
+        quitting = TakeQuitSignal();
+    }
+    if (!quitting) scene_.LateUpdate();
+    // The frame's own bookkeeping (the nodes destroyed in it) is always closed.
     scene_.EndFrame();
-    RunSystems(FramePhase::Draw, deltaTime);
+    if (!quitting && !TakeQuitSignal()) RunSystems(FramePhase::Draw, deltaTime);
 }
 
 void Application::Run() {
     double last = clock_.NowSeconds();
-    while (!quitRequested_) {
+    while (!quitRequested_ && !TakeQuitSignal()) {
         const double frameStart = clock_.NowSeconds();
         const float dt = std::min(static_cast<float>(frameStart - last), maxDeltaTime_);
         last = frameStart;

@@ -50,11 +50,24 @@ public:
     void RemoveSystem(int id);
     void AddQuitHandler(std::function<void()> handler) { quitHandlers_.push_back(std::move(handler)); }
 
+    // One frame. A quit signal (see CatchQuitSignals) ends it at the next phase:
+    // the phases left are skipped and QuitRequested() is true.
     void RunFrame(float deltaTime);
     // Runs frames until Quit() is called, then tells the scene and the quit handlers.
     void Run();
+    // The frame that is running still ends, then the quit path runs.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
+
+    // From now on SIGINT and SIGTERM are a quit: the running frame stops at its
+    // next phase, then OnApplicationQuit and the quit handlers (the store is
+    // written) run, whether the loop is Run or a caller's own RunFrame loop. The
+    // handler only notes the signal; the quit path runs on the main thread. A
+    // second signal before the first was seen ends the process at once, so a frame
+    // that never ends can still be stopped.
+    static void CatchQuitSignals();
+    // The default action again, and any signal not yet seen forgotten (for tests).
+    static void ReleaseQuitSignals();
     // What Run does after its last frame; a test harness calls it directly.
     void Shutdown();
 
@@ -68,6 +81,8 @@ private:
         std::function<void(float)> fn;
     };
     void RunSystems(FramePhase phase, float deltaTime);
+    // True, and Quit() called, when a quit signal came since the last look.
+    bool TakeQuitSignal();
 
     Scene& scene_;
     FrameClock& clock_;

@@ -1,28 +1,18 @@
-// PreferenceStore: typed values in memory, a JSON file written atomically, broken files kept aside.
+// PreferenceStore: typed values in memory and their JSON text; the file itself is an AtomicFile.
 #include "engine/platform/PreferenceStore.h"
 
 #include <atomic>
 #include <bit>
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <new>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataDir.h"
-#include "engine/platform/LocalClock.h"
 
 namespace engine {
 namespace {
@@ -164,49 +154,12 @@ std::optional<std::variant<std::int32_t, float, std::string>> DecodeValue(const 
     return std::nullopt;
 }
 
-std::string FileTimestamp() {
-    const DateTime now = LocalClock::Now();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", now.Year(), now.Month(), now.Day(), now.Hour(),
-                  now.Minute(), now.Second());
-    return text;
-}
-
-std::string ErrnoText(int error) { return std::strerror(error); }
-
-// Writes all of text to a new file at path and makes it durable before returning.
-// On failure returns the step and the reason, and leaves no file behind.
-std::optional<std::string> WriteDurably(const std::filesystem::path& path, std::string_view text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return "open " + path.string() + ": " + ErrnoText(errno);
-    }
-    std::optional<std::string> failure;
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            failure = "write " + path.string() + ": " + ErrnoText(errno);
-            break;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (!failure && ::fsync(fd) != 0) {
-        failure = "fsync " + path.string() + ": " + ErrnoText(errno);
-    }
-    if (::close(fd) != 0 && !failure) {
-        failure = "close " + path.string() + ": " + ErrnoText(errno);
-    }
-    if (failure) {
-        ::unlink(path.c_str());
-    }
-    return failure;
-}
-
 } // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) { Load(); }
+PreferenceStore::PreferenceStore(std::filesystem::path file)
+    : file_(std::move(file)), atomicFile_(file_, "PreferenceStore") {
+    Load();
+}
 
 PreferenceStore::~PreferenceStore() {
     PreferenceStore* self = this;
@@ -216,48 +169,52 @@ PreferenceStore::~PreferenceStore() {
 std::filesystem::path PreferenceStore::DefaultFile() { return DataDir::Get() / DefaultFileName; }
 
 void PreferenceStore::Load() {
-    std::error_code error;
-    const auto status = std::filesystem::status(file_, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    const AtomicFile::ReadResult read = atomicFile_.Read();
+    if (read.kind == AtomicFile::ReadResult::Kind::Missing) {
         Log::Info("PreferenceStore: no " + file_.string() + " yet, starting from defaults");
         return;
     }
-    if (status.type() != std::filesystem::file_type::regular) {
-        MoveAside("it is not a regular file");
-        return;
+    std::optional<std::string> problem =
+        read.kind == AtomicFile::ReadResult::Kind::Broken ? std::optional(read.problem) : ReadText(read.text);
+    if (problem) {
+        MoveAside(*problem);
     }
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        MoveAside("it cannot be opened");
-        return;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        MoveAside("it cannot be read");
-        return;
-    }
+}
 
+std::optional<std::string> PreferenceStore::ReadText(std::string_view text) {
+    // Whatever the reader throws is a broken file like any other: an exception
+    // escaping here would end every start of the game the same way.
+    try {
+        return Decode(text);
+    } catch (const json::exception& e) {
+        // Never the message: it quotes the bytes it choked on, which may be the
+        // player's values.
+        return "reading it failed with JSON error " + std::to_string(e.id);
+    } catch (const std::bad_alloc&) {
+        return "it is too large to read";
+    } catch (...) {
+        return std::string("reading it failed");
+    }
+}
+
+std::optional<std::string> PreferenceStore::Decode(std::string_view text) {
     json root;
     try {
         root = json::parse(text);
     } catch (const json::parse_error& e) {
         // The parser's own message quotes the bytes it choked on, which may be
         // the player's values; only the position goes into the log.
-        MoveAside("it is not valid JSON at byte " + std::to_string(e.byte));
-        return;
+        return "it is not valid JSON at byte " + std::to_string(e.byte);
     }
     if (!root.is_object() || !root.contains("version") || !root["version"].is_number_integer()) {
-        MoveAside("it has no format version");
-        return;
+        return std::string("it has no format version");
     }
     if (root["version"].get<std::int64_t>() != FormatVersion) {
-        MoveAside("its format version is not " + std::to_string(FormatVersion));
-        return;
+        return "its format version is not " + std::to_string(FormatVersion);
     }
     if (!root.contains("values") || !root["values"].is_object() ||
         (root.contains("hexKeys") && !root["hexKeys"].is_object())) {
-        MoveAside("its values are not a JSON object");
-        return;
+        return std::string("its values are not a JSON object");
     }
 
     // Everything is checked into a side map and installed only when all of it is good.
@@ -265,8 +222,7 @@ void PreferenceStore::Load() {
     for (const auto& [key, entry] : root["values"].items()) {
         auto value = DecodeValue(entry);
         if (!value) {
-            MoveAside("a value has an unexpected shape");
-            return;
+            return std::string("a value has an unexpected shape");
         }
         loaded[key] = std::move(*value);
     }
@@ -275,34 +231,16 @@ void PreferenceStore::Load() {
             auto key = FromHex(hexKey);
             auto value = DecodeValue(entry);
             if (!key || !value) {
-                MoveAside("a value has an unexpected shape");
-                return;
+                return std::string("a value has an unexpected shape");
             }
             loaded[std::move(*key)] = std::move(*value);
         }
     }
     values_ = std::move(loaded);
+    return std::nullopt;
 }
 
-void PreferenceStore::MoveAside(const std::string& reason) {
-    const std::string base = file_.string() + ".corrupt-" + FileTimestamp();
-    std::filesystem::path aside = base;
-    std::error_code error;
-    for (int n = 2; std::filesystem::exists(aside, error); ++n) {
-        aside = base + "-" + std::to_string(n);
-    }
-    if (std::rename(file_.c_str(), aside.c_str()) != 0) {
-        const int renameError = errno;
-        keepBrokenFile_ = true;
-        Log::Error("PreferenceStore: could not load " + file_.string() + " (" + reason +
-                   ") nor move it aside (" + ErrnoText(renameError) +
-                   "); starting from defaults and leaving the file as it is");
-        return;
-    }
-    keepBrokenFile_ = false;
-    Log::Warning("PreferenceStore: could not load " + file_.string() + " (" + reason + "); moved it aside to " +
-                 aside.string() + " and started from defaults");
-}
+void PreferenceStore::MoveAside(const std::string& reason) { keepBrokenFile_ = !atomicFile_.MoveAside(reason); }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t defaultValue) const {
     const auto found = values_.find(key);
@@ -380,6 +318,23 @@ bool PreferenceStore::Save() {
         }
     }
 
+    std::string text;
+    try {
+        text = Text();
+    } catch (const json::exception& e) {
+        Log::Error("PreferenceStore: could not encode the values for " + file_.string() + ": error " +
+                   std::to_string(e.id));
+        return false;
+    }
+    if (auto failure = atomicFile_.Write(text)) {
+        Log::Error("PreferenceStore: could not save " + file_.string() + ": " + *failure);
+        return false;
+    }
+    dirty_ = false;
+    return true;
+}
+
+std::string PreferenceStore::Text() const {
     json values = json::object();
     json hexKeys = json::object();
     for (const auto& [key, value] : values_) {
@@ -393,45 +348,7 @@ bool PreferenceStore::Save() {
     if (!hexKeys.empty()) {
         root["hexKeys"] = std::move(hexKeys);
     }
-    std::string text;
-    try {
-        text = root.dump();
-    } catch (const json::exception& e) {
-        Log::Error("PreferenceStore: could not encode the values for " + file_.string() + ": error " +
-                   std::to_string(e.id));
-        return false;
-    }
-    text += '\n';
-
-    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        Log::Error("PreferenceStore: could not save " + file_.string() + ": cannot make " + folder.string() + ": " +
-                   error.message());
-        return false;
-    }
-    // Beside the real file, so the rename below stays inside one file system and is atomic.
-    const std::filesystem::path temporary = file_.string() + ".tmp";
-    if (auto failure = WriteDurably(temporary, text)) {
-        Log::Error("PreferenceStore: could not save " + file_.string() + ": " + *failure);
-        return false;
-    }
-    if (std::rename(temporary.c_str(), file_.c_str()) != 0) {
-        const int renameError = errno;
-        ::unlink(temporary.c_str());
-        Log::Error("PreferenceStore: could not save " + file_.string() + ": rename: " + ErrnoText(renameError));
-        return false;
-    }
-    // The rename itself lives in the folder; without this a power cut can undo it.
-    if (const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
-        if (::fsync(dirFd) != 0) {
-            Log::Warning("PreferenceStore: could not sync the folder of " + file_.string() + ": " + ErrnoText(errno));
-        }
-        ::close(dirFd);
-    }
-    dirty_ = false;
-    return true;
+    return root.dump() + '\n';
 }
 
 PreferenceStore& PreferenceStore::Instance() {

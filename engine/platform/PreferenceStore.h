@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "engine/platform/AtomicFile.h"
 
 namespace engine {
 
@@ -21,13 +24,12 @@ namespace engine {
 // {"f":"-inf"}. Text that is not valid UTF-8 (JSON cannot carry it) is written
 // as hex: a value as {"sx":"c328"}, a key under "hexKeys" instead of "values".
 //
-// Save writes a temporary file beside the real one, syncs it and renames it
-// over the real one, so a crash or power loss leaves the old or the new file,
-// never a torn one. A file that cannot be read or parsed is moved aside as
-// <name>.corrupt-<date>-<time> (kept for a look later), a warning names both
-// files, and the store starts from defaults. The file is only accepted whole:
-// one entry of the wrong shape rejects it, because half of a player's progress
-// is worse than a clean start with the old file kept.
+// The file is an AtomicFile: Save replaces it whole or not at all, and a file
+// that cannot be read or parsed, for whatever reason the reader has, is moved
+// aside as <name>.corrupt-<date>-<time> (kept for a look later) with a warning
+// naming both files, and the store starts from defaults. The file is only
+// accepted whole: one entry of the wrong shape rejects it, because half of a
+// player's progress is worse than a clean start with the old file kept.
 //
 // Main thread only, like the rest of the game.
 class PreferenceStore {
@@ -65,6 +67,13 @@ public:
     // Empty for a store that lives in memory only.
     const std::filesystem::path& File() const { return file_; }
 
+    // The reader and the writer of the file's text, without the file. ReadText
+    // replaces all values with those of `text` and returns none, or leaves them
+    // as they are and returns why the text is refused (never quoting it). Text
+    // gives what Save would write.
+    std::optional<std::string> ReadText(std::string_view text);
+    std::string Text() const;
+
     // The store game code uses. Instance throws std::logic_error when none is
     // installed; the app installs its own, the test harness a temporary one.
     static PreferenceStore& Instance();
@@ -76,11 +85,14 @@ private:
     using Value = std::variant<std::int32_t, float, std::string>;
 
     void Load();
+    // ReadText without its net: throws what the JSON library throws.
+    std::optional<std::string> Decode(std::string_view text);
     void MoveAside(const std::string& reason);
     template <typename T>
     void Put(std::string_view key, T value);
 
     std::filesystem::path file_;
+    AtomicFile atomicFile_{{}, "PreferenceStore"};
     std::map<std::string, Value, std::less<>> values_;
     bool dirty_ = false;
     // Set when a broken file could not be moved aside: overwriting it would

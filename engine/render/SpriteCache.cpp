@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include <SDL2/SDL.h>
 
@@ -43,10 +42,12 @@ SpriteCache::Record& SpriteCache::Load(std::string_view name) {
         Log::Warning("sprite \"" + std::string(name) + "\": cannot read " + path.string() + kFallbackNote);
         return record;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
+    // One byte past the limit is enough for SvgImage to refuse it; a huge file is never read whole.
+    std::string text(SvgImage::MaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
     std::string error;
-    record.svg = SvgImage::Prepare(text.str(), def->params, error);
+    record.svg = SvgImage::Prepare(std::move(text), def->params, error);
     if (!record.svg) {
         Log::Warning("sprite \"" + std::string(name) + "\": " + path.string() + " is not usable (" + error + ")" +
                      kFallbackNote);

@@ -111,14 +111,52 @@ bool ParseViewBox(const std::string& value, float& width, float& height) {
     return width > 0 && height > 0;
 }
 
+// Every "{{key}}" replaced, in one pass (replacing in place is quadratic in the
+// number of tokens). False, leaving `text` half done, once it grows past the limit.
+bool FillParameter(std::string& text, const std::string& key, const std::string& value) {
+    const std::string token = "{{" + key + "}}";
+    size_t pos = text.find(token);
+    if (pos == std::string::npos) return true;
+    std::string out;
+    out.reserve(text.size());
+    size_t copied = 0;
+    for (; pos != std::string::npos; pos = text.find(token, copied)) {
+        out.append(text, copied, pos - copied);
+        out += value;
+        copied = pos + token.size();
+        if (out.size() > SvgImage::MaxBytes) return false;
+    }
+    out.append(text, copied);
+    text = std::move(out);
+    return text.size() <= SvgImage::MaxBytes;
+}
+
+// Start tags, counted without reading the document: '<' and then a name.
+size_t CountElements(const std::string& text) {
+    size_t count = 0;
+    for (size_t pos = text.find('<'); pos != std::string::npos; pos = text.find('<', pos + 1)) {
+        if (pos + 1 < text.size() && std::isalpha(static_cast<unsigned char>(text[pos + 1]))) ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 std::optional<SvgImage> SvgImage::Prepare(std::string text, const Params& params, std::string& error) {
+    const std::string tooLarge = "too large to draw: ";
+    if (text.size() > MaxBytes) {
+        error = tooLarge + std::to_string(text.size()) + " bytes, more than " + std::to_string(MaxBytes);
+        return std::nullopt;
+    }
     for (const auto& [key, value] : params) {
-        const std::string token = "{{" + key + "}}";
-        for (size_t pos = 0; (pos = text.find(token, pos)) != std::string::npos; pos += value.size()) {
-            text.replace(pos, token.size(), value);
+        if (!FillParameter(text, key, value)) {
+            error = tooLarge + "more than " + std::to_string(MaxBytes) + " bytes once \"" + key + "\" is filled in";
+            return std::nullopt;
         }
+    }
+    if (const size_t elements = CountElements(text); elements > MaxElements) {
+        error = tooLarge + std::to_string(elements) + " elements, more than " + std::to_string(MaxElements);
+        return std::nullopt;
     }
     const size_t root = FindRoot(text);
     if (root == std::string::npos) {

@@ -1,6 +1,7 @@
 // SvgImage: one SVG document with its colour parameters filled in, rasterised at any pixel size.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,13 +15,23 @@ namespace engine {
 
 // The root element's size is replaced at each rasterisation, with the aspect ratio
 // let go, so the view box always fills exactly the asked pixel rectangle.
+//
+// Sprites are shipped files, rasterised on the main thread. A document far beyond
+// any real sprite (the limits are some twenty times the largest we ship) is refused
+// here, so a broken or hostile one costs a warning rather than seconds of a frame
+// at every size it is drawn at.
 class SvgImage {
 public:
     using Params = std::vector<std::pair<std::string, std::string>>;
 
+    // Of the text, before and after the parameters are filled in.
+    static constexpr size_t MaxBytes = size_t{1} << 20;
+    // Start tags: every shape, group and gradient stop is one.
+    static constexpr size_t MaxElements = 4096;
+
     // Replaces every "{{key}}" by its value and finds the root element and its view
     // box (or, lacking one, its width and height). None, with the reason, when the
-    // text is not an SVG document with a size.
+    // text is not an SVG document with a size, or is beyond the limits above.
     static std::optional<SvgImage> Prepare(std::string text, const Params& params, std::string& error);
 
     Vec2 ViewSize() const { return {viewWidth_, viewHeight_}; }

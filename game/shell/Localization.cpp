@@ -41,7 +41,7 @@ bool Localization::TryLoad(std::string_view languageCode, bool reportMissing) {
     }
     if (const auto error = table_.Parse(text, path)) {
         table_.Clear();
-        engine::Log::Error("Localization: " + path + " is not well-formed XML (" + *error + ")" +
+        engine::Log::Error("Localization: " + path + " is " + *error +
                            (languageCode != FallbackLanguage ? "; using " + TablePath(FallbackLanguage) : ""));
         return false;
     }

@@ -339,8 +339,54 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"TwoTags", R"({"version":1,"values":{"coins":{"i":1,"f":1.0}}})"},
         BrokenFile{"UntaggedValue", R"({"version":1,"values":{"token":{"s":"s3cr3t"},"coins":20}})"},
         BrokenFile{"BadHexValue", R"({"version":1,"values":{"coins":{"sx":"zz"}}})"},
-        BrokenFile{"BadHexKey", R"({"version":1,"values":{},"hexKeys":{"xyz":{"i":1}}})"}),
+        BrokenFile{"BadHexKey", R"({"version":1,"values":{},"hexKeys":{"xyz":{"i":1}}})"},
+        // Numbers beyond a double make the JSON reader throw rather than report a
+        // syntax error; that once ended every start of the game.
+        BrokenFile{"FloatBeyondDouble", R"({"version":1,"values":{"token":{"s":"s3cr3t"},"x":{"f":1e400}}})"},
+        BrokenFile{"IntBeyondDouble", R"({"version":1,"values":{"coins":{"i":-1e400}}})"},
+        BrokenFile{"VersionBeyondDouble", R"({"version":1e400,"values":{"token":{"s":"s3cr3t"}}})"},
+        BrokenFile{"BeyondDoubleOutsideTheValues", R"({"version":1,"values":{"token":{"s":"s3cr3t"}},"x":[1e999]})"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A crash can leave prefs.json.tmp behind, and anything can stand under that
+// name: a link there once had the save overwrite its target and turn prefs.json
+// itself into the link.
+TEST_F(PreferenceStoreTest, ALeftoverTemporaryLinkIsNeverWrittenThrough) {
+    const fs::path victim = dir_ / "victim.txt";
+    WriteFile(victim, "someone else's file");
+    fs::create_symlink(victim, dir_ / "prefs.json.tmp");
+    {
+        PreferenceStore store(file_);
+        store.SetInt("coins", 7);
+        ASSERT_TRUE(store.Save());
+    }
+    EXPECT_EQ(ReadFile(victim), "someone else's file");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file_)));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir_ / "prefs.json.tmp")));
+    LogCapture log;
+    EXPECT_EQ(PreferenceStore(file_).GetInt("coins"), 7);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0);
+}
+
+// The reader without the file, as the fuzzer drives it: what it accepts comes
+// back the same through the writer, what it refuses leaves the values alone.
+TEST(PreferenceStoreText, ReadsWhatItWritesAndRefusesWithoutTouchingTheValues) {
+    PreferenceStore store;
+    ASSERT_EQ(store.ReadText(R"({"version":1,"values":{"coins":{"i":3},"x":{"f":0.5}},"hexKeys":{"ff":{"s":"a"}}})"),
+              std::nullopt);
+    EXPECT_EQ(store.GetInt("coins"), 3);
+    EXPECT_EQ(store.GetString("\xff"), "a");
+    PreferenceStore again;
+    ASSERT_EQ(again.ReadText(store.Text()), std::nullopt);
+    EXPECT_EQ(again.Text(), store.Text());
+
+    const auto refused = store.ReadText(R"({"version":1,"values":{"token":{"s":"s3cr3t"},"x":{"f":1e400}}})");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->find("s3cr3t"), std::string::npos) << *refused;
+    EXPECT_EQ(refused->find("1e400"), std::string::npos) << "the reason never quotes the file: " << *refused;
+    EXPECT_EQ(store.GetInt("coins"), 3);
+    EXPECT_FALSE(store.HasKey("token"));
+}
 
 TEST_F(PreferenceStoreTest, EachBrokenFileGetsItsOwnAsideName) {
     engine::LocalClock::SetFake(engine::DateTime(2026, 12, 23, 12, 34, 56));

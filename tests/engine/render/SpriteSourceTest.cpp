@@ -1,6 +1,9 @@
 // Sprite sources: the manifest's checks, SVG preparation and sizing, and the texture cache's sizes and budget.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
 #include <SDL2/SDL.h>
 
 #include "engine/render/OffscreenTarget.h"
@@ -8,6 +11,7 @@
 #include "engine/render/SpriteManifest.h"
 #include "engine/render/SvgImage.h"
 #include "engine/testing/LogCapture.h"
+#include "engine/testing/TempDir.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace {
@@ -140,6 +144,80 @@ TEST(SpriteCache, RasterisesOncePerSizeAndKeepsWithinItsBudget) {
     cache.EndFrame();
     EXPECT_EQ(cache.GetStats().textures, 2) << "both in use: over the budget for now, nothing in use goes";
     EXPECT_EQ(logs.Count(LogLevel::Warning), 1) << "one warning for the unknown name";
+}
+
+std::string Shapes(size_t count, const std::string& shape = R"(<rect width="1" height="1"/>)") {
+    std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 10 10">)";
+    for (size_t i = 0; i < count; ++i) svg += shape;
+    return svg + "</svg>";
+}
+
+// A sprite is rasterised on the main thread at every size it is drawn at; one of
+// 20 000 shapes took seconds of a frame each time. Such documents are refused.
+TEST(SvgImage, DocumentsFarBeyondASpriteAreRefusedWithTheReason) {
+    struct Case {
+        const char* what;
+        std::string text;
+        SvgImage::Params params;
+        const char* reason;  // null: accepted
+    };
+    const std::string filler(SvgImage::MaxBytes, ' ');
+    const Case cases[] = {
+        {"20000 shapes", Shapes(20000), {}, "too large to draw: 20001 elements, more than 4096"},
+        {"as many elements as allowed", Shapes(SvgImage::MaxElements - 1), {}, nullptr},
+        {"one element too many", Shapes(SvgImage::MaxElements), {}, "too large to draw: 4097 elements"},
+        {"comments and closing tags are no elements", Shapes(1, "<!-- x --></g>< x"), {}, nullptr},
+        {"too many bytes", Shapes(1) + filler, {}, "too large to draw: 1048" /* ...bytes, more than */},
+        {"too many bytes once filled in",
+         Shapes(1000, R"(<rect fill="{{c}}"/>)"),
+         {{"c", std::string(2000, 'x')}},
+         "more than 1048576 bytes once \"c\" is filled in"},
+        {"many parameters, filled in one pass",
+         Shapes(1, "<g>" + [] {
+             std::string many;
+             for (int i = 0; i < 20000; ++i) many += "{{c}}";
+             return many;
+         }() + "</g>"),
+         {{"c", "ab"}},
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        const auto svg = SvgImage::Prepare(c.text, c.params, error);
+        if (c.reason == nullptr) {
+            EXPECT_TRUE(svg) << error;
+        } else {
+            EXPECT_FALSE(svg);
+            EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(SpriteCache, ASpriteBeyondTheLimitsIsAWarningAndAMagentaBox) {
+    engine::testing::TempDir dir;
+    std::ofstream(dir / "many.svg") << Shapes(20000);
+    {
+        // Far past the byte limit: the cache reads no more of it than it needs to refuse it.
+        std::ofstream huge(dir / "huge.svg", std::ios::binary);
+        const std::string block(1 << 20, ' ');
+        huge << R"(<svg viewBox="0 0 1 1">)";
+        for (int i = 0; i < 8; ++i) huge << block;
+        huge << "</svg>";
+    }
+    LogCapture logs;
+    engine::OffscreenTarget target(64, 64);
+    engine::SpriteCache cache(
+        target.Sdl(),
+        SpriteManifest::Parse(R"({"sprites": {"many": {"file": "many.svg"}, "huge": {"file": "huge.svg"}}})",
+                              dir.Path(), "test manifest"));
+    EXPECT_EQ(cache.Find("many"), nullptr);
+    EXPECT_EQ(cache.Raster("many", 32, 32).texture, nullptr);
+    EXPECT_EQ(cache.Find("huge"), nullptr);
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "sprite \"many\": "));
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "is not usable (too large to draw: 20001 elements, more than 4096)"));
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "is not usable (too large to draw: 1048577 bytes, more than 1048576)"));
+    EXPECT_EQ(logs.Count(LogLevel::Warning), 2);
 }
 
 } // namespace

@@ -97,6 +97,19 @@ TEST(Localization, BrokenTableIsLoggedAndEnglishIsUsed) {
     EXPECT_TRUE(app.Logs().Contains(LogLevel::Error, "; using Languages/en/strings"));
 }
 
+TEST(Localization, ATableTooLargeToReadIsLoggedAndEnglishIsUsed) {
+    std::string nested = "<resources>";
+    for (int i = 0; i < 20000; ++i) nested += "<string name=\"hello\">";
+    for (int i = 0; i < 20000; ++i) nested += "</string>";
+    nested += "</resources>";
+    ScopedResources resources({{"en", kEnglish}, {"ru", nested}});
+    ScopedCommonImpl device(DeviceWithLocale("ru_RU"));
+    HeadlessApp app;
+    EXPECT_EQ(Localization::inst()->LoadedLanguage(), "en");
+    EXPECT_EQ(Localization::GetText("hello"), "Hello");
+    EXPECT_TRUE(app.Logs().Contains(LogLevel::Error, "Localization: Languages/ru/strings is too large to read ("));
+}
+
 TEST(Localization, WithoutAnyReadableTableEveryLookupGivesItsKey) {
     const std::pair<const char*, std::map<std::string, std::string>> cases[] = {
         {"broken English", {{"en", "<resources><string name=\"hello\">Hello"}}},
