@@ -356,6 +356,22 @@ TEST_F(ServerConfigTest, PlainHttpToAnotherHostIsNeverAsked) {
                                                        "allowed only to a loopback host"));
 }
 
+// The address rule held only for the first address: a redirect from the loopback
+// server to another host was followed.
+TEST_F(ServerConfigTest, ARedirectToAnotherHostIsAFailedDownload) {
+    app.Prefs().SetString("server_config", StoredDocument);
+    server.Get("/config.json", {.status = 302, .headers = {{"Location", "http://elsewhere.invalid/config.json"}}});
+    ServerConfig& config = Boot();
+    int told = 0;
+    config.SubscribeForLoadData([&] { ++told; });
+    ASSERT_TRUE(Handled(app, config));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(config.Config().Common.NominalEnergy, 4) << "as a failed download: the stored copy";
+    EXPECT_EQ(Stored(), StoredDocument);
+    EXPECT_TRUE(app.Logs().Contains(LogLevel::Warning, "failed: redirect refused: plain http is allowed only to a "
+                                                       "loopback host"));
+}
+
 TEST_F(ServerConfigTest, DestroyedWhileDownloadingItLetsTheRequestGo) {
     Serve(R"({"Common": {"NominalEnergy": 10}})", 200, 400ms);
     ServerConfig& config = Boot();
