@@ -2,9 +2,11 @@
 #include "engine/platform/HttpSession.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/platform/HttpAddress.h"
 
 namespace engine {
 namespace {
@@ -68,6 +70,19 @@ long Milliseconds(std::chrono::milliseconds duration) {
     return static_cast<long>(std::max<std::chrono::milliseconds::rep>(duration.count(), 0));
 }
 
+// Hops of one request before it is given up as a loop.
+constexpr int kMaxRedirects = 5;
+
+bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+
+// Headers that carry who the caller is: never sent on to another origin.
+bool IsCredential(const std::string& name) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == "authorization" || lower == "cookie" || lower == "proxy-authorization";
+}
+
 } // namespace
 
 HttpSession::HttpSession() {
@@ -95,6 +110,11 @@ std::shared_ptr<HttpRequest> HttpSession::Start(HttpMethod method, const std::st
         return request;
     }
 
+    if (std::string refusal = HttpAddress::Refusal(url); !refusal.empty()) {
+        Fail(*request, logName, "address refused: " + refusal);
+        return request;
+    }
+
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
     transfer->logName = std::move(logName);
@@ -107,23 +127,13 @@ std::shared_ptr<HttpRequest> HttpSession::Start(HttpMethod method, const std::st
     }
     CURL* easy = transfer->easy;
 
-    bool headersOk = true;
-    auto addHeader = [&](const std::string& line) {
-        curl_slist* grown = curl_slist_append(transfer->headers, line.c_str());
-        if (grown) {
-            transfer->headers = grown;
-        } else {
-            headersOk = false;
-        }
-    };
-    for (const auto& [name, value] : headers) {
-        // curl drops "Name:" with nothing after it; "Name;" is its way to send an empty value.
-        addHeader(value.empty() ? name + ";" : name + ": " + value);
-    }
-    if (method == HttpMethod::Post) {
-        // No "Expect: 100-continue" round trip before larger bodies.
-        addHeader("Expect:");
-    }
+    transfer->method = method;
+    transfer->url = url;
+    transfer->firstUrl = url;
+    transfer->requestHeaders = headers;
+    transfer->started = std::chrono::steady_clock::now();
+    transfer->totalTimeout = limits.totalTimeout;
+    const bool headersOk = BuildHeaders(*transfer, true);
 
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -132,14 +142,13 @@ std::shared_ptr<HttpRequest> HttpSession::Start(HttpMethod method, const std::st
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpSession::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    // Redirects are followed here, one hop at a time, so that every address they
+    // lead to meets the rule the first one did (see FollowRedirect).
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
 #if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connectTimeout));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(limits.totalTimeout));
@@ -292,13 +301,26 @@ void HttpSession::Finish(CURL* easy, CURLcode result) {
     auto slot = std::find_if(transfers_.begin(), transfers_.end(),
                              [easy](const std::unique_ptr<Transfer>& transfer) { return transfer->easy == easy; });
     if (slot == transfers_.end()) return;
-    std::unique_ptr<Transfer> transfer = std::move(*slot);
-    transfers_.erase(slot);
 
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     std::string error;
-    if (result != CURLE_OK) {
+    if (result == CURLE_OK && IsRedirect(status)) {
+        char* location = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+        if (location) {
+            // Copied: the handle owns the text and the next request replaces it.
+            error = FollowRedirect(**slot, std::string(location));
+            if (error.empty()) return;
+        }
+    }
+
+    std::unique_ptr<Transfer> transfer = std::move(*slot);
+    transfers_.erase(slot);
+    if (!error.empty()) {
+        // A refused hop: the answer that pointed there is not the answer asked for.
+        transfer->received.clear();
+    } else if (result != CURLE_OK) {
         if (transfer->tooLarge) {
             error = "response larger than " + std::to_string(transfer->maxResponseBytes) + " bytes";
         } else if (transfer->errorBuffer[0] != '\0') {
@@ -320,6 +342,69 @@ void HttpSession::Finish(CURL* easy, CURLcode result) {
 
     if (!error.empty()) Log::Warning(transfer->logName + " failed: " + error);
     if (request->callback_) QueueCallback(request);
+}
+
+bool HttpSession::BuildHeaders(Transfer& transfer, bool credentials) {
+    curl_slist_free_all(transfer.headers);
+    transfer.headers = nullptr;
+    bool ok = true;
+    auto addHeader = [&](const std::string& line) {
+        curl_slist* grown = curl_slist_append(transfer.headers, line.c_str());
+        if (grown) {
+            transfer.headers = grown;
+        } else {
+            ok = false;
+        }
+    };
+    for (const auto& [name, value] : transfer.requestHeaders) {
+        if (!credentials && IsCredential(name)) continue;
+        // curl drops "Name:" with nothing after it; "Name;" is its way to send an empty value.
+        addHeader(value.empty() ? name + ";" : name + ": " + value);
+    }
+    if (transfer.method == HttpMethod::Post) {
+        // No "Expect: 100-continue" round trip before larger bodies.
+        addHeader("Expect:");
+    }
+    return ok;
+}
+
+std::string HttpSession::FollowRedirect(Transfer& transfer, const std::string& location) {
+    if (transfer.hops >= kMaxRedirects) return "more than " + std::to_string(kMaxRedirects) + " redirects";
+    if (std::string refusal = HttpAddress::RedirectRefusal(transfer.url, location); !refusal.empty()) {
+        return "redirect refused: " + refusal;
+    }
+    CURL* easy = transfer.easy;
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(multi_, easy);
+    ++transfer.hops;
+    transfer.url = location;
+    transfer.received.clear();
+    transfer.tooLarge = false;
+    transfer.statusLine.clear();
+    transfer.errorBuffer[0] = '\0';
+
+    // As browsers do: a POST answered with 301, 302 or 303 goes on as a GET; 307 and
+    // 308 repeat it as it was.
+    if (transfer.method == HttpMethod::Post && status != 307 && status != 308) {
+        transfer.method = HttpMethod::Get;
+        transfer.postBody.clear();
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
+    if (!BuildHeaders(transfer, HttpAddress::SameOrigin(transfer.firstUrl, location))) {
+        return "could not start the request";
+    }
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+    curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
+    // The request's time bound covers all its hops, not each one.
+    if (transfer.totalTimeout.count() > 0) {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                                  transfer.started);
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         Milliseconds(std::max(transfer.totalTimeout - spent, std::chrono::milliseconds(1))));
+    }
+    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) return "could not start the request";
+    return {};
 }
 
 void HttpSession::Release(Transfer& transfer) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -50,12 +51,26 @@ private:
         std::string statusLine;
         std::string logName;
         std::array<char, CURL_ERROR_SIZE> errorBuffer{};
+        // What a redirect needs to ask the next address itself.
+        HttpMethod method = HttpMethod::Get;
+        std::string url;
+        std::string firstUrl;
+        HttpHeaders requestHeaders;
+        int hops = 0;
+        std::chrono::steady_clock::time_point started{};
+        std::chrono::milliseconds totalTimeout{0};
     };
 
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* user);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* user);
 
     void Fail(HttpRequest& request, const std::string& logName, std::string error);
+    // The header list of the transfer; a request's credentials stay with the origin
+    // it was made for.
+    bool BuildHeaders(Transfer& transfer, bool credentials);
+    // Sends the transfer on to the address of a redirect answer. Empty when it went;
+    // otherwise why not, and the transfer is finished by the caller.
+    std::string FollowRedirect(Transfer& transfer, const std::string& location);
     void Finish(CURL* easy, CURLcode result);
     void Release(Transfer& transfer);
 

@@ -17,6 +17,9 @@ JsonSyntaxError::JsonSyntaxError(std::string readerMessage, std::string source)
       readerMessage_(std::move(readerMessage)),
       source_(std::move(source)) {}
 
+JsonTooLargeError::JsonTooLargeError(std::string reason, std::string source)
+    : JsonError(Join(source, {}, "refused unread: " + reason)) {}
+
 JsonMappingError::JsonMappingError(std::string path, std::string problem, std::string source)
     : JsonError(Join(source, path, problem)),
       path_(std::move(path)),

@@ -23,6 +23,12 @@ private:
     std::string source_;
 };
 
+// The text is larger or deeper than any level or saved game could be; it was not read.
+class JsonTooLargeError : public JsonError {
+public:
+    JsonTooLargeError(std::string reason, std::string source);
+};
+
 // The JSON is fine but a value does not fit the field it is read into. The message is
 // "<source>: <path>: <problem>", e.g.
 //   Levels/L7: startCellsInfo[3].hexInfo.currentRotation: "top" is not a direction

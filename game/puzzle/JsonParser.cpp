@@ -10,29 +10,14 @@
 #include "engine/core/Log.h"
 #include "game/puzzle/JsonText.h"
 #include "game/puzzle/RecordFields.h"
+#include "game/records/JsonLimits.h"
+#include "game/records/RecordPath.h"
 
 namespace {
 
 using Json = JsonParser::Json;
 
-// Where a value sits: a chain of frames on the stack, turned into text only for an error.
-struct Path {
-    const Path* parent = nullptr;
-    std::string_view key;
-    std::size_t index = 0;
-    bool isIndex = false;
-
-    Path Field(std::string_view name) const { return Path{this, name}; }
-    Path Element(std::size_t i) const { return Path{this, {}, i, true}; }
-
-    std::string Render() const {
-        if (!parent) return {};
-        std::string text = parent->Render();
-        if (isIndex) return text + "[" + std::to_string(index) + "]";
-        if (!text.empty()) text += '.';
-        return text.append(key);
-    }
-};
+using Path = RecordPath;
 
 // The kinds of node the mapper tells apart. A JSON integer is Int32 when it fits 32 bits.
 enum class Kind { Null, Object, Int32, Int64, Float, String, Boolean, Array };
@@ -125,9 +110,9 @@ template <class R> struct IsList<std::vector<std::optional<R>>> : std::true_type
 template <class T>
 std::string TargetName() {
     if constexpr (IsList<T>::value) {
-        return "a list of " + std::string(RecordFields<typename T::value_type::value_type>::kind) + "s";
+        return "a list of " + std::string(FieldTable<typename T::value_type::value_type>::kind) + "s";
     } else {
-        return "a " + std::string(RecordFields<T>::kind);
+        return "a " + std::string(FieldTable<T>::kind);
     }
 }
 
@@ -210,14 +195,12 @@ void ReadValue(std::optional<LineColorMap>& out, const Json& node, const Path& p
 template <class R>
 void ReadFields(R& record, const Json& object, const Path& path) {
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const std::string& key = it.key();
-        std::apply(
-            [&](const auto&... field) {
-                (void)((key == field.name ? (ReadValue(record.*field.member, it.value(), path.Field(field.name)), true)
-                                          : false) ||
-                       ...);
-            },
-            RecordFields<R>::fields);
+        field_table::VisitField<R>(it.key(), [&](const auto& field) {
+            const Path where = path.Field(field.name);
+            auto& member = record.*field.member;
+            ReadValue(member, it.value(), where);
+            if (auto refusal = field_table::Refusal(field, member)) Fail(where, std::move(*refusal));
+        });
     }
 }
 
@@ -269,10 +252,20 @@ std::optional<T> MapNode(const Json& node, const Path& path) {
     return out;
 }
 
+// Far above what the shipped levels need (at most some 22 KB, 1 300 values, 6 deep and
+// 8 keys to an object), far below what would hold up a frame.
+constexpr JsonLimits kLevelLimits{
+    .maxBytes = 256 * 1024, .maxDepth = 32, .maxValues = 20000, .maxKeysPerObject = 64};
+
 } // namespace
 
 template <class T>
 T JsonParser::ParseJson(std::string_view text, std::string_view source) {
+    if (auto refusal = kLevelLimits.Refusal(text)) {
+        engine::Log::Error("JSON text" + (source.empty() ? std::string() : " of " + std::string(source)) +
+                           " refused unread: " + *refusal);
+        throw JsonTooLargeError(std::move(*refusal), std::string(source));
+    }
     Json tree;
     try {
         tree = Json::parse(text.begin(), text.end());

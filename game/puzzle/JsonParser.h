@@ -23,8 +23,9 @@ public:
 
     JsonParser() = delete;
 
-    // Reads the text and maps it. Text that is no JSON is logged with the reader's message
-    // and throws JsonSyntaxError; a document that maps to nothing (null) throws
+    // Reads the text and maps it. A text far larger, deeper or wider than any level is
+    // logged and throws JsonTooLargeError unread. Text that is no JSON is logged with the
+    // reader's message and throws JsonSyntaxError; a document that maps to nothing (null) throws
     // JsonMappingError. source names the text in messages ("Levels/L1"), may be empty.
     template <class T>
     static T ParseJson(std::string_view text, std::string_view source = {});

@@ -39,8 +39,8 @@ Json WriteValue(const std::vector<std::optional<R>>& list);
 template <class R>
 Json WriteFields(const R& record) {
     Json object = Json::object();
-    std::apply([&](const auto&... field) { ((object[std::string(field.name)] = WriteValue(record.*field.member)), ...); },
-               RecordFields<R>::fields);
+    field_table::ForEachField<R>(
+        [&](const auto& field) { object[std::string(field.name)] = WriteValue(record.*field.member); });
     return object;
 }
 

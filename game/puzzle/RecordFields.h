@@ -1,55 +1,63 @@
-// RecordFields: the JSON key of every mapped field of the level records, shared by the reader and the writer.
+// RecordFields: the field tables of the level records (tile, cell, level), shared by the level reader and writer.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <tuple>
 
 #include "game/puzzle/CellInfo.h"
 #include "game/puzzle/HexInfo.h"
 #include "game/puzzle/LevelInfo.h"
+#include "game/records/FieldTable.h"
 
-// One mapped field: its key in the files and the member it fills.
-template <class Record, class Member>
-struct FieldOf {
-    std::string_view name;
-    Member Record::*member;
-};
-template <class Record, class Member>
-FieldOf(std::string_view, Member Record::*) -> FieldOf<Record, Member>;
+// What a board can hold: the sockets and pieces of a side-64 board are already
+// some twelve thousand nodes; the shipped levels use 1 to 5. 0 is the "no board" a
+// file without the key gives, which the board refuses with its own message.
+inline constexpr int kMaxBoardSide = 64;
+// A level is shown turned by at most one whole turn either way; the shipped levels
+// stay within -60 to 180.
+inline constexpr int kMaxBoardRotation = 360;
 
-// Per record: what it is called in error messages and its fields in record order, which
-// is also the order the writer puts the keys in.
-template <class Record>
-struct RecordFields;
+// A tile's line ends sit on its six edges; NoDirection and BaseSum are directions a
+// program uses, not edges a line can be drawn on.
+inline std::optional<std::string> OnlyEdges(const std::optional<LineColorMap>& colors) {
+    if (!colors) return std::nullopt;
+    for (const auto& [edge, color] : *colors) {
+        (void)color;
+        if (!IsEdge(edge)) return "key \"" + std::string(EnumName(edge)) + "\" is not an edge of a tile";
+    }
+    return std::nullopt;
+}
 
 template <>
-struct RecordFields<HexInfo> {
+struct FieldTable<HexInfo> {
     static constexpr std::string_view kind = "tile object";
     static constexpr std::tuple fields{
-        FieldOf{"fixed", &HexInfo::fixed},
-        FieldOf{"rotationType", &HexInfo::rotationType},
-        FieldOf{"currentRotation", &HexInfo::currentRotation},
-        FieldOf{"lineColors", &HexInfo::lineColors},
+        Field{"fixed", &HexInfo::fixed},
+        Field{"rotationType", &HexInfo::rotationType},
+        Field{"currentRotation", &HexInfo::currentRotation},
+        Field{"lineColors", &HexInfo::lineColors, &OnlyEdges},
     };
 };
 
 template <>
-struct RecordFields<CellInfo> {
+struct FieldTable<CellInfo> {
     static constexpr std::string_view kind = "cell object";
     static constexpr std::tuple fields{
-        FieldOf{"hexInfo", &CellInfo::hexInfo},
-        FieldOf{"educationFake", &CellInfo::educationFake},
+        Field{"hexInfo", &CellInfo::hexInfo},
+        Field{"educationFake", &CellInfo::educationFake},
     };
 };
 
 template <>
-struct RecordFields<LevelInfo> {
+struct FieldTable<LevelInfo> {
     static constexpr std::string_view kind = "level object";
     static constexpr std::tuple fields{
-        FieldOf{"fileName", &LevelInfo::fileName},
-        FieldOf{"side", &LevelInfo::side},
-        FieldOf{"rotation", &LevelInfo::rotation},
-        FieldOf{"startCellsInfo", &LevelInfo::startCellsInfo},
-        FieldOf{"solutionCellsInfo", &LevelInfo::solutionCellsInfo},
+        Field{"fileName", &LevelInfo::fileName},
+        Field{"side", &LevelInfo::side, &InRange<0, kMaxBoardSide>},
+        Field{"rotation", &LevelInfo::rotation, &InRange<-kMaxBoardRotation, kMaxBoardRotation>},
+        Field{"startCellsInfo", &LevelInfo::startCellsInfo},
+        Field{"solutionCellsInfo", &LevelInfo::solutionCellsInfo},
     };
 };

@@ -101,11 +101,14 @@ void ServerConfig::UseConfigText(bool downloaded, const std::string& downloadedT
         const bool none = !read;
         // One assignment: a reader never sees half of the new configuration.
         _config = none ? ServerConfigDO{} : std::move(*read);
-        // Only text that could be read is kept, and so only such text is ever used
-        // when a later download fails.
-        prefs.SetString(StoredConfigKey, text);
+        // Only a document that could be read is kept, so only such a document is ever
+        // used when a later download fails. An empty answer says nothing and keeps
+        // nothing: the last good copy stays for the next start without a network. (A
+        // first start without one keeps the empty text, which replaces nothing.)
+        if (downloaded ? !none : !stored) prefs.SetString(StoredConfigKey, text);
         if (downloaded) {
-            engine::Log::Info(none ? "[ServerConfig] The downloaded configuration is empty; using the defaults"
+            engine::Log::Info(none ? "[ServerConfig] The downloaded configuration is empty; using the defaults, "
+                                     "the stored copy is kept"
                                    : "[ServerConfig] Using the downloaded configuration");
         } else if (!stored) {
             engine::Log::Warning("[ServerConfig] No configuration downloaded and none stored; using the defaults");
@@ -114,9 +117,11 @@ void ServerConfig::UseConfigText(bool downloaded, const std::string& downloadedT
                                         "using the defaults"
                                       : "[ServerConfig] No configuration downloaded; using the stored configuration");
         }
-    } catch (const ServerConfigFormatError& error) {
-        // As if it had not parsed: this run keeps what it had (the defaults) and the
-        // stored copy stays as it was.
+    } catch (const std::exception& error) {
+        // Whatever kept the text from being read, it counts as not parsed: this run
+        // keeps what it had (the defaults), the stored copy stays as it was, and the
+        // listeners below still run.
+        _config = ServerConfigDO{};
         engine::Log::Warning("[ServerConfig] Refused the " + source + ": " + error.what() +
                              "; using the defaults, the stored copy is kept");
     }

@@ -1,4 +1,4 @@
-// ServerConfigJson: one field table per record, shared by the reader and the writer.
+// ServerConfigJson: the field tables of the configuration records, shared by the reader and the writer.
 #include "game/services/ServerConfigJson.h"
 
 #include <algorithm>
@@ -10,70 +10,85 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/records/FieldTable.h"
+#include "game/records/JsonLimits.h"
+#include "game/records/RecordPath.h"
+
 using namespace server_config;
 
 namespace {
 
-using Json = nlohmann::json;
-// Written in record order, so the text reads like the tables of the records.
-using OrderedJson = nlohmann::ordered_json;
+// The checks beyond the JSON type: what the consumers index or divide by. A document
+// that breaks one is refused whole rather than patched, so the game runs either on what
+// the server meant or on defaults. They name no value: the text came from a server.
+template <std::size_t Count>
+std::optional<std::string> AtLeastElements(const std::vector<std::int32_t>& items) {
+    if (items.size() >= Count) return std::nullopt;
+    return "needs at least " + std::to_string(Count) + " elements, has " + std::to_string(items.size());
+}
 
-template <class Record, class Member>
-struct Field {
-    std::string_view name;
-    Member Record::*member;
-};
-template <class Record, class Member>
-Field(std::string_view, Member Record::*) -> Field<Record, Member>;
+std::optional<std::string> NotNegative(const std::int32_t& value) {
+    return value < 0 ? std::optional<std::string>("must not be negative") : std::nullopt;
+}
 
-template <class Record>
-struct Fields;
+// The energy refill divides by it.
+std::optional<std::string> AtLeastOne(const std::int32_t& value) {
+    return value < 1 ? std::optional<std::string>("must be at least 1") : std::nullopt;
+}
 
+} // namespace
+
+// Every IDValueItemDO sits in a level or pack table, whose values count coins, energy or seconds.
 template <>
-struct Fields<IDValueItemDO> {
-    static constexpr std::tuple list{
+struct FieldTable<IDValueItemDO> {
+    static constexpr std::string_view kind = "table entry";
+    static constexpr std::tuple fields{
         Field{"id", &IDValueItemDO::id},
-        Field{"value", &IDValueItemDO::value},
+        Field{"value", &IDValueItemDO::value, &NotNegative},
     };
 };
 
 template <>
-struct Fields<PriceSettingsDO> {
-    static constexpr std::tuple list{
+struct FieldTable<PriceSettingsDO> {
+    static constexpr std::string_view kind = "price settings";
+    static constexpr std::tuple fields{
         Field{"HintPrice", &PriceSettingsDO::HintPrice},
         Field{"ContinuePrice", &PriceSettingsDO::ContinuePrice},
-        Field{"EnergyPrices", &PriceSettingsDO::EnergyPrices},
+        Field{"EnergyPrices", &PriceSettingsDO::EnergyPrices, &AtLeastElements<3>},
         Field{"PackPrices", &PriceSettingsDO::PackPrices},
     };
 };
 
 template <>
-struct Fields<AdsSettingsDO> {
-    static constexpr std::tuple list{
+struct FieldTable<AdsSettingsDO> {
+    static constexpr std::string_view kind = "ads settings";
+    static constexpr std::tuple fields{
         Field{"FullscreenLevels", &AdsSettingsDO::FullscreenLevels},
     };
 };
 
 template <>
-struct Fields<CommonSettingsDO> {
-    static constexpr std::tuple list{
+struct FieldTable<CommonSettingsDO> {
+    static constexpr std::string_view kind = "common settings";
+    static constexpr std::tuple fields{
         Field{"NominalEnergy", &CommonSettingsDO::NominalEnergy},
-        Field{"OneEnergyTime", &CommonSettingsDO::OneEnergyTime},
+        Field{"OneEnergyTime", &CommonSettingsDO::OneEnergyTime, &AtLeastOne},
         Field{"ContinueTime", &CommonSettingsDO::ContinueTime},
         Field{"HintForVideoEnabled", &CommonSettingsDO::HintForVideoEnabled},
         Field{"LevelEnergy", &CommonSettingsDO::LevelEnergy},
         Field{"LevelTime", &CommonSettingsDO::LevelTime},
         Field{"LevelCoinsReward", &CommonSettingsDO::LevelCoinsReward},
         Field{"LevelEnergyReward", &CommonSettingsDO::LevelEnergyReward},
-        Field{"UnlimitedEnergyTime", &CommonSettingsDO::UnlimitedEnergyTime},
+        Field{"UnlimitedEnergyTime", &CommonSettingsDO::UnlimitedEnergyTime, &AtLeastElements<3>},
         Field{"DailyRewardEnabled", &CommonSettingsDO::DailyRewardEnabled},
-        Field{"DailyRewardAmount", &CommonSettingsDO::DailyRewardAmount},
+        Field{"DailyRewardAmount", &CommonSettingsDO::DailyRewardAmount, &AtLeastElements<5>},
     };
 };
 
 template <>
-struct Fields<DailyGoalDo> {
-    static constexpr std::tuple list{
+struct FieldTable<DailyGoalDo> {
+    static constexpr std::string_view kind = "daily goal";
+    static constexpr std::tuple fields{
         Field{"Duration", &DailyGoalDo::Duration},
         Field{"LevelsToPass", &DailyGoalDo::LevelsToPass},
         Field{"GapBetween", &DailyGoalDo::GapBetween},
@@ -82,8 +97,9 @@ struct Fields<DailyGoalDo> {
 };
 
 template <>
-struct Fields<ServerConfigDO> {
-    static constexpr std::tuple list{
+struct FieldTable<ServerConfigDO> {
+    static constexpr std::string_view kind = "configuration";
+    static constexpr std::tuple fields{
         Field{"Prices", &ServerConfigDO::Prices},
         Field{"Ads", &ServerConfigDO::Ads},
         Field{"Common", &ServerConfigDO::Common},
@@ -91,67 +107,67 @@ struct Fields<ServerConfigDO> {
     };
 };
 
-template <class T>
-concept MappedRecord = requires { Fields<T>::list; };
+namespace {
+
+using Json = nlohmann::json;
+// Written in record order, so the text reads like the tables of the records.
+using OrderedJson = nlohmann::ordered_json;
+
+// The default document is some 3 KB with 200 values; a server's may grow, but never to this.
+constexpr JsonLimits kConfigLimits{
+    .maxBytes = 1024 * 1024, .maxDepth = 32, .maxValues = 50000, .maxKeysPerObject = 256};
 
 template <class T>
 struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
-// Walks the document and the records side by side, keeping the path it is at so a
+// Walks the document and the records side by side, with the path it is at so a
 // refusal can say where.
 class Reader {
 public:
     template <class T>
-    void Read(const Json& node, T& out) {
+    static void Read(const Json& node, T& out, const RecordPath& path) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (!node.is_boolean()) Fail("true or false");
+            if (!node.is_boolean()) Fail(path, "must be true or false");
             out = node.get<bool>();
         } else if constexpr (std::is_same_v<T, std::int32_t>) {
-            out = ReadInt(node);
+            out = ReadInt(node, path);
         } else if constexpr (std::is_same_v<T, std::string>) {
             // A null string is a string that is not there (an entry without an id).
             if (node.is_null()) {
                 out.clear();
             } else {
-                if (!node.is_string()) Fail("a string");
+                if (!node.is_string()) Fail(path, "must be a string");
                 out = node.get<std::string>();
             }
         } else if constexpr (IsVector<T>::value) {
-            if (!node.is_array()) Fail("an array");
+            if (!node.is_array()) Fail(path, "must be an array");
             T items;
             items.reserve(node.size());
             for (std::size_t i = 0; i < node.size(); ++i) {
-                const std::size_t mark = path_.size();
-                path_.append("[").append(std::to_string(i)).append("]");
                 typename T::value_type item{};
-                Read(node[i], item);
+                Read(node[i], item, path.Element(i));
                 items.push_back(std::move(item));
-                path_.resize(mark);
             }
             out = std::move(items);
         } else {
-            static_assert(MappedRecord<T>);
-            if (!node.is_object()) Fail("an object");
+            static_assert(TabledRecord<T>);
+            if (!node.is_object()) Fail(path, "must be an object");
             // `out` already holds its defaults; only the members present change it.
-            std::apply([&](const auto&... field) { (ReadMember(node, out, field), ...); }, Fields<T>::list);
+            field_table::ForEachField<T>([&](const auto& field) {
+                const auto found = node.find(std::string(field.name));
+                if (found == node.end()) return;
+                const RecordPath where = path.Field(field.name);
+                auto& member = out.*field.member;
+                Read(*found, member, where);
+                if (auto refusal = field_table::Refusal(field, member)) Fail(where, *refusal);
+            });
         }
     }
 
 private:
-    template <class Record, class Member>
-    void ReadMember(const Json& node, Record& record, const Field<Record, Member>& field) {
-        const auto found = node.find(std::string(field.name));
-        if (found == node.end()) return;
-        const std::size_t mark = path_.size();
-        if (!path_.empty()) path_ += '.';
-        path_ += field.name;
-        Read(*found, record.*field.member);
-        path_.resize(mark);
-    }
-
-    std::int32_t ReadInt(const Json& node) {
+    static std::int32_t ReadInt(const Json& node, const RecordPath& path) {
         constexpr auto max = std::numeric_limits<std::int32_t>::max();
         constexpr auto min = std::numeric_limits<std::int32_t>::min();
         if (node.is_number_unsigned()) {
@@ -161,46 +177,14 @@ private:
             const auto value = node.get<std::int64_t>();
             if (value >= min && value <= max) return static_cast<std::int32_t>(value);
         }
-        Fail("a 32-bit integer");
+        Fail(path, "must be a 32-bit integer");
     }
 
-    [[noreturn]] void Fail(std::string_view expected) const {
-        throw ServerConfigFormatError((path_.empty() ? std::string("the document") : path_) + " must be " +
-                                      std::string(expected));
+    [[noreturn]] static void Fail(const RecordPath& path, std::string_view problem) {
+        throw ServerConfigFormatError((path.IsRoot() ? std::string("the document") : path.Render()) + " " +
+                                      std::string(problem));
     }
-
-    std::string path_;
 };
-
-// What the consumers index or divide by: a document that breaks it is refused whole
-// rather than patched, so the game runs either on what the server meant or on defaults.
-void CheckValues(const ServerConfigDO& config) {
-    auto atLeast = [](const std::vector<std::int32_t>& items, std::size_t count, const char* path) {
-        if (items.size() < count) {
-            throw ServerConfigFormatError(std::string(path) + " needs at least " + std::to_string(count) +
-                                          " elements, has " + std::to_string(items.size()));
-        }
-    };
-    atLeast(config.Prices.EnergyPrices, 3, "Prices.EnergyPrices");
-    atLeast(config.Common.UnlimitedEnergyTime, 3, "Common.UnlimitedEnergyTime");
-    atLeast(config.Common.DailyRewardAmount, 5, "Common.DailyRewardAmount");
-
-    auto noNegative = [](const std::vector<IDValueItemDO>& table, const char* path) {
-        for (std::size_t i = 0; i < table.size(); ++i) {
-            if (table[i].value < 0) {
-                throw ServerConfigFormatError(std::string(path) + "[" + std::to_string(i) +
-                                              "].value must not be negative");
-            }
-        }
-    };
-    noNegative(config.Prices.PackPrices, "Prices.PackPrices");
-    noNegative(config.Common.LevelEnergy, "Common.LevelEnergy");
-    noNegative(config.Common.LevelTime, "Common.LevelTime");
-    noNegative(config.Common.LevelCoinsReward, "Common.LevelCoinsReward");
-    noNegative(config.Common.LevelEnergyReward, "Common.LevelEnergyReward");
-
-    if (config.Common.OneEnergyTime < 1) throw ServerConfigFormatError("Common.OneEnergyTime must be at least 1");
-}
 
 template <class T>
 OrderedJson ToJson(const T& value) {
@@ -208,10 +192,10 @@ OrderedJson ToJson(const T& value) {
         OrderedJson array = OrderedJson::array();
         for (const auto& item : value) array.push_back(ToJson(item));
         return array;
-    } else if constexpr (MappedRecord<T>) {
+    } else if constexpr (TabledRecord<T>) {
         OrderedJson object = OrderedJson::object();
-        std::apply([&](const auto&... field) { ((object[std::string(field.name)] = ToJson(value.*field.member)), ...); },
-                   Fields<T>::list);
+        field_table::ForEachField<T>(
+            [&](const auto& field) { object[std::string(field.name)] = ToJson(value.*field.member); });
         return object;
     } else {
         return OrderedJson(value);
@@ -226,17 +210,20 @@ bool IsBlank(std::string_view text) {
 
 std::optional<ServerConfigDO> ServerConfigJson::Read(std::string_view text) {
     if (IsBlank(text)) return std::nullopt;
+    if (auto refusal = kConfigLimits.Refusal(text)) throw ServerConfigFormatError(*refusal);
     Json document;
     try {
         document = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& error) {
         // The reader's own message quotes the text around the fault; keep only where.
         throw ServerConfigFormatError("not valid JSON (at byte " + std::to_string(error.byte) + ")");
+    } catch (const Json::exception&) {
+        // JSON, but holding what no double can ("1e400").
+        throw ServerConfigFormatError("not readable JSON (a number out of range)");
     }
     if (document.is_null()) return std::nullopt;
     ServerConfigDO config;
-    Reader().Read(document, config);
-    CheckValues(config);
+    Reader::Read(document, config, RecordPath{});
     return config;
 }
 

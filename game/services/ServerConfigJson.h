@@ -25,7 +25,8 @@ public:
     //
     // Empty text (or only blanks) and the literal null give none: the caller falls back
     // on the defaults. A document the game could not run on is refused whole with
-    // ServerConfigFormatError: text that is no JSON, a root that is no object, a member of
+    // ServerConfigFormatError: text that is no JSON (or holds a number no double can
+    // hold, or is far larger or deeper than a configuration), a root that is no object, a member of
     // the wrong JSON type (null included, except for a string), an integer outside 32
     // bits, EnergyPrices or UnlimitedEnergyTime under 3 elements, DailyRewardAmount under
     // 5, a negative value in a level or pack table, or an OneEnergyTime below 1 (the

@@ -242,6 +242,89 @@ TEST_F(HttpClientTest, FollowsRedirectsButNotForever) {
     EXPECT_LE(server_.ReceivedCount("/loop"), 10u);
 }
 
+// Every hop of a redirect is held to the rule of the first address: a loopback http
+// address used to lead the client to any host, an https one down to http.
+TEST_F(HttpClientTest, RedirectsLeadOnlyWhereTheFirstAddressCouldHave) {
+    LocalHttpServer plain;
+    plain.Get("/downgraded", {.body = "in the clear"});
+    LocalHttpServer tls(LocalHttpServer::Tls{.certificate = TestFile("HttpTestCertificate.pem"),
+                                             .privateKey = TestFile("HttpTestKey.pem")});
+    tls.Get("/config", {.status = 302, .headers = {{"Location", plain.Url("/downgraded")}}});
+    server_.Get("/away", {.status = 302, .headers = {{"Location", "http://elsewhere.invalid/config?token=SECRET"}}});
+    server_.Get("/ftp", {.status = 301, .headers = {{"Location", "ftp://127.0.0.1/config"}}});
+    server_.Get("/file", {.status = 307, .headers = {{"Location", "file:///etc/hostname"}}});
+    server_.Get("/then-away", {.status = 302, .headers = {{"Location", "/away"}}});
+
+    HttpClient client;
+    client.SetCaBundle(TestFile("HttpTestCertificate.pem"));
+    struct Case {
+        std::string url;
+        const char* error;
+    };
+    const Case cases[] = {
+        {server_.Url("/away"), "redirect refused: plain http is allowed only to a loopback host"},
+        {server_.Url("/then-away"), "redirect refused: plain http is allowed only to a loopback host"},
+        {server_.Url("/ftp"), "redirect refused: only https and http addresses are asked"},
+        {server_.Url("/file"), "redirect refused: only https and http addresses are asked"},
+        {tls.Url("/config"), "redirect refused: a redirect from https to http"},
+    };
+    engine::testing::LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        auto request = client.Get(c.url);
+        RunFrames(client, *request);
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_FALSE(request->Succeeded());
+        EXPECT_EQ(request->Error(), c.error);
+        EXPECT_TRUE(request->Bytes().empty());
+    }
+    EXPECT_EQ(plain.ReceivedCount("/downgraded"), 0u);
+    EXPECT_FALSE(log.Contains("SECRET"));
+}
+
+TEST_F(HttpClientTest, TheFirstAddressMeetsTheSameRule) {
+    for (const char* url : {"http://example.com/config", "http://127.0.0.1@example.com/config"}) {
+        SCOPED_TRACE(url);
+        auto request = client_.Get(url);
+        client_.Poll();
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(request->Error(), "address refused: plain http is allowed only to a loopback host");
+    }
+    EXPECT_EQ(client_.PendingCount(), 0u);
+}
+
+// A hop to another origin (here another loopback name) is followed, without the
+// caller's credentials; a hop within the origin keeps them. A POST answered with 303
+// goes on as a GET, one answered with 307 is repeated with its body.
+TEST_F(HttpClientTest, RedirectsKeepCredentialsWithTheirOriginAndFollowTheMethodRules) {
+    const std::string otherOrigin = "http://localhost:" + std::to_string(server_.Port());
+    server_.Get("/moved", {.status = 302, .headers = {{"Location", "/here"}}});
+    server_.Get("/elsewhere", {.status = 302, .headers = {{"Location", otherOrigin + "/there"}}});
+    server_.HandleGet("/here", [](const LocalHttpServer::Request& r) {
+        return LocalHttpServer::Response{.body = "here " + r.Header("Authorization")};
+    });
+    server_.HandleGet("/there", [](const LocalHttpServer::Request& r) {
+        return LocalHttpServer::Response{.body = "there " + r.Header("Authorization") + r.Header("X-Note")};
+    });
+    server_.Post("/submit", {.status = 303, .headers = {{"Location", "/result"}}});
+    server_.Get("/result", {.body = "seen"});
+    server_.Post("/again", {.status = 307, .headers = {{"Location", "/echo"}}});
+    server_.HandlePost("/echo", [](const LocalHttpServer::Request& r) { return LocalHttpServer::Response{.body = r.body}; });
+
+    const HttpHeaders headers = {{"Authorization", "Bearer t"}, {"X-Note", "kept"}};
+    auto same = client_.Get(server_.Url("/moved"), headers);
+    auto other = client_.Get(server_.Url("/elsewhere"), headers);
+    auto submitted = client_.Post(server_.Url("/submit"), {'a'}, headers);
+    auto repeated = client_.Post(server_.Url("/again"), {'b', 'o', 'd', 'y'}, headers);
+    for (const auto* request : {&same, &other, &submitted, &repeated}) RunFrames(client_, **request);
+
+    EXPECT_EQ(same->Text(), "here Bearer t");
+    EXPECT_EQ(other->Text(), "there kept");
+    EXPECT_EQ(submitted->Text(), "seen");
+    EXPECT_EQ(repeated->Text(), "body");
+    EXPECT_TRUE(repeated->Succeeded()) << repeated->Error();
+}
+
 TEST_F(HttpClientTest, SlowAnswerNeverHoldsUpAFrame) {
     const auto delay = 1000ms;
     server_.Get("/slow", {.body = "finally", .delay = delay});
@@ -293,7 +376,7 @@ TEST_F(HttpClientTest, SilentHostFailsWithinItsConnectTimeoutWhileFramesRun) {
     // Nothing should answer at the non-routable address, but a sandbox's network may
     // refuse it at once or even answer in its place: it must fail all the same, and soon.
     const Case cases[] = {{"http://127.0.0.1:" + std::to_string(silent.Port()) + "/config", true},
-                          {"http://10.255.255.1/config", false}};
+                          {"https://10.255.255.1/config", false}};
     HttpClient client(HttpLimits{.connectTimeout = 1000ms, .totalTimeout = 3000ms});
 
     for (const auto& c : cases) {

@@ -120,12 +120,94 @@ TEST(JsonParser, AcceptedValueForms) {
 }
 
 TEST(JsonParser, IntegerFieldsTakeExactly32BitIntegers) {
-    struct Case { const char* side; int expected; };
-    for (const auto& c : std::vector<Case>{{"3", 3}, {"-7", -7}, {"2147483647", 2147483647},
-                                           {"-2147483648", -2147483647 - 1}, {"0", 0}}) {
-        EXPECT_EQ(JsonParser::ParseJson<LevelInfo>(std::string(R"({"side":)") + c.side + "}").side, c.expected)
-            << c.side;
+    // Wider numbers are refused as integers before any bound of the field is looked at.
+    struct Case { const char* rotation; int expected; };
+    for (const auto& c : std::vector<Case>{{"3", 3}, {"-7", -7}, {"360", 360}, {"-360", -360}, {"0", 0}}) {
+        EXPECT_EQ(JsonParser::ParseJson<LevelInfo>(std::string(R"({"rotation":)") + c.rotation + "}").rotation,
+                  c.expected)
+            << c.rotation;
     }
+}
+
+// What a board cannot hold or draw is refused where it is read, with its path: a side
+// of 1.75e9 overflowed the board's size check, a turn of millions of degrees or a line
+// on NoDirection drew wrongly or not at all.
+TEST(JsonParser, ValuesTheBoardCannotShowAreRefusedWithTheirPath) {
+    struct Case { const char* json; const char* path; const char* problem; };
+    const std::vector<Case> cases{
+        {R"({"side":1750000000})", "side", "1750000000 is outside 0 to 64"},
+        {R"({"side":2147483647})", "side", "2147483647 is outside 0 to 64"},
+        {R"({"side":65})", "side", "65 is outside 0 to 64"},
+        {R"({"side":-1})", "side", "-1 is outside 0 to 64"},
+        {R"({"rotation":361})", "rotation", "361 is outside -360 to 360"},
+        {R"({"rotation":-2147483648})", "rotation", "-2147483648 is outside -360 to 360"},
+        {R"({"startCellsInfo":[{"hexInfo":{"lineColors":{"NoDirection":"Red"}}}]})",
+         "startCellsInfo[0].hexInfo.lineColors", "key \"NoDirection\" is not an edge of a tile"},
+        {R"({"solutionCellsInfo":[null,{"hexInfo":{"lineColors":{"Top":"Red","BaseSum":"Blue"}}}]})",
+         "solutionCellsInfo[1].hexInfo.lineColors", "key \"BaseSum\" is not an edge of a tile"},
+        {R"({"startCellsInfo":[{"hexInfo":{"lineColors":{"0":1}}}]})", "startCellsInfo[0].hexInfo.lineColors",
+         "key \"NoDirection\" is not an edge of a tile"},
+        {R"({"startCellsInfo":[{"hexInfo":{"lineColors":{"7":"Red"}}}]})", "startCellsInfo[0].hexInfo.lineColors",
+         "key \"BaseSum\" is not an edge of a tile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        try {
+            JsonParser::ParseJson<LevelInfo>(c.json, "Levels/L9");
+            ADD_FAILURE() << "no error";
+        } catch (const JsonMappingError& error) {
+            EXPECT_EQ(error.Path(), c.path);
+            EXPECT_EQ(error.Problem(), c.problem);
+            EXPECT_EQ(error.Source(), "Levels/L9");
+        }
+    }
+    // The edges of the bounds still load, and so does NoDirection as a tile's turn.
+    const LevelInfo edges = JsonParser::ParseJson<LevelInfo>(
+        R"({"side":64,"rotation":-360,"startCellsInfo":[{"hexInfo":{"currentRotation":"NoDirection","lineColors":{"TopLeft":"Red","BottomRight":"Blue"}}}]})");
+    EXPECT_EQ(edges.side, 64);
+    EXPECT_EQ(edges.rotation, -360);
+}
+
+// A text no level could be is refused before the reader sees it: 100 000 keys took the
+// reader seconds, thousands of brackets would take its stack.
+TEST(JsonParser, TextsFarLargerThanALevelAreRefusedUnreadWithALogLine) {
+    std::string manyKeys = "{";
+    for (int i = 0; i < 100000; ++i) manyKeys += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    manyKeys += "}";
+    std::string shortManyKeys = "{\"startCellsInfo\":[{";
+    for (int i = 0; i < 65; ++i) shortManyKeys += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    shortManyKeys += "}]}";
+    std::string manyValues = "{\"startCellsInfo\":[";
+    for (int i = 0; i < 20001; ++i) manyValues += i ? ",{}" : "{}";
+    manyValues += "]}";
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    const std::string big = "{\"fileName\":\"" + std::string(300 * 1024, 'x') + "\"}";
+
+    auto tooLong = [](const std::string& text) {
+        return "the text has " + std::to_string(text.size()) + " bytes, more than 262144";
+    };
+    struct Case { const char* name; const std::string& text; std::string reason; };
+    const std::vector<Case> cases{
+        {"100 000 keys", manyKeys, tooLong(manyKeys)},
+        {"65 keys in one object", shortManyKeys, "an object of the text has more than 64 keys"},
+        {"20 001 cells", manyValues, "the text holds more than 20000 values"},
+        {"5 000 brackets deep", deep, "the text nests deeper than 32"},
+        {"300 KB", big, tooLong(big)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        try {
+            JsonParser::ParseJson<LevelInfo>(c.text, "Levels/L9");
+            ADD_FAILURE() << "no error";
+        } catch (const JsonTooLargeError& error) {
+            EXPECT_EQ(error.what(), "Levels/L9: refused unread: " + c.reason);
+        }
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "JSON text of Levels/L9 refused unread: " + c.reason));
+    }
+    // Brackets and commas inside strings are text, not structure.
+    const std::string quoted = "{\"fileName\":\"" + std::string(100, '[') + std::string(100, ',') + "\\\"\"}";
+    EXPECT_NO_THROW(JsonParser::ParseJson<LevelInfo>(quoted));
 }
 
 // Every mapping error: it names the path of the bad value and what is wrong with it.

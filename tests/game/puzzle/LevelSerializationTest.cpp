@@ -81,4 +81,33 @@ TEST_F(LevelSerializationTest, BrokenFilesNameTheResource) {
     }
 }
 
+// The reproductions of the board faults, as files: a side the board's size check
+// overflowed on, a turn far outside one, a line on no edge, and a file of 100 000 keys
+// that held up the reader for seconds.
+TEST_F(LevelSerializationTest, FilesTheBoardCannotShowAreRefusedWhereTheyAreRead) {
+    const std::pair<const char*, const char*> mapped[] = {
+        {R"({"side":1750000000,"startCellsInfo":[]})", "Levels/Bad: side: 1750000000 is outside 0 to 64"},
+        {R"({"side":2,"rotation":99999})", "Levels/Bad: rotation: 99999 is outside -360 to 360"},
+        {R"({"side":1,"startCellsInfo":[{"hexInfo":{"lineColors":{"BaseSum":"Red"}}}]})",
+         R"(Levels/Bad: startCellsInfo[0].hexInfo.lineColors: key "BaseSum" is not an edge of a tile)"},
+    };
+    for (const auto& [text, message] : mapped) {
+        SCOPED_TRACE(text);
+        Write("Bad", text);
+        try {
+            LevelSerialization::LoadFromFile("Bad");
+            ADD_FAILURE() << "no error";
+        } catch (const JsonMappingError& error) {
+            EXPECT_STREQ(error.what(), message);
+        }
+    }
+
+    std::string manyKeys = "{\"side\":2";
+    for (int i = 0; i < 100000; ++i) manyKeys += ",\"" + std::to_string(i) + "\":0";
+    Write("Huge", manyKeys + "}");
+    engine::testing::LogCapture log;
+    EXPECT_THROW(LevelSerialization::LoadFromFile("Huge"), JsonTooLargeError);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "JSON text of Levels/Huge refused unread: the text has "));
+}
+
 } // namespace

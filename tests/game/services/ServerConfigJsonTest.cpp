@@ -176,6 +176,9 @@ TEST(ServerConfigJson, RefusesWholeWhatTheGameCouldNotRunOnAndSaysWhere) {
          "Common.DailyRewardAmount needs at least 5 elements, has 4"},
         {R"({"Common": {"OneEnergyTime": 0}})", "Common.OneEnergyTime must be at least 1"},
         {R"({"DailyGoal": {"LevelsToPass": false}})", "DailyGoal.LevelsToPass must be a 32-bit integer"},
+        // The reader threw its own range error on these, past every refusal.
+        {R"({"Common": {"NominalEnergy": 1e400}})", "not readable JSON (a number out of range)"},
+        {R"({"Unlisted": -1e999})", "not readable JSON (a number out of range)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -184,6 +187,29 @@ TEST(ServerConfigJson, RefusesWholeWhatTheGameCouldNotRunOnAndSaysWhere) {
             ADD_FAILURE() << "read without complaint";
         } catch (const ServerConfigFormatError& error) {
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+        }
+    }
+}
+
+// A document far larger or deeper than any configuration is refused before it is read.
+TEST(ServerConfigJson, TextsFarLargerThanAConfigurationAreRefusedUnread) {
+    std::string manyKeys = "{";
+    for (int i = 0; i < 257; ++i) manyKeys += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+    manyKeys += "}";
+    const std::string deep = "{\"x\":" + std::string(40, '[') + std::string(40, ']') + "}";
+    const std::string big = "{\"x\":\"" + std::string(1024 * 1024, 'x') + "\"}";
+    const std::pair<const std::string&, const char*> cases[] = {
+        {manyKeys, "an object of the text has more than 256 keys"},
+        {deep, "the text nests deeper than 32"},
+        {big, "more than 1048576"},
+    };
+    for (const auto& [text, message] : cases) {
+        SCOPED_TRACE(message);
+        try {
+            ServerConfigJson::Read(text);
+            ADD_FAILURE() << "read without complaint";
+        } catch (const ServerConfigFormatError& error) {
+            EXPECT_NE(std::string(error.what()).find(message), std::string::npos) << error.what();
         }
     }
 }

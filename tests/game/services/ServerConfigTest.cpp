@@ -219,8 +219,10 @@ TEST_F(ServerConfigTest, WithoutADownloadTheStoredCopyOrTheDefaultsStand) {
     }
 }
 
-TEST_F(ServerConfigTest, AnEmptyOrNullAnswerGivesTheDefaultsAndIsKeptAsTheCopy) {
-    for (const char* body : {"", "null"}) {
+// An empty 200 answer used to replace the last good copy, so the next start without a
+// network fell back to the defaults.
+TEST_F(ServerConfigTest, AnEmptyOrNullAnswerGivesTheDefaultsAndKeepsTheStoredCopy) {
+    for (const char* body : {"", "null", " \n"}) {
         SCOPED_TRACE(body);
         HeadlessApp run;
         run.Prefs().SetString("server_config", StoredDocument);
@@ -228,9 +230,37 @@ TEST_F(ServerConfigTest, AnEmptyOrNullAnswerGivesTheDefaultsAndIsKeptAsTheCopy) 
         ServerConfig& config = AddServerConfig(run, server.Url("/config.json"));
         ASSERT_TRUE(Handled(run, config));
         EXPECT_EQ(config.Config(), ServerConfig::ServerConfigDO{});
-        EXPECT_EQ(run.Prefs().GetString("server_config"), body) << "the last text that parsed";
-        EXPECT_TRUE(run.Logs().Contains(LogLevel::Info,
-                                        "[ServerConfig] The downloaded configuration is empty; using the defaults"));
+        EXPECT_EQ(run.Prefs().GetString("server_config"), StoredDocument);
+        EXPECT_TRUE(run.Logs().Contains(LogLevel::Info, "[ServerConfig] The downloaded configuration is empty; using "
+                                                        "the defaults, the stored copy is kept"));
+
+        // The next start, without the server: the copy from before the empty answer.
+        run.Restart();
+        ServerConfig& offline = AddServerConfig(run, DownUrl());
+        ASSERT_TRUE(Handled(run, offline));
+        EXPECT_EQ(offline.Config().Common.NominalEnergy, 4);
+    }
+}
+
+// A number no double holds made the reader throw past the routine: the configuration
+// was never marked as updated and its listeners never ran.
+TEST_F(ServerConfigTest, ANumberOutOfRangeIsARefusedAnswerAndTheListenersRun) {
+    for (const char* body : {R"({"Common": {"NominalEnergy": 1e400}})", R"({"Unlisted": [-1e999]})"}) {
+        SCOPED_TRACE(body);
+        HeadlessApp run;
+        run.Prefs().SetString("server_config", StoredDocument);
+        Serve(body);
+        ServerConfig& config = AddServerConfig(run, server.Url("/config.json"));
+        int told = 0;
+        config.SubscribeForLoadData([&] { ++told; });
+        ASSERT_TRUE(Handled(run, config));
+        EXPECT_EQ(told, 1);
+        EXPECT_EQ(config.Config(), ServerConfig::ServerConfigDO{});
+        EXPECT_EQ(run.Prefs().GetString("server_config"), StoredDocument);
+        EXPECT_TRUE(run.Logs().Contains(LogLevel::Warning,
+                                        "[ServerConfig] Refused the downloaded configuration: not readable JSON (a "
+                                        "number out of range); using the defaults, the stored copy is kept"));
+        run.Frame(5);
     }
 }
 
@@ -324,6 +354,22 @@ TEST_F(ServerConfigTest, PlainHttpToAnotherHostIsNeverAsked) {
     EXPECT_EQ(config.Config().Common.NominalEnergy, 4) << "as a failed download: the stored copy";
     EXPECT_TRUE(app.Logs().Contains(LogLevel::Warning, "[ServerConfig] Configuration not requested: plain http is "
                                                        "allowed only to a loopback host"));
+}
+
+// The address rule held only for the first address: a redirect from the loopback
+// server to another host was followed.
+TEST_F(ServerConfigTest, ARedirectToAnotherHostIsAFailedDownload) {
+    app.Prefs().SetString("server_config", StoredDocument);
+    server.Get("/config.json", {.status = 302, .headers = {{"Location", "http://elsewhere.invalid/config.json"}}});
+    ServerConfig& config = Boot();
+    int told = 0;
+    config.SubscribeForLoadData([&] { ++told; });
+    ASSERT_TRUE(Handled(app, config));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(config.Config().Common.NominalEnergy, 4) << "as a failed download: the stored copy";
+    EXPECT_EQ(Stored(), StoredDocument);
+    EXPECT_TRUE(app.Logs().Contains(LogLevel::Warning, "failed: redirect refused: plain http is allowed only to a "
+                                                       "loopback host"));
 }
 
 TEST_F(ServerConfigTest, DestroyedWhileDownloadingItLetsTheRequestGo) {
