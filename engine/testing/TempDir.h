@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace engine::testing {
@@ -22,5 +23,10 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The whole file as bytes ("" when it cannot be read).
+std::string ReadFile(const std::filesystem::path& path);
+// Replaces the file with these bytes.
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 
 } // namespace engine::testing

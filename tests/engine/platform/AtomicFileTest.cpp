@@ -20,15 +20,8 @@ using engine::testing::TempDir;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
+using engine::testing::ReadFile;
+using engine::testing::WriteFile;
 
 class AtomicFileTest : public ::testing::Test {
 protected:

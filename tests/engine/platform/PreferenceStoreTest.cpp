@@ -30,22 +30,15 @@ using engine::testing::TempDir;
 
 namespace {
 
+using engine::testing::ReadFile;
+using engine::testing::WriteFile;
+
 using Stored = std::variant<std::int32_t, float, std::string>;
 
 struct Entry {
     std::string key;
     Stored value;
 };
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 std::vector<fs::path> FilesStartingWith(const fs::path& folder, std::string_view prefix) {
     std::vector<fs::path> found;
