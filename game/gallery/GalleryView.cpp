@@ -25,6 +25,7 @@
 #include "engine/ui/Text.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/Localization.h"
+#include "game/shell/Palette.h"
 #include "game/shell/StringTable.h"
 #include "game/shell/TextEqualer.h"
 #include "game/views/PopUp.h"
@@ -40,19 +41,8 @@ using engine::Vec2;
 
 namespace {
 
-// Colours of the art guide.
-constexpr Color Hex(unsigned rgb, float a = 1) {
-    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(rgb & 0xFF) / 255.0f, a};
-}
-constexpr Color kTextLight = Hex(0xFFF8E8);
-constexpr Color kTextDark = Hex(0x3A2816);
-constexpr Color kTextMuted = Hex(0x8C7558);
-constexpr Color kShadowInk = Hex(0x050818, 0.4f);
-constexpr Color kGoldOutline = Hex(0x6E3A08);
-constexpr Color kLilyOutline = Hex(0x0D4A40);
-constexpr Color kBarOutline = Hex(0x0B2C3A);
-constexpr Color kWell = Hex(0x0A2F3E, 0.45f);
+using namespace palette;
+constexpr Color kWell = Color::Rgb(0x0A2F3E, 0.45f);
 
 constexpr const char* kLatinFont = "Fonts/Skranji";
 constexpr const char* kCyrillicFont = "Fonts/ChalkboardSE-Bold";
@@ -375,7 +365,7 @@ float GalleryView::BuildSpriteSheet(Node& parent, float top, float height) {
         Node& slot = Place(sheet, names[i], x0 + static_cast<float>(col) * cell, 6 + static_cast<float>(row) * cellH,
                            {cell, cellH});
         Node& ground = Place(slot, "Ground", 3, 3, {cell - 6, cell - 6});
-        AddImage(ground, "", Hex(0xFFFFFF, (col + row) % 2 == 0 ? 0.07f : 0.04f));
+        AddImage(ground, "", Color::Rgb(0xFFFFFF, (col + row) % 2 == 0 ? 0.07f : 0.04f));
         Node& picture = Place(slot, "Sprite", 8, 8, {cell - 16, cell - 16});
         Image& image = AddImage(picture, names[i], {1, 1, 1, 1}, true);
         image.preserveAspect = true;
@@ -478,7 +468,7 @@ void GalleryView::BuildPopupCard(Node& card) {
     sparkles.rate = 16;
     sparkles.startSize = 44;
     sparkles.endSize = 10;
-    sparkles.startColor = Hex(0xFFF1A8);
+    sparkles.startColor = Color::Rgb(0xFFF1A8);
     sparkles.Seed(7);
 
     Node& button = Place(background, "Claim", 90, buttonTop, {panel.x - 180, 130});
@@ -592,7 +582,7 @@ void GalleryView::BuildButtonsCard(Node& card) {
     burst_->endSize = 12;
     burst_->speed = 520;
     burst_->burst = 26;
-    burst_->startColor = Hex(0xFFE88A);
+    burst_->startColor = Color::Rgb(0xFFE88A);
     burst_->playOnEnable = false;
     burst_->Seed(11);
 
@@ -620,12 +610,12 @@ void GalleryView::BuildButtonsCard(Node& card) {
 
     // A firefly with a trail wanders over the well.
     Node& firefly = Place(well, "Firefly", size.x / 2, 40, {44, 44});
-    AddImage(firefly, "glow", Hex(0xFFF6A8, 0.9f));
+    AddImage(firefly, "glow", Color::Rgb(0xFFF6A8, 0.9f));
     auto& trail = Child(firefly, "Trail").AddComponent<engine::ParticleEmitter>();
     trail.GetNode().Rect().sizeDelta = {0, 0};
     trail.UseTrailPreset();
     trail.sprite = "glow";
-    trail.startColor = Hex(0xFFF6A8, 0.8f);
+    trail.startColor = Color::Rgb(0xFFF6A8, 0.8f);
     trail.startSize = 30;
     trail.endSize = 6;
     trail.lifetime = 0.7f;

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/Localization.h"
+#include "game/shell/Palette.h"
 #include "game/shell/TextEqualer.h"
 #include "game/views/PopupBaseUtils.h"
 #include "game/views/UiSound.h"
@@ -145,15 +146,10 @@ void PopUp::SetFonts() {
 
 namespace {
 
-constexpr Color Rgb(unsigned rgb, float a = 1) {
-    return {static_cast<float>((rgb >> 16) & 0xFF) / 255.0f, static_cast<float>((rgb >> 8) & 0xFF) / 255.0f,
-            static_cast<float>(rgb & 0xFF) / 255.0f, a};
-}
-// The art guide's ink and button outlines.
-constexpr Color kTextDark = Rgb(0x3A2816);
-constexpr Color kTextLight = Rgb(0xFFF8E8);
-constexpr Color kGoldOutline = Rgb(0x6E3A08);
-constexpr Color kLilyOutline = Rgb(0x0D4A40);
+using palette::kGoldOutline;
+using palette::kLilyOutline;
+using palette::kTextDark;
+using palette::kTextLight;
 
 engine::Image& AddImage(Node& node, const std::string& sprite, bool raycast) {
     auto& image = node.AddComponent<engine::Image>();
