@@ -72,7 +72,7 @@ void ApplicationController::RateGameLogic(std::function<void()> callback) {
         open();
         return;
     }
-    tweens->DelayedCall(0.1f, std::move(open));
+    tweens->DelayedCall(Lifetime(), 0.1f, std::move(open));
 }
 
 bool ApplicationController::IsInternetAvailable() const {
