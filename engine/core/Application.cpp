@@ -37,6 +37,9 @@ void Application::RunSystems(FramePhase phase, float deltaTime) {
 }
 
 void Application::RunFrame(float deltaTime) {
+    // One dispatch for the whole frame: whatever is destroyed at once from input,
+    // an update, a tween or the destroy queue is freed after the frame is drawn.
+    Scene::CallbackScope dispatch(scene_);
     scene_.BeginFrame(deltaTime);
     RunSystems(FramePhase::Input, deltaTime);
     scene_.Update();

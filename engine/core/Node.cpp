@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -77,6 +78,13 @@ bool Node::IsDescendantOf(const Node& other) const {
 void Node::SetParent(Node& parent, int index) {
     if (&parent == parent_ && index < 0) return;
     if (&parent == this || parent.IsDescendantOf(*this) || !parent_) return;  // no cycles, no moving the root
+    // A destroyed node is on its way out (and may already be out of the tree);
+    // moving it, or anything under one, would bring it back half torn down.
+    if (destroyed_ || parent.destroyed_ || parent.scene_ != scene_) {
+        Log::Error("Node: '" + name_ + "' not moved under '" + parent.name_ + "': " +
+                   (parent.scene_ != scene_ ? "another scene's node" : "destroyed"));
+        return;
+    }
     std::unique_ptr<Node> self;
     DetachFromParent(self);
     auto& siblings = parent.children_;
