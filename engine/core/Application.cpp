@@ -41,6 +41,7 @@ void Application::RunFrame(float deltaTime) {
     // an update, a tween or the destroy queue is freed after the frame is drawn.
     Scene::CallbackScope dispatch(scene_);
     scene_.BeginFrame(deltaTime);
+    if (mainThread_) mainThread_->Drain();
     RunSystems(FramePhase::Input, deltaTime);
     scene_.Update();
     RunSystems(FramePhase::AfterUpdate, deltaTime);

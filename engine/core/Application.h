@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "engine/core/FrameClock.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
 
 // Where a system (network polling, input, tweens, drawing) runs within a frame:
-//   Input -> scene Update (Start, Update, routines) -> AfterUpdate (tweens)
+//   Input (first what other threads posted to the main-thread queue) -> scene Update (Start, Update, routines) -> AfterUpdate (tweens)
 //   -> scene LateUpdate -> scene EndFrame (end-of-frame routines, destroy queue) -> Draw
 enum class FramePhase { Input, AfterUpdate, Draw };
 
@@ -49,6 +50,8 @@ public:
     int AddSystem(FramePhase phase, std::function<void(float)> system);
     void RemoveSystem(int id);
     void AddQuitHandler(std::function<void()> handler) { quitHandlers_.push_back(std::move(handler)); }
+    // Drained at the start of every frame's Input phase (null: none).
+    void SetMainThreadQueue(MainThreadQueue* queue) { mainThread_ = queue; }
 
     void RunFrame(float deltaTime);
     // Runs frames until Quit() is called, then tells the scene and the quit handlers.
@@ -73,6 +76,7 @@ private:
     FrameClock& clock_;
     std::vector<System> systems_;
     std::vector<std::function<void()>> quitHandlers_;
+    MainThreadQueue* mainThread_ = nullptr;
     int nextSystemId_ = 1;
     int targetFrameRate_ = 60;
     int screenWidth_ = 1080;
