@@ -2,6 +2,7 @@
 #include "engine/core/Application.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -20,6 +21,16 @@ Application::Application(Scene& scene, FrameClock& clock) : scene_(scene), clock
 Application::~Application() { std::erase(LiveApplications(), this); }
 
 Application* Application::Current() { return LiveApplications().empty() ? nullptr : LiveApplications().back(); }
+
+void Application::SetScreenSize(int width, int height) {
+    // Compared as cross products, so 1080 x 1920 and 540 x 960 are the same shape.
+    const bool sameShape = static_cast<int64_t>(width) * screenHeight_ == static_cast<int64_t>(height) * screenWidth_;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    if (sameShape || width <= 0 || height <= 0) return;
+    ++screenShapeVersion_;
+    screenShapeChanged_.Invoke(width, height);
+}
 
 int Application::AddSystem(FramePhase phase, std::function<void(float)> system) {
     systems_.push_back({nextSystemId_, phase, std::move(system)});

@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
@@ -34,13 +35,19 @@ public:
     // A long stall (a debugger, a suspended laptop) counts as at most this much.
     void SetMaxDeltaTime(float seconds) { maxDeltaTime_ = seconds; }
 
-    // The drawable size in pixels (the window, or the off-screen frame).
-    void SetScreenSize(int width, int height) {
-        screenWidth_ = width;
-        screenHeight_ = height;
-    }
+    // The drawable size in pixels (the window, or the off-screen frame). When its
+    // shape (width to height) changes, OnScreenShapeChanged is raised with the new
+    // size, after it is stored and after the canvas has taken it; a size of the
+    // same shape (a window scaled up evenly) raises nothing, as the canvas stays the same.
+    void SetScreenSize(int width, int height);
     int ScreenWidth() const { return screenWidth_; }
     int ScreenHeight() const { return screenHeight_; }
+    // Layout that depends on the shape of the screen (the content ratio, a tablet
+    // arrangement) subscribes here with its owner's Lifetime() and lays out again.
+    Event<int, int>& OnScreenShapeChanged() { return screenShapeChanged_; }
+    // Goes up by one on every change of shape, so a value worked out from the shape
+    // can tell that it is stale without having to listen.
+    int ScreenShapeVersion() const { return screenShapeVersion_; }
 
     void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
     bool MultiTouchEnabled() const { return multiTouch_; }
@@ -77,6 +84,8 @@ private:
     std::vector<System> systems_;
     std::vector<std::function<void()>> quitHandlers_;
     MainThreadQueue* mainThread_ = nullptr;
+    Event<int, int> screenShapeChanged_;
+    int screenShapeVersion_ = 0;
     int nextSystemId_ = 1;
     int targetFrameRate_ = 60;
     int screenWidth_ = 1080;
