@@ -30,6 +30,9 @@ Node& Node::CreateChild(std::string name) {
     node->parent_ = this;
     children_.push_back(std::move(node));
     ref.activeInHierarchy_ = activeInHierarchy_ && ref.activeSelf_;
+    // Made under a node that is already torn down (by a handler that still holds
+    // it): it goes with that node and never takes part in the scene.
+    ref.destroyed_ = destroyed_;
     return ref;
 }
 
@@ -159,6 +162,13 @@ void Node::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.node_ = this;
     components_.push_back(std::move(component));
+    if (destroyed_) {
+        // Never registered, so nothing of the scene points at it once the node is freed.
+        Log::Error("Node: component added to '" + name_ + "', which is destroyed; it never runs");
+        c.destroyed_ = true;
+        c.life_.reset();
+        return;
+    }
     scene_->Register(c);
     if (activeInHierarchy_) scene_->Activate(c);
 }

@@ -71,9 +71,10 @@ public:
     void SendApplicationFocus(bool focused);
     void SendApplicationQuit();
 
-    // At once, with OnDisable and OnDestroy; not from inside a callback that
-    // might still use the node (use Node::Destroy there).
-    // Inside a dispatch (see above) the memory is kept until the dispatch is over.
+    // At once, with OnDisable and OnDestroy, and out of the tree. Inside a
+    // dispatch (see above) the memory is kept until the dispatch is over, so a
+    // callback may destroy what it runs on; outside one it is freed here.
+    // Nothing can be added to or moved under a destroyed node any more.
     void DestroyImmediate(Node& node);
     void DestroyImmediate(Component& component);
     void FlushDestroyQueue();

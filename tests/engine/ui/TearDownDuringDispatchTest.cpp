@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,40 @@ TEST_P(TearDown, AClickMayCloseTheScreenItsButtonSitsOn) {
     pointer.Tap({0, 0});  // nothing is there any more
     app.Frame();
     EXPECT_EQ(later, 1);
+}
+
+TEST_P(TearDown, AClickMayRemoveItsOwnButtonAndAddToTheScreenItClosed) {
+    int after = 0;
+    close.onClick.Subscribe([&] {
+        if (GetParam() == How::AtOnce) app.GetScene().DestroyImmediate(close);
+        else close.Destroy();
+        Kill(screen);
+        // Late additions to what is going: queued, they go with the screen; at
+        // once, they never run. Either way nothing is left behind.
+        screen.CreateChild("late").AddComponent<ScreenPart>(journal).label = "late";
+        screen.AddComponent<ScreenPart>(journal).label = "late2";
+        ++after;
+    });
+    pointer.Tap({0, 0});
+    app.Frame(2);
+    EXPECT_EQ(after, 1);
+    EXPECT_FALSE(ScreenInTree());
+    EXPECT_EQ(Count("late.OnDestroy") + Count("late2.OnDestroy"), GetParam() == How::Queued ? 2 : 0);
+    EXPECT_EQ(app.GetScene().FindAll<ScreenPart>(true).size(), 0u);
+    if (GetParam() == How::AtOnce) {
+        EXPECT_TRUE(app.Logs().Contains("Node: component added to 'screen', which is destroyed; it never runs"));
+    }
+}
+
+TEST_P(TearDown, AThrowingClickHandlerLeavesThePointerWorking) {
+    int clicks = 0;
+    close.onClick.Subscribe([&] {
+        if (++clicks == 1) throw std::runtime_error("handler failed");
+    });
+    EXPECT_THROW(pointer.Tap({0, 0}), std::runtime_error);
+    app.Frame();
+    pointer.Tap({0, 0});
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_P(TearDown, AClickMayMoveItsOwnButtonAndTheRestOfTheClickStillRuns) {
