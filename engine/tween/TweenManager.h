@@ -30,6 +30,10 @@ enum class TweenKind : uint8_t;
 //   slots (and whatever their functions hold) are let go when the Update is over.
 // - Tweens of one Update step in the order they were started, so of two tweens writing
 //   the same value the younger one has the last word in a frame.
+// - Every tween is started with an owner (a node's or component's Lifetime()) or with
+//   Tween::Global. Once the owner has gone the tween is killed without a write or a
+//   callback, also between the steps of one Update (a setter that destroys its own
+//   node gets no OnUpdate and no OnComplete after it).
 // - Tweens live in a pool of reused slots. In the steady state (nothing started or ended)
 //   Update allocates nothing. Running past the capacity grows the pool, with one warning.
 class TweenManager {
