@@ -52,7 +52,7 @@ void BM_Frame(benchmark::State& state) {
     std::vector<float> values(kTweens, 0.0f);
     for (int i = 0; i < kTweens; ++i) {
         float* v = &values[static_cast<size_t>(i)];
-        tweens.To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 2.0f)
+        tweens.To(engine::Tween::Global, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 2.0f)
             .SetLoops(-1, engine::LoopType::Yoyo)
             .SetEase(engine::Ease::InOutCubic);
     }

@@ -16,7 +16,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 void StartEndless(engine::TweenManager& tweens, std::vector<float>& values) {
     for (int i = 0; i < kTweens; ++i) {
         float* v = &values[static_cast<size_t>(i)];
-        tweens.To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.5f + 0.001f * static_cast<float>(i))
+        tweens.To(engine::Tween::Global, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.5f + 0.001f * static_cast<float>(i))
             .SetEase(engine::Ease::InOutCubic)
             .SetLoops(-1, engine::LoopType::Yoyo);
     }
@@ -55,7 +55,7 @@ void BM_UpdateWithChurn(benchmark::State& state) {
     auto startShort = [&] {
         for (float& s : scratch) {
             float* v = &s;
-            tweens.Value(0.0f, 1.0f, kFrame / 2, [v](float x) { *v = x; });
+            tweens.Value(engine::Tween::Global, 0.0f, 1.0f, kFrame / 2, [v](float x) { *v = x; });
         }
     };
     startShort();

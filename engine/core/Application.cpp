@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <vector>
 
 #include <signal.h>
@@ -52,6 +53,16 @@ Application::~Application() { std::erase(LiveApplications(), this); }
 
 Application* Application::Current() { return LiveApplications().empty() ? nullptr : LiveApplications().back(); }
 
+void Application::SetScreenSize(int width, int height) {
+    // Compared as cross products, so 1080 x 1920 and 540 x 960 are the same shape.
+    const bool sameShape = static_cast<int64_t>(width) * screenHeight_ == static_cast<int64_t>(height) * screenWidth_;
+    screenWidth_ = width;
+    screenHeight_ = height;
+    if (sameShape || width <= 0 || height <= 0) return;
+    ++screenShapeVersion_;
+    screenShapeChanged_.Invoke(width, height);
+}
+
 int Application::AddSystem(FramePhase phase, std::function<void(float)> system) {
     systems_.push_back({nextSystemId_, phase, std::move(system)});
     return nextSystemId_++;
@@ -88,7 +99,11 @@ void Application::RunFrame(float deltaTime) {
     // a slow disk) is where a signal is most likely to land, and the system that
     // sent it may not wait long before it kills the process.
     if (TakeQuitSignal()) return;
+    // One dispatch for the whole frame: whatever is destroyed at once from input,
+    // an update, a tween or the destroy queue is freed after the frame is drawn.
+    Scene::CallbackScope dispatch(scene_);
     scene_.BeginFrame(deltaTime);
+    if (mainThread_) mainThread_->Drain();
     RunSystems(FramePhase::Input, deltaTime);
     bool quitting = TakeQuitSignal();
     if (!quitting) {

@@ -4,13 +4,15 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/FrameClock.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
 
 // Where a system (network polling, input, tweens, drawing) runs within a frame:
-//   Input -> scene Update (Start, Update, routines) -> AfterUpdate (tweens)
+//   Input (first what other threads posted to the main-thread queue) -> scene Update (Start, Update, routines) -> AfterUpdate (tweens)
 //   -> scene LateUpdate -> scene EndFrame (end-of-frame routines, destroy queue) -> Draw
 enum class FramePhase { Input, AfterUpdate, Draw };
 
@@ -33,13 +35,19 @@ public:
     // A long stall (a debugger, a suspended laptop) counts as at most this much.
     void SetMaxDeltaTime(float seconds) { maxDeltaTime_ = seconds; }
 
-    // The drawable size in pixels (the window, or the off-screen frame).
-    void SetScreenSize(int width, int height) {
-        screenWidth_ = width;
-        screenHeight_ = height;
-    }
+    // The drawable size in pixels (the window, or the off-screen frame). When its
+    // shape (width to height) changes, OnScreenShapeChanged is raised with the new
+    // size, after it is stored and after the canvas has taken it; a size of the
+    // same shape (a window scaled up evenly) raises nothing, as the canvas stays the same.
+    void SetScreenSize(int width, int height);
     int ScreenWidth() const { return screenWidth_; }
     int ScreenHeight() const { return screenHeight_; }
+    // Layout that depends on the shape of the screen (the content ratio, a tablet
+    // arrangement) subscribes here with its owner's Lifetime() and lays out again.
+    Event<int, int>& OnScreenShapeChanged() { return screenShapeChanged_; }
+    // Goes up by one on every change of shape, so a value worked out from the shape
+    // can tell that it is stale without having to listen.
+    int ScreenShapeVersion() const { return screenShapeVersion_; }
 
     void SetMultiTouchEnabled(bool enabled) { multiTouch_ = enabled; }
     bool MultiTouchEnabled() const { return multiTouch_; }
@@ -49,6 +57,8 @@ public:
     int AddSystem(FramePhase phase, std::function<void(float)> system);
     void RemoveSystem(int id);
     void AddQuitHandler(std::function<void()> handler) { quitHandlers_.push_back(std::move(handler)); }
+    // Drained at the start of every frame's Input phase (null: none).
+    void SetMainThreadQueue(MainThreadQueue* queue) { mainThread_ = queue; }
 
     // One frame. A quit signal (see CatchQuitSignals) ends it at the next phase:
     // the phases left are skipped and QuitRequested() is true.
@@ -88,6 +98,9 @@ private:
     FrameClock& clock_;
     std::vector<System> systems_;
     std::vector<std::function<void()>> quitHandlers_;
+    MainThreadQueue* mainThread_ = nullptr;
+    Event<int, int> screenShapeChanged_;
+    int screenShapeVersion_ = 0;
     int nextSystemId_ = 1;
     int targetFrameRate_ = 60;
     int screenWidth_ = 1080;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace engine {
@@ -29,6 +30,9 @@ Node& Node::CreateChild(std::string name) {
     node->parent_ = this;
     children_.push_back(std::move(node));
     ref.activeInHierarchy_ = activeInHierarchy_ && ref.activeSelf_;
+    // Made under a node that is already torn down (by a handler that still holds
+    // it): it goes with that node and never takes part in the scene.
+    ref.destroyed_ = destroyed_;
     return ref;
 }
 
@@ -77,6 +81,13 @@ bool Node::IsDescendantOf(const Node& other) const {
 void Node::SetParent(Node& parent, int index) {
     if (&parent == parent_ && index < 0) return;
     if (&parent == this || parent.IsDescendantOf(*this) || !parent_) return;  // no cycles, no moving the root
+    // A destroyed node is on its way out (and may already be out of the tree);
+    // moving it, or anything under one, would bring it back half torn down.
+    if (destroyed_ || parent.destroyed_ || parent.scene_ != scene_) {
+        Log::Error("Node: '" + name_ + "' not moved under '" + parent.name_ + "': " +
+                   (parent.scene_ != scene_ ? "another scene's node" : "destroyed"));
+        return;
+    }
     std::unique_ptr<Node> self;
     DetachFromParent(self);
     auto& siblings = parent.children_;
@@ -151,6 +162,13 @@ void Node::AttachComponent(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.node_ = this;
     components_.push_back(std::move(component));
+    if (destroyed_) {
+        // Never registered, so nothing of the scene points at it once the node is freed.
+        Log::Error("Node: component added to '" + name_ + "', which is destroyed; it never runs");
+        c.destroyed_ = true;
+        c.life_.reset();
+        return;
+    }
     scene_->Register(c);
     if (activeInHierarchy_) scene_->Activate(c);
 }

@@ -12,7 +12,35 @@ std::vector<Scene*>& LiveScenes() {
     return scenes;
 }
 uint64_t gNextSerial = 1;
+
+std::vector<Node*> Snapshot(const std::vector<std::unique_ptr<Node>>& children) {
+    std::vector<Node*> out;
+    out.reserve(children.size());
+    for (const auto& child : children) out.push_back(child.get());
+    return out;
+}
 } // namespace
+
+Scene::CallbackScope::CallbackScope(Scene& scene) : scene_(scene) { ++scene_.dispatchDepth_; }
+
+Scene::CallbackScope::~CallbackScope() {
+    if (--scene_.dispatchDepth_ == 0) scene_.FreeGraveyard();
+}
+
+void Scene::FreeGraveyard() {
+    // A destructor may destroy more (a component's C++ destructor letting go of
+    // a node it made); open a scope so that lands here too, and loop.
+    while (!deadNodes_.empty() || !deadComponents_.empty()) {
+        ++dispatchDepth_;
+        auto nodes = std::move(deadNodes_);
+        auto components = std::move(deadComponents_);
+        deadNodes_.clear();
+        deadComponents_.clear();
+        components.clear();
+        nodes.clear();
+        --dispatchDepth_;
+    }
+}
 
 Scene::Scene() : serial_(gNextSerial++), root_(std::make_unique<Node>(*this, "(root)")) {
     root_->activeInHierarchy_ = true;
@@ -21,8 +49,13 @@ Scene::Scene() : serial_(gNextSerial++), root_(std::make_unique<Node>(*this, "(r
 
 Scene::~Scene() {
     // Tear down like a destroy of the root's children, so every component gets
-    // OnDisable and OnDestroy while the rest of the scene still exists.
-    for (auto& child : root_->children_) DestroySubtree(*child);
+    // OnDisable and OnDestroy while the rest of the scene still exists. Nothing
+    // is freed before the tree goes as a whole, so an OnDestroy may still reach
+    // (or destroy) a sibling.
+    ++dispatchDepth_;
+    for (Node* child : Snapshot(root_->children_)) {
+        if (child->parent_ == root_.get()) DestroySubtree(*child);
+    }
     for (size_t i = 0; i < root_->components_.size(); ++i) {
         Component& c = *root_->components_[i];
         if (c.live_) Deactivate(c);
@@ -35,6 +68,8 @@ Scene::~Scene() {
     }
     routines_.StopEverything();
     root_.reset();
+    deadNodes_.clear();
+    deadComponents_.clear();
     std::erase(LiveScenes(), this);
 }
 
@@ -87,6 +122,7 @@ void Scene::BeginFrame(float deltaTime) {
 }
 
 void Scene::Update() {
+    CallbackScope scope(*this);
     // Start, once, before the first Update; components made by a Start start too.
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
@@ -105,6 +141,7 @@ void Scene::Update() {
 }
 
 void Scene::LateUpdate() {
+    CallbackScope scope(*this);
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
@@ -113,12 +150,14 @@ void Scene::LateUpdate() {
 }
 
 void Scene::EndFrame() {
+    CallbackScope scope(*this);
     routines_.ResumeEndOfFrame();
     FlushDestroyQueue();
 }
 
 template <typename F>
 void Scene::ForEachLive(F&& fn) {
+    CallbackScope scope(*this);
     const size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
@@ -153,7 +192,10 @@ void Scene::DestroySubtree(Node& node) {
     // first, then OnDestroy children first, then free.
     node.UpdateActiveInHierarchy(false);
     node.destroyed_ = true;
-    for (auto& child : node.children_) DestroySubtree(*child);
+    // A snapshot: an OnDisable or OnDestroy may reparent or destroy a sibling.
+    for (Node* child : Snapshot(node.children_)) {
+        if (child->parent_ == &node) DestroySubtree(*child);
+    }
     for (size_t i = node.components_.size(); i-- > 0;) {
         Component& c = *node.components_[i];
         const bool first = !c.destroyed_;
@@ -169,9 +211,14 @@ void Scene::DestroySubtree(Node& node) {
 void Scene::DestroyImmediate(Node& node) {
     if (&node == root_.get() || !node.parent_) return;
     if (!node.destroyed_) DestroySubtree(node);
+    // Under a node that is being torn down (an OnDestroy destroying a sibling):
+    // it goes with that node, which is walking its children right now.
+    for (const Node* n = node.parent_; n; n = n->parent_) {
+        if (n->destroyed_) return;
+    }
     std::unique_ptr<Node> holder;
     node.DetachFromParent(holder);
-    holder.reset();
+    if (dispatchDepth_ > 0) deadNodes_.push_back(std::move(holder));
 }
 
 void Scene::DestroyImmediate(Component& component) {
@@ -182,12 +229,18 @@ void Scene::DestroyImmediate(Component& component) {
     routines_.StopAll(&component);
     Unregister(component);
     component.life_.reset();
+    // On a node being torn down, which walks its components right now: it goes with the node.
+    if (component.node_->destroyed_) return;
     auto& list = component.node_->components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
-    if (it != list.end()) list.erase(it);
+    if (it == list.end()) return;
+    std::unique_ptr<Component> holder = std::move(*it);
+    list.erase(it);
+    if (dispatchDepth_ > 0) deadComponents_.push_back(std::move(holder));
 }
 
 void Scene::FlushDestroyQueue() {
+    CallbackScope scope(*this);
     // OnDestroy may queue more destruction; keep going until the queue is empty.
     while (!destroyComponents_.empty() || !destroyNodes_.empty()) {
         auto components = std::move(destroyComponents_);

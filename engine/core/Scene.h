@@ -28,6 +28,12 @@ struct FrameTime {
 // Components created during a frame get their Start at the next frame's Update.
 // Destroy() is queued and flushed last, so nothing is freed while a callback
 // that might still use it is on the stack.
+//
+// While the scene is dispatching (a frame phase, pointer events, a CallbackScope
+// anyone may open), DestroyImmediate still runs OnDisable and OnDestroy and takes
+// the node out of the tree at once, but the memory is let go only when the
+// outermost dispatch is over: a "close" button's click, a tween's callback or a
+// routine may tear down the very screen it runs on and carry on to its end.
 class Scene {
 public:
     Scene();
@@ -65,11 +71,27 @@ public:
     void SendApplicationFocus(bool focused);
     void SendApplicationQuit();
 
-    // At once, with OnDisable and OnDestroy; not from inside a callback that
-    // might still use the node (use Node::Destroy there).
+    // At once, with OnDisable and OnDestroy, and out of the tree. Inside a
+    // dispatch (see above) the memory is kept until the dispatch is over, so a
+    // callback may destroy what it runs on; outside one it is freed here.
+    // Nothing can be added to or moved under a destroyed node any more.
     void DestroyImmediate(Node& node);
     void DestroyImmediate(Component& component);
     void FlushDestroyQueue();
+
+    // Marks a stretch in which callbacks run (nested freely). Undone also when a
+    // callback throws.
+    class CallbackScope {
+    public:
+        explicit CallbackScope(Scene& scene);
+        ~CallbackScope();
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+
+    private:
+        Scene& scene_;
+    };
+    bool Dispatching() const { return dispatchDepth_ > 0; }
 
     int ComponentCount() const { return liveComponents_; }
 
@@ -85,6 +107,7 @@ private:
     void DestroySubtree(Node& node);
     void Unregister(Component& component);
     void Compact();
+    void FreeGraveyard();
     template <typename F>
     void ForEachLive(F&& fn);
 
@@ -97,8 +120,12 @@ private:
     std::vector<Component*> pendingStart_;
     std::vector<std::pair<Node*, std::weak_ptr<void>>> destroyNodes_;
     std::vector<std::pair<Component*, std::weak_ptr<void>>> destroyComponents_;
+    // Destroyed during a dispatch, out of the tree, freed when it is over.
+    std::vector<std::unique_ptr<Node>> deadNodes_;
+    std::vector<std::unique_ptr<Component>> deadComponents_;
     RoutineRunner routines_;
     FrameTime time_;
+    int dispatchDepth_ = 0;
     int liveComponents_ = 0;
     bool needsCompact_ = false;
 };

@@ -4,10 +4,12 @@
 namespace engine {
 
 Runtime::Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<PreferenceStore> prefs)
-    : clock_(std::move(clock)),
+    : mainThread_(std::make_unique<MainThreadQueue>()),
+      clock_(std::move(clock)),
       prefs_(prefs ? std::move(prefs) : std::make_unique<PreferenceStore>()),
       http_(std::make_unique<HttpClient>()),
       tweens_(std::make_unique<TweenManager>()) {
+    previousMainThread_ = MainThreadQueue::SetCurrent(mainThread_.get());
     previousPrefs_ = PreferenceStore::SetInstance(prefs_.get());
     previousHttp_ = HttpClient::Instance();
     HttpClient::SetInstance(http_.get());
@@ -15,12 +17,14 @@ Runtime::Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<PreferenceSt
     TweenManager::SetCurrent(tweens_.get());
     scene_ = std::make_unique<Scene>();
     app_ = std::make_unique<Application>(*scene_, *clock_);
+    app_->SetMainThreadQueue(mainThread_.get());
     app_->AddSystem(FramePhase::Input, [this](float) { http_->Poll(); });
     app_->AddSystem(FramePhase::AfterUpdate, [this](float dt) { tweens_->Update(dt); });
     app_->AddQuitHandler([this] { prefs_->Save(); });
 }
 
 Runtime::~Runtime() {
+    mainThread_->Close();
     app_.reset();
     scene_.reset();
     tweens_->KillAll();
@@ -31,6 +35,7 @@ Runtime::~Runtime() {
     TweenManager::SetCurrent(previousTweens_);
     HttpClient::SetInstance(previousHttp_);
     PreferenceStore::SetInstance(previousPrefs_);
+    MainThreadQueue::SetCurrent(previousMainThread_);
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/FrameClock.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/PreferenceStore.h"
@@ -12,13 +13,15 @@
 
 namespace engine {
 
-// Owns, in order of construction: the preference store, the HTTP client, the
+// Owns, in order of construction: the main-thread queue, the preference store, the HTTP client, the
 // tween manager, the scene and its application loop. Teardown runs the other way,
 // so a component's OnDestroy can still kill its tweens and write preferences.
 // While it lives, its services are the current ones (PreferenceStore::Instance(),
-// HttpClient::Instance(), TweenManager::Current(), Scene::Current()).
+// HttpClient::Instance(), TweenManager::Current(), Scene::Current(),
+// MainThreadQueue::Current()). The queue is closed first on teardown, so a
+// platform thread that posts while (or after) the runtime goes is dropped.
 //
-// Each frame: network answers are collected before Update (Input phase), tweens
+// Each frame: what other threads posted runs first, then network answers are collected before Update (Input phase), tweens
 // advance after the routines (AfterUpdate phase). On quit the store is saved.
 class Runtime {
 public:
@@ -33,8 +36,10 @@ public:
     PreferenceStore& Prefs() { return *prefs_; }
     HttpClient& Http() { return *http_; }
     TweenManager& Tweens() { return *tweens_; }
+    MainThreadQueue& MainThread() { return *mainThread_; }
 
 private:
+    std::unique_ptr<MainThreadQueue> mainThread_;
     std::unique_ptr<FrameClock> clock_;
     std::unique_ptr<PreferenceStore> prefs_;
     std::unique_ptr<HttpClient> http_;
@@ -44,6 +49,7 @@ private:
     PreferenceStore* previousPrefs_ = nullptr;
     HttpClient* previousHttp_ = nullptr;
     TweenManager* previousTweens_ = nullptr;
+    MainThreadQueue* previousMainThread_ = nullptr;
 };
 
 } // namespace engine

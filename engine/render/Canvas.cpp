@@ -35,8 +35,9 @@ void Canvas::SyncSize() {
     const CanvasSpace now(target_.PixelWidth(), target_.PixelHeight());
     if (!(now == space_)) invalid_ = true;
     space_ = now;
-    app_.SetScreenSize(space_.PixelWidth(), space_.PixelHeight());
+    // The root first, so whoever lays out again on a change of shape reads the new canvas.
     space_.ApplyTo(app_.GetScene());
+    app_.SetScreenSize(space_.PixelWidth(), space_.PixelHeight());
 }
 
 bool Canvas::DrawIfChanged() {

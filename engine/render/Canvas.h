@@ -19,9 +19,10 @@ class FontLibrary;
 class RenderTarget;
 class TextMeasurer;
 
-// Made next to the Runtime. In the Input phase it gives the application the
-// target's pixel size (Application::SetScreenSize) and the scene root the canvas
-// rectangle; in the Draw phase it rebuilds the draw list and, only when that
+// Made next to the Runtime. In the Input phase it gives the scene root the canvas
+// rectangle and then the application the target's pixel size
+// (Application::SetScreenSize, which raises OnScreenShapeChanged when the window
+// took another shape, so layout follows a resized window); in the Draw phase it rebuilds the draw list and, only when that
 // differs from the last frame's (or the target asks for a redraw, or Invalidate
 // was called), draws and presents it. An idle screen therefore costs one walk of
 // the tree and no drawing at all. While it lives its fonts are the current

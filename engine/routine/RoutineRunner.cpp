@@ -2,6 +2,7 @@
 #include "engine/routine/RoutineRunner.h"
 
 #include <algorithm>
+#include <exception>
 #include <string>
 
 #include "engine/core/Log.h"
@@ -118,7 +119,16 @@ void RoutineRunner::RunPhase(bool endOfFrame) {
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
         if (entries_[i].stopped) continue;
-        if (Ready(entries_[i], endOfFrame)) Resume(i);
+        bool ready = false;
+        try {
+            ready = Ready(entries_[i], endOfFrame);
+        } catch (const std::exception& e) {
+            // A condition that throws ends its routine, as a throw in the body does,
+            // rather than the pass of every other routine.
+            Log::Error(std::string("Routine stopped by an exception in its wait: ") + e.what());
+            MarkStopped(i);
+        }
+        if (ready) Resume(i);
     }
     inEndOfFrame_ = false;
     Compact();

@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/TweenOwner.h"
 
 namespace engine {
 
@@ -51,8 +52,9 @@ public:
     Tween SetId(int id);
     Tween SetId(std::string_view id);
     Tween SetTarget(const void* target);
-    // Once the owner has expired the tween is killed without writing a value or running
-    // any callback, so a destroyed screen is never touched by an animation it left behind.
+    // Replaces the owner given at the start. Once the owner has expired the tween is
+    // killed without writing a value or running any callback, so a destroyed screen is
+    // never touched by an animation it left behind.
     Tween SetOwner(std::weak_ptr<void> owner);
 
     // Stops the tween where it is; no callback runs.
@@ -65,23 +67,26 @@ public:
 
     bool operator==(const Tween&) const = default;
 
+    // The owner of a tween that belongs to no object: TweenManager::DelayedCall(Tween::Global, ...).
+    static constexpr GlobalTweenOwner Global{};
+
     // Shortcuts on TweenManager::Current(). Without a current manager they log an error
     // and return an inert handle (the tween is never run).
-    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
-    static Tween To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration);
-    static Tween To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration);
-    static Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration);
-    static Tween Angle(std::function<float()> getter, std::function<void(float)> setter, float endDegrees,
+    static Tween To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+    static Tween To(TweenOwner owner, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration);
+    static Tween To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration);
+    static Tween To(TweenOwner owner, std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration);
+    static Tween Angle(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float endDegrees,
                        float duration, AnglePath path = AnglePath::Raw);
-    static Tween Opacity(std::function<float()> getter, std::function<void(float)> setter, float end,
+    static Tween Opacity(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end,
                          float duration);
-    static Tween Value(float from, float to, float duration, std::function<void(float)> setter);
-    static Tween Value(Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> setter);
-    static Tween Value(Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter);
-    static Tween Value(Color from, Color to, float duration, std::function<void(Color)> setter);
-    static Tween Path(std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3, float duration);
-    static Tween Path(std::function<void(Vec3)> setter, Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p3, float duration);
-    static Tween DelayedCall(float delay, std::function<void()> call);
+    static Tween Value(TweenOwner owner, float from, float to, float duration, std::function<void(float)> setter);
+    static Tween Value(TweenOwner owner, Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> setter);
+    static Tween Value(TweenOwner owner, Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter);
+    static Tween Value(TweenOwner owner, Color from, Color to, float duration, std::function<void(Color)> setter);
+    static Tween Path(TweenOwner owner, std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3, float duration);
+    static Tween Path(TweenOwner owner, std::function<void(Vec3)> setter, Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p3, float duration);
+    static Tween DelayedCall(TweenOwner owner, float delay, std::function<void()> call);
     static int KillTarget(const void* target);
     static int KillById(int id);
     static int KillById(std::string_view id);

@@ -196,7 +196,13 @@ TweenSlot* TweenManager::Resolve(const Tween& tween) const {
     return &slot;
 }
 
-Tween TweenManager::Create(TweenKind kind, float duration) {
+Tween TweenManager::Create(TweenKind kind, float duration, TweenOwner owner) {
+    if (owner.IsEmpty()) {
+        // Not attached to anything, so it counts as ended: the tween would never
+        // run. Say so, as this is a call that forgot to say whose tween it is.
+        Log::Warning("TweenManager: a tween started with an empty owner never runs; "
+                     "pass a Lifetime() or Tween::Global");
+    }
     if (freeList_.empty()) AddChunk();
     const uint32_t index = freeList_.back();
     freeList_.pop_back();
@@ -213,7 +219,9 @@ Tween TweenManager::Create(TweenKind kind, float duration) {
     slot.loopType = LoopType::Restart;
     slot.started = false;
     slot.relative = false;
-    slot.hasOwner = false;
+    // A global tween has no lifetime to watch; any other dies with its owner.
+    slot.hasOwner = !owner.IsGlobal();
+    slot.owner = owner.Lifetime();
     slot.clampUnit = false;
     slot.shortestAngle = false;
     slot.loops = 1;
@@ -230,8 +238,8 @@ Tween TweenManager::Create(TweenKind kind, float duration) {
     return Tween(serial_, index, slot.generation);
 }
 
-Tween TweenManager::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
-    Tween tween = Create(TweenKind::Float, duration);
+Tween TweenManager::To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
+    Tween tween = Create(TweenKind::Float, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.getter = std::move(getter);
     slot.setter = std::move(setter);
@@ -239,8 +247,8 @@ Tween TweenManager::To(std::function<float()> getter, std::function<void(float)>
     return tween;
 }
 
-Tween TweenManager::To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration) {
-    Tween tween = Create(TweenKind::Vec2, duration);
+Tween TweenManager::To(TweenOwner owner, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration) {
+    Tween tween = Create(TweenKind::Vec2, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.getter = std::move(getter);
     slot.setter = std::move(setter);
@@ -248,8 +256,8 @@ Tween TweenManager::To(std::function<Vec2()> getter, std::function<void(Vec2)> s
     return tween;
 }
 
-Tween TweenManager::To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration) {
-    Tween tween = Create(TweenKind::Vec3, duration);
+Tween TweenManager::To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration) {
+    Tween tween = Create(TweenKind::Vec3, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.getter = std::move(getter);
     slot.setter = std::move(setter);
@@ -257,9 +265,9 @@ Tween TweenManager::To(std::function<Vec3()> getter, std::function<void(Vec3)> s
     return tween;
 }
 
-Tween TweenManager::To(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
+Tween TweenManager::To(TweenOwner owner, std::function<Color()> getter, std::function<void(Color)> setter, Color end,
                        float duration) {
-    Tween tween = Create(TweenKind::Color, duration);
+    Tween tween = Create(TweenKind::Color, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.getter = std::move(getter);
     slot.setter = std::move(setter);
@@ -267,23 +275,23 @@ Tween TweenManager::To(std::function<Color()> getter, std::function<void(Color)>
     return tween;
 }
 
-Tween TweenManager::Angle(std::function<float()> getter, std::function<void(float)> setter, float endDegrees,
+Tween TweenManager::Angle(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float endDegrees,
                           float duration, AnglePath path) {
-    Tween tween = To(std::move(getter), std::move(setter), endDegrees, duration);
+    Tween tween = To(std::move(owner), std::move(getter), std::move(setter), endDegrees, duration);
     SlotAt(tween.index_).shortestAngle = path == AnglePath::Shortest;
     return tween;
 }
 
-Tween TweenManager::Opacity(std::function<float()> getter, std::function<void(float)> setter, float end,
+Tween TweenManager::Opacity(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end,
                             float duration) {
-    Tween tween = To(std::move(getter), std::move(setter), end, duration);
+    Tween tween = To(std::move(owner), std::move(getter), std::move(setter), end, duration);
     SlotAt(tween.index_).clampUnit = true;
     return tween;
 }
 
 template <typename T>
-Tween TweenManager::ValueTween(TweenKind kind, T from, T to, float duration, std::function<void(T)> setter) {
-    Tween tween = Create(kind, duration);
+Tween TweenManager::ValueTween(TweenOwner owner, TweenKind kind, T from, T to, float duration, std::function<void(T)> setter) {
+    Tween tween = Create(kind, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.setter = std::move(setter);
     slot.from = Pack(from);
@@ -291,40 +299,40 @@ Tween TweenManager::ValueTween(TweenKind kind, T from, T to, float duration, std
     return tween;
 }
 
-Tween TweenManager::Value(float from, float to, float duration, std::function<void(float)> setter) {
-    return ValueTween(TweenKind::Float, from, to, duration, std::move(setter));
+Tween TweenManager::Value(TweenOwner owner, float from, float to, float duration, std::function<void(float)> setter) {
+    return ValueTween(std::move(owner), TweenKind::Float, from, to, duration, std::move(setter));
 }
 
-Tween TweenManager::Value(Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> setter) {
-    return ValueTween(TweenKind::Vec2, from, to, duration, std::move(setter));
+Tween TweenManager::Value(TweenOwner owner, Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> setter) {
+    return ValueTween(std::move(owner), TweenKind::Vec2, from, to, duration, std::move(setter));
 }
 
-Tween TweenManager::Value(Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter) {
-    return ValueTween(TweenKind::Vec3, from, to, duration, std::move(setter));
+Tween TweenManager::Value(TweenOwner owner, Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter) {
+    return ValueTween(std::move(owner), TweenKind::Vec3, from, to, duration, std::move(setter));
 }
 
-Tween TweenManager::Value(Color from, Color to, float duration, std::function<void(Color)> setter) {
-    return ValueTween(TweenKind::Color, from, to, duration, std::move(setter));
+Tween TweenManager::Value(TweenOwner owner, Color from, Color to, float duration, std::function<void(Color)> setter) {
+    return ValueTween(std::move(owner), TweenKind::Color, from, to, duration, std::move(setter));
 }
 
-Tween TweenManager::Path(std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3, float duration) {
-    Tween tween = Create(TweenKind::Path2, duration);
+Tween TweenManager::Path(TweenOwner owner, std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3, float duration) {
+    Tween tween = Create(TweenKind::Path2, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.setter = std::move(setter);
     slot.path = {Vec3(p0), Vec3(c1), Vec3(c2), Vec3(p3)};
     return tween;
 }
 
-Tween TweenManager::Path(std::function<void(Vec3)> setter, Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p3, float duration) {
-    Tween tween = Create(TweenKind::Path3, duration);
+Tween TweenManager::Path(TweenOwner owner, std::function<void(Vec3)> setter, Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p3, float duration) {
+    Tween tween = Create(TweenKind::Path3, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.setter = std::move(setter);
     slot.path = {p0, c1, c2, p3};
     return tween;
 }
 
-Tween TweenManager::DelayedCall(float delay, std::function<void()> call) {
-    Tween tween = Create(TweenKind::Call, delay);
+Tween TweenManager::DelayedCall(TweenOwner owner, float delay, std::function<void()> call) {
+    Tween tween = Create(TweenKind::Call, delay, std::move(owner));
     SlotAt(tween.index_).setter = std::move(call);
     return tween;
 }
@@ -378,7 +386,12 @@ void TweenManager::Begin(TweenSlot& slot) {
 void TweenManager::Step(TweenSlot& slot, double dt) {
     const uint32_t generation = slot.generation;
     // Any callback below may have killed this tween.
-    auto alive = [&] { return slot.state == TweenState::Running && slot.generation == generation; };
+    // Its owner may also have been destroyed by one (a setter or an OnUpdate that
+    // tears down the screen it animates): then nothing more is called either.
+    auto alive = [&] {
+        return slot.state == TweenState::Running && slot.generation == generation &&
+               !(slot.hasOwner && slot.owner.expired());
+    };
 
     if (slot.hasOwner && slot.owner.expired()) {
         MarkDead(slot);
@@ -445,9 +458,12 @@ void TweenManager::Finish(TweenSlot& slot) {
     std::function<void()> call;
     if (auto* fn = std::get_if<std::function<void()>>(&slot.setter)) call = std::move(*fn);
     std::function<void()> onComplete = std::move(slot.onComplete);
+    const bool owned = slot.hasOwner;
+    const std::weak_ptr<void> owner = slot.owner;
     MarkDead(slot);
     if (call) call();
-    if (onComplete) onComplete();
+    // A delayed call that tore down its own owner has no one left to complete for.
+    if (onComplete && !(owned && owner.expired())) onComplete();
 }
 
 void TweenManager::MarkDead(TweenSlot& slot) {
@@ -467,7 +483,12 @@ void TweenManager::CompleteNow(TweenSlot& slot) {
     {
         BusyScope busy(*this);
         const uint32_t generation = slot.generation;
-        auto alive = [&] { return slot.state == TweenState::Running && slot.generation == generation; };
+        // Its owner may also have been destroyed by one (a setter or an OnUpdate that
+    // tears down the screen it animates): then nothing more is called either.
+    auto alive = [&] {
+        return slot.state == TweenState::Running && slot.generation == generation &&
+               !(slot.hasOwner && slot.owner.expired());
+    };
         if (slot.hasOwner && slot.owner.expired()) {
             MarkDead(slot);
         } else {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/TweenOwner.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {
@@ -29,6 +30,10 @@ enum class TweenKind : uint8_t;
 //   slots (and whatever their functions hold) are let go when the Update is over.
 // - Tweens of one Update step in the order they were started, so of two tweens writing
 //   the same value the younger one has the last word in a frame.
+// - Every tween is started with an owner (a node's or component's Lifetime()) or with
+//   Tween::Global. Once the owner has gone the tween is killed without a write or a
+//   callback, also between the steps of one Update (a setter that destroys its own
+//   node gets no OnUpdate and no OnComplete after it).
 // - Tweens live in a pool of reused slots. In the steady state (nothing started or ended)
 //   Update allocates nothing. Running past the capacity grows the pool, with one warning.
 class TweenManager {
@@ -64,26 +69,26 @@ public:
     // A negative or non-finite dt counts as 0.
     void Update(float dt);
 
-    Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
-    Tween To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration);
-    Tween To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration);
-    Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration);
+    Tween To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+    Tween To(TweenOwner owner, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration);
+    Tween To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration);
+    Tween To(TweenOwner owner, std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration);
     // Angles in degrees.
-    Tween Angle(std::function<float()> getter, std::function<void(float)> setter, float endDegrees,
+    Tween Angle(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float endDegrees,
                 float duration, AnglePath path = AnglePath::Raw);
     // An opacity never leaves 0..1, even under an ease that overshoots.
-    Tween Opacity(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
-    Tween Value(float from, float to, float duration, std::function<void(float)> setter);
-    Tween Value(Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> setter);
-    Tween Value(Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter);
-    Tween Value(Color from, Color to, float duration, std::function<void(Color)> setter);
+    Tween Opacity(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+    Tween Value(TweenOwner owner, float from, float to, float duration, std::function<void(float)> setter);
+    Tween Value(TweenOwner owner, Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> setter);
+    Tween Value(TweenOwner owner, Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter);
+    Tween Value(TweenOwner owner, Color from, Color to, float duration, std::function<void(Color)> setter);
     // Travel along the cubic Bezier curve p0 -> p3 with control points c1 (next to p0) and c2.
-    Tween Path(std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3, float duration);
-    Tween Path(std::function<void(Vec3)> setter, Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p3, float duration);
+    Tween Path(TweenOwner owner, std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3, float duration);
+    Tween Path(TweenOwner owner, std::function<void(Vec3)> setter, Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p3, float duration);
     // Calls call once delay seconds have passed (on the next Update when delay is 0).
     // With SetLoops it becomes a timer: call runs at the end of every play, at most once
     // per Update.
-    Tween DelayedCall(float delay, std::function<void()> call);
+    Tween DelayedCall(TweenOwner owner, float delay, std::function<void()> call);
 
     // Each returns how many tweens it killed; no callback runs. A null target matches nothing.
     int Kill(const void* target);
@@ -103,10 +108,10 @@ private:
     void AddChunk();
     void Release(TweenSlot& slot, uint32_t index);
     TweenSlot& SlotAt(uint32_t index) const;
-    Tween Create(TweenKind kind, float duration);
+    Tween Create(TweenKind kind, float duration, TweenOwner owner);
     // A plain value tween of any packed type: from, to and the setter that receives each step.
     template <typename T>
-    Tween ValueTween(TweenKind kind, T from, T to, float duration, std::function<void(T)> setter);
+    Tween ValueTween(TweenOwner owner, TweenKind kind, T from, T to, float duration, std::function<void(T)> setter);
     void Step(TweenSlot& slot, double dt);
     void Begin(TweenSlot& slot);
     void Finish(TweenSlot& slot);

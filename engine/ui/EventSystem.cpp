@@ -109,14 +109,27 @@ void EventSystem::Run(std::function<void()> step) {
         return;
     }
     if (!IsActiveAndEnabled()) return;
+    // Handlers may destroy their own screen (or this event system) at once; the
+    // memory stays until the events of this step are delivered.
+    Scene::CallbackScope dispatch(GetScene());
     busy_ = true;
     const std::weak_ptr<void> self = Lifetime();
-    step();
-    while (!queue_.empty()) {
-        if (self.expired()) return;  // destroyed by a handler: touch nothing of ours
-        auto next = std::move(queue_.front());
-        queue_.erase(queue_.begin());
-        next();
+    try {
+        step();
+        while (!queue_.empty()) {
+            if (self.expired()) return;  // destroyed by a handler: touch nothing of ours
+            auto next = std::move(queue_.front());
+            queue_.erase(queue_.begin());
+            next();
+        }
+    } catch (...) {
+        // A handler that throws ends this step and what it queued, but the next
+        // input is taken again.
+        if (!self.expired()) {
+            queue_.clear();
+            busy_ = false;
+        }
+        throw;
     }
     if (self.expired()) return;
     busy_ = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Node.h"
 
 namespace engine {
@@ -91,6 +92,13 @@ float Layout::ArrangeGrid(Node& container, const Grid& grid) {
     if (placed == 0) return grid.paddingTop;
     const int rows = (placed + columns - 1) / columns;
     return grid.paddingTop + rows * grid.cellSize.y + (rows - 1) * grid.spacing.y;
+}
+
+bool Layout::FollowScreenShape(const Component& owner, std::function<void()> relayout) {
+    Application* app = Application::Current();
+    if (!app || !relayout) return false;
+    app->OnScreenShapeChanged().Subscribe(owner.Lifetime(), [relayout = std::move(relayout)](int, int) { relayout(); });
+    return true;
 }
 
 } // namespace engine

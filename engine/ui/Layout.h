@@ -1,10 +1,13 @@
 // Layout: shortcuts for placing a node's rectangle in its parent, and a grid for lists of buttons.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Math.h"
 
 namespace engine {
 
+class Component;
 class Node;
 
 // The nine points of a rectangle, as anchors and pivots name them.
@@ -32,6 +35,13 @@ public:
     static Vec2 OffsetMin(const Node& node);
     static Vec2 OffsetMax(const Node& node);
     static void SetOffsets(Node& node, Vec2 offsetMin, Vec2 offsetMax);
+
+    // Calls relayout whenever the screen takes another shape (a window resized
+    // from 9:16 to 3:4), for as long as owner lives. Anchored rectangles follow the
+    // canvas by themselves; this is for what is worked out from the shape (a
+    // tablet scale, a grid's column count). Without a running application it does
+    // nothing; returns false then.
+    static bool FollowScreenShape(const Component& owner, std::function<void()> relayout);
 
     struct Grid {
         Vec2 cellSize{100, 100};

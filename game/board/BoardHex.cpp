@@ -135,7 +135,7 @@ void BoardHex::RotateToAngle(float angle, bool tween) {
         iAmRotating = false;
         return;
     }
-    engine::Tween::DelayedCall(RotationFinishDelay, [this] { OnHexRotationFinished(); }).SetOwner(Lifetime());
+    engine::Tween::DelayedCall(Lifetime(), RotationFinishDelay, [this] { OnHexRotationFinished(); });
 }
 
 void BoardHex::OnHexRotationFinished() {
@@ -146,7 +146,7 @@ void BoardHex::OnHexRotationFinished() {
             GameBoard::Links().gameView->FinishGame();
         }
     }
-    engine::Tween::DelayedCall(RotationUnlockDelay, [this] { iAmRotating = false; }).SetOwner(Lifetime());
+    engine::Tween::DelayedCall(Lifetime(), RotationUnlockDelay, [this] { iAmRotating = false; });
 }
 
 void BoardHex::TurnOneStep() {

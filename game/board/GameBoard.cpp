@@ -8,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "game/board/BoardCell.h"
 #include "game/board/BoardHex.h"
 #include "game/board/CellSocketTemplate.h"
@@ -48,7 +49,10 @@ const BoardLinks& GameBoard::Links() {
     return board ? board->links_ : standIns;
 }
 
-void GameBoard::Awake() { SetScale(); }
+void GameBoard::Awake() {
+    SetScale();
+    engine::Layout::FollowScreenShape(*this, [this] { SetScale(); });
+}
 
 void GameBoard::SetScale() {
     ApplicationController* app = ApplicationController::inst();

@@ -561,7 +561,7 @@ void GalleryView::BuildButtonsCard(Node& card) {
 
     Node& play = Place(well, "Play", 40, 30, {size.x - 80, 140});
     AddImage(play, "button_primary", {1, 1, 1, 1}, true);
-    play.AddComponent<engine::Button>().onClick.Subscribe([this] { OnPlay(); });
+    play.AddComponent<engine::Button>().onClick.Subscribe(Lifetime(), [this] { OnPlay(); });
     Node& playLabel = Child(play, "Label");
     Layout::Stretch(playLabel, 110, 16, 24, 4);
     Text& playText = AddText(playLabel, TheTables().Get("en", "game_start"), kLatinFont, 64, kTextLight);

@@ -72,7 +72,7 @@ void ApplicationController::RateGameLogic(std::function<void()> callback) {
         open();
         return;
     }
-    tweens->DelayedCall(0.1f, std::move(open));
+    tweens->DelayedCall(Lifetime(), 0.1f, std::move(open));
 }
 
 bool ApplicationController::IsInternetAvailable() const {
@@ -96,10 +96,13 @@ const std::string& ApplicationController::ActualFont() {
 }
 
 float ApplicationController::ContentRatio() {
+    const auto* app = engine::Application::Current();
+    // Cached, but a window that took another shape counts as a new screen.
+    if (app && app->ScreenShapeVersion() != contentShape_) contentRatio = 0;
     if (contentRatio == 0) {
-        const auto* app = engine::Application::Current();
         if (app && app->ScreenHeight() > 0) {
             contentRatio = static_cast<float>(app->ScreenWidth()) / static_cast<float>(app->ScreenHeight());
+            contentShape_ = app->ScreenShapeVersion();
         }
     }
     return contentRatio;

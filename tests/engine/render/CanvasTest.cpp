@@ -123,7 +123,7 @@ TEST(Canvas, DrawsOnlyWhenSomethingChanged) {
     EXPECT_EQ(f.canvas.FramesDrawn(), 3);
 
     // A tween moves the box for 0.5 s: every frame of it draws, then drawing stops.
-    engine::Tween::To([&] { return image.GetNode().Rect().anchoredPosition; },
+    engine::Tween::To(image.Lifetime(), [&] { return image.GetNode().Rect().anchoredPosition; },
                       [&](Vec2 p) { image.GetNode().Rect().anchoredPosition = p; }, Vec2{0, -300}, 0.5f);
     f.app.Advance(1.0);
     EXPECT_NEAR(static_cast<double>(f.canvas.FramesDrawn()), 3 + 30, 2);

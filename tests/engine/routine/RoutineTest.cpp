@@ -167,3 +167,24 @@ TEST_F(RoutineFixture, InactiveComponentStartsNothingAndExceptionsAreLogged) {
     EXPECT_TRUE(logs.Contains(LogLevel::Error, "boom"));
     EXPECT_EQ(scene.Routines().Count(), 0);
 }
+
+TEST_F(RoutineFixture, AConditionThatThrowsEndsOnlyItsOwnRoutine) {
+    engine::testing::LogCapture logs;
+    int ticks = 0;
+    auto waiter = []() -> Routine { co_await Until([]() -> bool { throw std::runtime_error("bad condition"); }); };
+    host.StartRoutine(waiter());
+    host.StartRoutine(Forever(ticks));
+    Frames(3);
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "bad condition"));
+    EXPECT_EQ(ticks, 4) << "the other routine runs on every frame";
+    EXPECT_EQ(scene.Routines().Count(), 1);
+    // The end-of-frame phase was left as it should be: a wait for the end of the
+    // frame asked for from Update still means this frame's end.
+    int ends = 0;
+    host.StartRoutine([](int& n) -> Routine {
+        co_await EndOfFrame();
+        ++n;
+    }(ends));
+    Frames(1);
+    EXPECT_EQ(ends, 1);
+}

@@ -105,12 +105,12 @@ TEST_F(TweenLifetime, KillAllFromACallbackStopsTheRestOfTheFrameAndKeepsLaterSta
     std::vector<int> steps(3, 0);
     Tween restarted;
     float r = 0;
-    tweens.Value(0, 1, 1.0f, [&](float) { ++steps[0]; });
-    tweens.DelayedCall(0.1f, [&] {
+    tweens.Value(engine::Tween::Global, 0, 1, 1.0f, [&](float) { ++steps[0]; });
+    tweens.DelayedCall(engine::Tween::Global, 0.1f, [&] {
         tweens.KillAll();
-        restarted = tweens.Value(0, 1, 1.0f, [&](float v) { r = v; });
+        restarted = tweens.Value(engine::Tween::Global, 0, 1, 1.0f, [&](float v) { r = v; });
     });
-    tweens.Value(0, 1, 1.0f, [&](float) { ++steps[2]; }); // after the killer in this frame
+    tweens.Value(engine::Tween::Global, 0, 1, 1.0f, [&](float) { ++steps[2]; }); // after the killer in this frame
     tweens.Update(0.25f);
     EXPECT_EQ(steps[0], 1);
     EXPECT_EQ(steps[2], 0);
@@ -123,11 +123,11 @@ TEST_F(TweenLifetime, KillAllFromACallbackStopsTheRestOfTheFrameAndKeepsLaterSta
 
 TEST_F(TweenLifetime, KillAllFromASetterIsSafe) {
     int writes = 0;
-    tweens.Value(0, 1, 1.0f, [&](float) {
+    tweens.Value(engine::Tween::Global, 0, 1, 1.0f, [&](float) {
         tweens.KillAll();
         ++writes;
     }).OnComplete([] { FAIL() << "killed tweens never complete"; });
-    tweens.Value(0, 1, 1.0f, [&](float) { ++writes; });
+    tweens.Value(engine::Tween::Global, 0, 1, 1.0f, [&](float) { ++writes; });
     tweens.Update(0.25f);
     tweens.Update(1.0f);
     EXPECT_EQ(writes, 1);
@@ -141,8 +141,8 @@ TEST_F(TweenLifetime, AnExpiredOwnerKillsItsTweensWithoutACallback) {
     Tween move = FloatTo(x, 1.0f, 1.0f).SetOwner(screen).OnUpdate([&] { ++callbacks; }).OnComplete([&] {
         ++callbacks;
     });
-    Tween call = tweens.DelayedCall(0.5f, [&] { ++callbacks; }).SetOwner(screen);
-    Tween unowned = tweens.DelayedCall(0.5f, [&] { ++callbacks; });
+    Tween call = tweens.DelayedCall(screen, 0.5f, [&] { ++callbacks; });
+    Tween unowned = tweens.DelayedCall(engine::Tween::Global, 0.5f, [&] { ++callbacks; });
     tweens.Update(0.25f);
     EXPECT_EQ(callbacks, 1);
     const float before = x;
@@ -154,6 +154,36 @@ TEST_F(TweenLifetime, AnExpiredOwnerKillsItsTweensWithoutACallback) {
     EXPECT_FALSE(call.IsActive());
     EXPECT_FALSE(unowned.IsActive());
     EXPECT_EQ(tweens.ActiveCount(), 0);
+}
+
+TEST_F(TweenLifetime, EveryTweenIsStartedWithAnOwnerOrAsGlobal) {
+    // Given at the start: a lifetime that ends, one that lives on, the global
+    // marker, and a lifetime never attached to anything (a forgotten owner).
+    engine::testing::LogCapture logs;
+    auto screen = std::make_shared<char>();
+    auto app = std::make_shared<char>();
+    std::vector<std::string> ran;
+    tweens.DelayedCall(screen, 0.5f, [&] { ran.push_back("screen"); }).OnComplete([&] { ran.push_back("done"); });
+    tweens.DelayedCall(app, 0.5f, [&] { ran.push_back("app"); });
+    tweens.DelayedCall(Tween::Global, 0.5f, [&] { ran.push_back("global"); });
+    tweens.DelayedCall(std::weak_ptr<void>{}, 0.5f, [&] { ran.push_back("empty"); });
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "empty owner"));
+    screen.reset();
+    tweens.Update(1.0f);
+    EXPECT_EQ(ran, (std::vector<std::string>{"app", "global"}));
+    EXPECT_EQ(tweens.ActiveCount(), 0);
+}
+
+TEST_F(TweenLifetime, ACallThatEndsItsOwnOwnerRunsNoCompletion) {
+    auto screen = std::make_shared<char>();
+    int completions = 0, calls = 0;
+    tweens.DelayedCall(screen, 0.1f, [&] {
+        ++calls;
+        screen.reset();
+    }).OnComplete([&] { ++completions; });
+    tweens.Update(0.2f);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(completions, 0);
 }
 
 TEST_F(TweenLifetime, CompleteJumpsToTheEndAndRunsTheCompletionAtOnce) {
@@ -181,7 +211,7 @@ TEST_F(TweenLifetime, CompleteJumpsToTheEndAndRunsTheCompletionAtOnce) {
         EXPECT_EQ(completed, 1);
     }
     int called = 0;
-    tweens.DelayedCall(3.0f, [&] { ++called; }).Complete();
+    tweens.DelayedCall(engine::Tween::Global, 3.0f, [&] { ++called; }).Complete();
     EXPECT_EQ(called, 1);
 }
 
@@ -215,7 +245,7 @@ TEST_F(TweenLifetime, HandlesOutliveTheirManager) {
     {
         TweenManager scene;
         TweenManager::SetCurrent(&scene);
-        kept = Tween::DelayedCall(1.0f, [] {});
+        kept = Tween::DelayedCall(engine::Tween::Global, 1.0f, [] {});
         EXPECT_TRUE(kept.IsActive());
     }
     EXPECT_EQ(TweenManager::Current(), nullptr);
@@ -228,7 +258,7 @@ TEST_F(TweenLifetime, ShortcutsWithoutACurrentManagerLogAndDoNothing) {
     engine::testing::LogCapture log;
     TweenManager::SetCurrent(nullptr);
     int called = 0;
-    Tween t = Tween::DelayedCall(0.0f, [&] { ++called; });
+    Tween t = Tween::DelayedCall(engine::Tween::Global, 0.0f, [&] { ++called; });
     EXPECT_FALSE(t.IsActive());
     EXPECT_EQ(Tween::KillAll(), 0);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no current TweenManager"));
@@ -238,7 +268,7 @@ TEST_F(TweenLifetime, ShortcutsWithoutACurrentManagerLogAndDoNothing) {
 
 TEST_F(TweenLifetime, ShortcutsStartOnTheCurrentManager) {
     float x = 0;
-    Tween t = Tween::Value(0.0f, 3.0f, 0.5f, [&](float v) { x = v; }).SetId(4);
+    Tween t = Tween::Value(engine::Tween::Global, 0.0f, 3.0f, 0.5f, [&](float v) { x = v; }).SetId(4);
     EXPECT_TRUE(t.IsActive());
     EXPECT_EQ(tweens.ActiveCount(), 1);
     EXPECT_EQ(Tween::KillById(4), 1);
@@ -250,14 +280,14 @@ TEST_F(TweenLifetime, ShortcutsStartOnTheCurrentManager) {
 TEST_F(TweenLifetime, DestructorsOfCapturedStateMayUseTheManager) {
     float x = 0;
     int completed = 0;
-    Tween other = tweens.DelayedCall(5.0f, [] {});
+    Tween other = tweens.DelayedCall(engine::Tween::Global, 5.0f, [] {});
     {
         std::shared_ptr<int> guard(new int(0), [&](int* p) {
             delete p;
             other.Kill();
             FloatTo(x, 1.0f, 0.5f).OnComplete([&] { ++completed; });
         });
-        tweens.DelayedCall(0.1f, [guard] {});
+        tweens.DelayedCall(engine::Tween::Global, 0.1f, [guard] {});
     }
     tweens.Update(0.1f);
     EXPECT_FALSE(other.IsActive());
@@ -270,18 +300,18 @@ TEST_F(TweenLifetime, DestructorsOfCapturedStateMayUseTheManager) {
 TEST_F(TweenLifetime, UpdateFromInsideACallbackIsRefused) {
     engine::testing::LogCapture log;
     int calls = 0;
-    tweens.DelayedCall(0.0f, [&] {
+    tweens.DelayedCall(engine::Tween::Global, 0.0f, [&] {
         ++calls;
         tweens.Update(1.0f);
     });
-    tweens.DelayedCall(0.0f, [&] { ++calls; });
+    tweens.DelayedCall(engine::Tween::Global, 0.0f, [&] { ++calls; });
     tweens.Update(0.0f);
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Update called from inside a tween callback"));
 }
 
 TEST_F(TweenLifetime, AThrowingCallbackLeavesTheManagerWorking) {
-    tweens.DelayedCall(0.0f, [] { throw std::runtime_error("bad callback"); });
+    tweens.DelayedCall(engine::Tween::Global, 0.0f, [] { throw std::runtime_error("bad callback"); });
     EXPECT_THROW(tweens.Update(0.0f), std::runtime_error);
     float x = 0;
     FloatTo(x, 1.0f, 0.5f);

@@ -37,10 +37,10 @@ TEST_F(TweenTiming, EveryValueTypeLandsExactly) {
     Vec3 v3{1.1f, 2.2f, 3.3f};
     Color c{0.9f, 0.1f, 0.3f, 0.7f};
     float f = 0;
-    tweens.To([&] { return v2; }, [&](Vec2 v) { v2 = v; }, Vec2{7.7f, 0.3f}, 0.35f);
-    tweens.To([&] { return v3; }, [&](Vec3 v) { v3 = v; }, Vec3{-0.1f, 0.7f, 9.9f}, 0.35f);
-    tweens.To([&] { return c; }, [&](Color v) { c = v; }, Color{0.3f, 0.6f, 0.9f, 0.1f}, 0.35f);
-    tweens.Value(0.3f, 0.9f, 0.35f, [&](float v) { f = v; }).SetEase(Ease::OutElastic);
+    tweens.To(engine::Tween::Global, [&] { return v2; }, [&](Vec2 v) { v2 = v; }, Vec2{7.7f, 0.3f}, 0.35f);
+    tweens.To(engine::Tween::Global, [&] { return v3; }, [&](Vec3 v) { v3 = v; }, Vec3{-0.1f, 0.7f, 9.9f}, 0.35f);
+    tweens.To(engine::Tween::Global, [&] { return c; }, [&](Color v) { c = v; }, Color{0.3f, 0.6f, 0.9f, 0.1f}, 0.35f);
+    tweens.Value(engine::Tween::Global, 0.3f, 0.9f, 0.35f, [&](float v) { f = v; }).SetEase(Ease::OutElastic);
     Frames(30, 1.0f / 60.0f);
     EXPECT_EQ(v2, (Vec2{7.7f, 0.3f}));
     EXPECT_EQ(v3, (Vec3{-0.1f, 0.7f, 9.9f}));
@@ -81,7 +81,7 @@ TEST_F(TweenTiming, ZeroDurationTweensAndDelayedCallsCompleteOnTheNextUpdate) {
     int completed = 0;
     int called = 0;
     FloatTo(x, 4.0f, 0.0f).OnComplete([&] { ++completed; });
-    tweens.DelayedCall(0.0f, [&] { ++called; });
+    tweens.DelayedCall(engine::Tween::Global, 0.0f, [&] { ++called; });
     EXPECT_EQ(x, 0.0f);
     EXPECT_EQ(completed + called, 0);
     tweens.Update(0.0f);
@@ -102,7 +102,7 @@ TEST_F(TweenTiming, BrokenFrameTimesCountAsNoTime) {
 
 TEST_F(TweenTiming, DelayedCallRunsOnceItsTimeHasPassed) {
     int called = 0;
-    tweens.DelayedCall(0.1f, [&] { ++called; });
+    tweens.DelayedCall(engine::Tween::Global, 0.1f, [&] { ++called; });
     tweens.Update(0.05f);
     EXPECT_EQ(called, 0);
     tweens.Update(0.05f);
@@ -114,12 +114,12 @@ TEST_F(TweenTiming, DelayedCallRunsOnceItsTimeHasPassed) {
 TEST_F(TweenTiming, LoopingDelayedCallIsATimer) {
     std::vector<int> firedAtFrame;
     int frame = 0;
-    tweens.DelayedCall(0.125f, [&] { firedAtFrame.push_back(frame); }).SetLoops(3, LoopType::Restart);
+    tweens.DelayedCall(engine::Tween::Global, 0.125f, [&] { firedAtFrame.push_back(frame); }).SetLoops(3, LoopType::Restart);
     for (frame = 1; frame <= 8; ++frame) tweens.Update(0.0625f);
     EXPECT_EQ(firedAtFrame, (std::vector<int>{2, 4, 6}));
 
     int ticks = 0;
-    tweens.DelayedCall(0.5f, [&] { ++ticks; }).SetLoops(-1, LoopType::Restart);
+    tweens.DelayedCall(engine::Tween::Global, 0.5f, [&] { ++ticks; }).SetLoops(-1, LoopType::Restart);
     tweens.Update(0.5f);
     tweens.Update(1000.0f); // a stall: one tick, not two thousand
     EXPECT_EQ(ticks, 2);
@@ -144,7 +144,7 @@ TEST_F(TweenTiming, EndlessYoyoStaysInPhase) {
     const float duration = 0.7f;
     const float frameTimes[] = {1.0f / 60.0f, 0.013f, 1.0f / 30.0f, 0.021f};
     float opacity = 1.0f;
-    tweens.Opacity([&] { return opacity; }, [&](float v) { opacity = v; }, 0.3f, duration)
+    tweens.Opacity(engine::Tween::Global, [&] { return opacity; }, [&](float v) { opacity = v; }, 0.3f, duration)
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Yoyo);
     double time = 0;
@@ -219,7 +219,7 @@ TEST_F(TweenTiming, YoyoBackwardPlayIsTheForwardPlayReversed) {
 
 TEST_F(TweenTiming, RelativeEndIsAnOffsetFromTheStartAndRestartsFromIt) {
     float angle = 30.0f;
-    tweens.Angle([&] { return angle; }, [&](float v) { angle = v; }, -90.0f, 5.0f)
+    tweens.Angle(engine::Tween::Global, [&] { return angle; }, [&](float v) { angle = v; }, -90.0f, 5.0f)
         .SetRelative()
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Restart);
@@ -245,7 +245,7 @@ TEST_F(TweenTiming, AnglesTakeTheRawOrTheShortWay) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         float a = c.from;
-        tweens.Angle([&] { return a; }, [&](float v) { a = v; }, c.to, 1.0f, c.path).SetEase(Ease::Linear);
+        tweens.Angle(engine::Tween::Global, [&] { return a; }, [&](float v) { a = v; }, c.to, 1.0f, c.path).SetEase(Ease::Linear);
         tweens.Update(0.5f);
         EXPECT_NEAR(a, c.middle, 1e-3f);
         tweens.Update(0.5f);
@@ -256,7 +256,7 @@ TEST_F(TweenTiming, AnglesTakeTheRawOrTheShortWay) {
 TEST_F(TweenTiming, OpacityStaysWithinZeroAndOneUnderOvershoot) {
     float a = 0.2f;
     float highest = 0;
-    tweens.Opacity([&] { return a; }, [&](float v) { a = v; }, 1.0f, 1.0f)
+    tweens.Opacity(engine::Tween::Global, [&] { return a; }, [&](float v) { a = v; }, 1.0f, 1.0f)
         .SetEase(Ease::OutBack)
         .OnUpdate([&] { highest = std::max(highest, a); });
     Frames(20, 0.05f);
@@ -268,8 +268,8 @@ TEST_F(TweenTiming, BezierPathPassesItsEndsAndMiddle) {
     const Vec3 p0{0, 0, 0}, c1{0, 4, 1}, c2{8, 4, 2}, p3{8, 0, 3};
     std::vector<Vec3> seen3;
     std::vector<Vec2> seen2;
-    tweens.Path([&](Vec3 p) { seen3.push_back(p); }, p0, c1, c2, p3, 1.0f).SetEase(Ease::Linear);
-    tweens.Path([&](Vec2 p) { seen2.push_back(p); }, p0.XY(), c1.XY(), c2.XY(), p3.XY(), 1.0f).SetEase(Ease::Linear);
+    tweens.Path(engine::Tween::Global, [&](Vec3 p) { seen3.push_back(p); }, p0, c1, c2, p3, 1.0f).SetEase(Ease::Linear);
+    tweens.Path(engine::Tween::Global, [&](Vec2 p) { seen2.push_back(p); }, p0.XY(), c1.XY(), c2.XY(), p3.XY(), 1.0f).SetEase(Ease::Linear);
     tweens.Update(0.0f);
     tweens.Update(0.5f);
     tweens.Update(0.5f);
@@ -287,10 +287,10 @@ TEST_F(TweenTiming, BezierPathPassesItsEndsAndMiddle) {
 
 TEST_F(TweenTiming, YoungerTweenHasTheLastWordEvenInAReusedSlot) {
     float x = 0;
-    Tween first = tweens.Value(0, 1, 1.0f, [&](float v) { x = v; });
-    tweens.Value(0, 2, 1.0f, [&](float v) { x = v; });
+    Tween first = tweens.Value(engine::Tween::Global, 0, 1, 1.0f, [&](float v) { x = v; });
+    tweens.Value(engine::Tween::Global, 0, 2, 1.0f, [&](float v) { x = v; });
     first.Kill(); // frees the oldest slot for the next tween
-    tweens.Value(0, 4, 1.0f, [&](float v) { x = v; }).SetEase(Ease::Linear);
+    tweens.Value(engine::Tween::Global, 0, 4, 1.0f, [&](float v) { x = v; }).SetEase(Ease::Linear);
     tweens.Update(0.5f);
     EXPECT_FLOAT_EQ(x, 2.0f);
 }

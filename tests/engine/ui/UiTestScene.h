@@ -99,9 +99,9 @@ protected:
         return hit ? hit->Name() : "";
     }
 
+    Journal journal;  // first, so components that journal their OnDestroy outlive it in the app's teardown
     engine::testing::HeadlessApp app;
     engine::testing::PointerDriver pointer;
-    Journal journal;
 };
 
 } // namespace uitest

@@ -110,7 +110,7 @@ TEST_F(ApplicationControllerTest, FontFollowsTheLocaleAndIsChosenOnce) {
     }
 }
 
-TEST_F(ApplicationControllerTest, ContentRatioIsCachedAndDecidesThePadLayout) {
+TEST_F(ApplicationControllerTest, ContentRatioIsCachedPerScreenShapeAndDecidesThePadLayout) {
     struct Case {
         int width, height;
         float ratio;
@@ -123,8 +123,10 @@ TEST_F(ApplicationControllerTest, ContentRatioIsCachedAndDecidesThePadLayout) {
         ApplicationController& controller = *ApplicationController::inst();
         EXPECT_FLOAT_EQ(controller.ContentRatio(), c.ratio);
         EXPECT_EQ(controller.IsPad(), c.pad);
+        run.App().SetScreenSize(c.width * 2, c.height * 2);
+        EXPECT_FLOAT_EQ(controller.ContentRatio(), c.ratio) << "the same shape keeps the cached value";
         run.App().SetScreenSize(2000, 1000);
-        EXPECT_FLOAT_EQ(controller.ContentRatio(), c.ratio) << "computed once";
+        EXPECT_FLOAT_EQ(controller.ContentRatio(), 2.0f) << "another shape is read again";
     }
 }
 
