@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
 
 BoardLinks WithBoardStandIns(BoardLinks links) {
@@ -19,23 +18,6 @@ BoardLinks WithBoardStandIns(BoardLinks links) {
 void GameViewStandIn::FinishGame() {
     if (finishCalls++ == 0) engine::Log::Info("Level solved");
     if (onFinish) onFinish();
-}
-
-SoundPlayerStandIn::SoundPlayerStandIn() : player_(std::make_unique<engine::SoundPlayer>()) {}
-
-SoundPlayerStandIn::~SoundPlayerStandIn() = default;
-
-void SoundPlayerStandIn::PlaySound(SoundType sound, bool forced) {
-    const auto clip = SoundClipName(sound);
-    if (clip.empty()) {
-        engine::Log::Error("No clip for sound number " + std::to_string(static_cast<int>(sound)));
-        return;
-    }
-    if (forced) {
-        player_->PlayForced(clip);
-    } else {
-        player_->Play(clip);
-    }
 }
 
 void HintStandIn::UseHint(BoardHex&) {

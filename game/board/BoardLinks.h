@@ -2,13 +2,8 @@
 #pragma once
 
 #include <functional>
-#include <memory>
 
-#include "game/shell/SoundType.h"
-
-namespace engine {
-class SoundPlayer;
-}
+#include "game/shell/SoundLink.h"
 
 class BoardHex;
 
@@ -25,13 +20,6 @@ public:
     // The board is solved. May come more than once for one play (a drop and a turn
     // that ends after it); the controller acts on the first.
     virtual void FinishGame() = 0;
-};
-
-// AudioController::PlaySound(sound, forced).
-class ISoundLink {
-public:
-    virtual ~ISoundLink() = default;
-    virtual void PlaySound(SoundType sound, bool forced) = 0;
 };
 
 // The hint on a piece: a tap on a piece while hint mode is armed.
@@ -64,17 +52,6 @@ public:
     void SetUserMakedFirstTurn() override { userMakedFirstTurn = true; }
     void ResetHighlightTimer() override {}
     void FinishGame() override;
-};
-
-// Plays the clip named after the sound on an engine sound player, at full volume.
-class SoundPlayerStandIn : public ISoundLink {
-public:
-    SoundPlayerStandIn();
-    ~SoundPlayerStandIn() override;
-    void PlaySound(SoundType sound, bool forced) override;
-
-private:
-    std::unique_ptr<engine::SoundPlayer> player_;
 };
 
 // Logs that hints are not in this build.
