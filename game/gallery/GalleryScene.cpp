@@ -4,8 +4,10 @@
 #include "game/gallery/GalleryView.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/BuildTypeSettings.h"
+#include "game/shell/ShellLinks.h"
 
 void BuildGalleryScene(engine::Scene& scene, const GameOptions& options) {
+    RegisterShellStandIns(scene.Services());
     auto& settings = scene.CreateNode("BuildTypeSettings").AddComponent<BuildTypeSettings>();
     settings.StatisticsCollection = options.statistics;
     scene.CreateNode("ApplicationController").AddComponent<ApplicationController>();
