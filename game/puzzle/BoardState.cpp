@@ -24,12 +24,22 @@ BoardState::BoardState(int side, CellList cells) : geometry_(side), cells_(std::
                                 std::to_string(needed));
     }
     cells_.resize(static_cast<size_t>(needed));
+    // Built once per board, column by column, so a restart does not walk the board
+    // order again for every neighbour.
+    std::vector<int> columnStart(static_cast<size_t>(geometry_.Width()) + 1, 0);
+    for (int c = 0; c < geometry_.Width(); ++c) {
+        columnStart[static_cast<size_t>(c) + 1] = columnStart[static_cast<size_t>(c)] + geometry_.ColumnHeight(c);
+    }
     neighbours_.resize(cells_.size());
-    for (int i = 0; i < CellCount(); ++i) {
-        auto& around = neighbours_[static_cast<size_t>(i)];
-        around.fill(-1);
-        for (LineDirectionType d : HexInfo::RealValues()) {
-            if (const auto n = geometry_.NeighbourIndex(i, d)) around[static_cast<size_t>(d)] = *n;
+    for (int c = 0; c < geometry_.Width(); ++c) {
+        for (int r = 0; r < geometry_.ColumnHeight(c); ++r) {
+            auto& around = neighbours_[static_cast<size_t>(columnStart[static_cast<size_t>(c)] + r)];
+            around.fill(-1);
+            for (LineDirectionType d : HexInfo::RealValues()) {
+                if (const auto n = geometry_.Neighbour({c, r}, d)) {
+                    around[static_cast<size_t>(d)] = columnStart[static_cast<size_t>(n->column)] + n->row;
+                }
+            }
         }
     }
 }
@@ -106,11 +116,14 @@ bool BoardState::EdgeJoins(int place, LineDirectionType edge) const {
 LineEndLight BoardState::Light(int place, LineDirectionType edge) const {
     const CellInfo* cell = At(place);
     const HexInfo* tile = TileAt(place);
-    if (!tile || cell->educationFake) return {};
-    const auto neighbour = Neighbour(place, Pointing(*tile, edge));
+    if (!tile || cell->educationFake || !tile->lineColors) return {};
+    const LineDirectionType pointing = Pointing(*tile, edge);
+    const auto neighbour = Neighbour(place, pointing);
     const HexInfo* other = neighbour ? TileAt(*neighbour) : nullptr;
     if (!other) return {};
-    return {EdgeJoins(place, edge), other->ColorFor(Pointing(*tile, edge))};
+    // The join rule of EdgeJoins, with the facing colour kept for the look.
+    const LineColorType facing = other->ColorFor(pointing);
+    return {LineEndsJoin(tile->lineColors->Find(edge).value_or(LineColorType::NoColor), facing), facing};
 }
 
 bool BoardState::IsCellSolved(int place) const {
