@@ -67,7 +67,8 @@ void BoardHex::initHex(const CellInfo* ci) {
         }
     }
     SetupLines();
-    UpdateHighLight();
+    // No lighting yet: the board lights every piece once, when all of them stand in
+    // their places (CheckAllForHighlight), from a state that already knows them all.
 }
 
 void BoardHex::SetupLines() {

@@ -98,7 +98,7 @@ void GameBoard::InitBoard(const LevelInfo& levelInfo) {
                                 std::to_string(levelInfo.startCellsInfo.size()) + " start cells for a board of " +
                                 std::to_string(needed));
     }
-    state_ = BoardState(levelInfo);
+    state_.Reset(levelInfo.side, levelInfo.startCellsInfo);
     finished_ = false;
     levelRotation_ = levelInfo.rotation;
     side_ = levelInfo.side;
@@ -135,7 +135,6 @@ void GameBoard::ClearBoard() {
     cellsList.clear();
     SetDraggingHex(nullptr);
     isDragging = false;
-    state_ = BoardState(1, CellList{std::nullopt});
     ResetWorldAngle(cellsContainer);
     ResetWorldAngle(cellsContainerBackground);
 }
@@ -233,8 +232,9 @@ BoardCell& GameBoard::GetBoardCell(int index) const {
 }
 
 bool GameBoard::CheckForFinish() const {
-    // What the sockets would answer one by one, asked of the state at once.
-    return state_.IsSolved();
+    // What the sockets would answer one by one, asked of the state at once; a board
+    // without sockets has nothing unsolved.
+    return cellsList.empty() || state_.IsSolved();
 }
 
 std::string GameBoard::GetSerializedGameState() const {

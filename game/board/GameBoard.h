@@ -59,7 +59,8 @@ public:
     BoardHex* draggingHex() const;
     void SetDraggingHex(BoardHex* hex);
 
-    // The state of play; a board without a level holds an empty one of side 1.
+    // The state of play: of the level InitBoard built last (a board never built holds
+    // one hole); ClearBoard keeps it for the next build to reuse.
     const BoardState& State() const { return state_; }
     // Applies a move to the state if the rules allow it (the caller then shows it).
     bool ApplyMove(const BoardMove& move) { return state_.Apply(move); }

@@ -1,6 +1,7 @@
 // BoardState: a line end joins when the neighbour in the direction it points shows a joining end back.
 #include "game/puzzle/BoardState.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -16,16 +17,31 @@ long long CellCountOf(int side) {
 
 } // namespace
 
-BoardState::BoardState(int side, CellList cells) : geometry_(side), cells_(std::move(cells)) {
+size_t BoardState::CheckedCount(int side, size_t listed) {
     // Checked before anything is built for the board, so a broken file with a huge side costs nothing.
     const long long needed = CellCountOf(side);
-    if (static_cast<long long>(cells_.size()) < needed) {
-        throw std::out_of_range(std::to_string(cells_.size()) + " cells listed for a board of " +
-                                std::to_string(needed));
+    if (static_cast<long long>(listed) < needed) {
+        throw std::out_of_range(std::to_string(listed) + " cells listed for a board of " + std::to_string(needed));
     }
-    cells_.resize(static_cast<size_t>(needed));
-    // Built once per board, column by column, so a restart does not walk the board
-    // order again for every neighbour.
+    return static_cast<size_t>(needed);
+}
+
+BoardState::BoardState(int side, CellList cells) : geometry_(side), cells_(std::move(cells)) {
+    cells_.resize(CheckedCount(side, cells_.size()));
+    BuildNeighbours();
+}
+
+void BoardState::Reset(int side, const CellList& cells) {
+    const BoardGeometry geometry(side);
+    const size_t count = CheckedCount(side, cells.size());
+    cells_.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count));
+    if (side == geometry_.Side() && neighbours_.size() == count) return;
+    geometry_ = geometry;
+    BuildNeighbours();
+}
+
+void BoardState::BuildNeighbours() {
+    // Column by column, so the board order is not walked again for every neighbour.
     std::vector<int> columnStart(static_cast<size_t>(geometry_.Width()) + 1, 0);
     for (int c = 0; c < geometry_.Width(); ++c) {
         columnStart[static_cast<size_t>(c) + 1] = columnStart[static_cast<size_t>(c)] + geometry_.ColumnHeight(c);

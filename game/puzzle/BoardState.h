@@ -29,6 +29,9 @@ public:
     BoardState(int side, CellList cells);
     // The level's start layout.
     explicit BoardState(const LevelInfo& level);
+    // Another layout, with the same checks as the constructor; the storage is kept, and
+    // the neighbour table too when the side is the same (a restart of the level).
+    void Reset(int side, const CellList& cells);
 
     const BoardGeometry& Geometry() const { return geometry_; }
     int CellCount() const { return static_cast<int>(cells_.size()); }
@@ -63,6 +66,8 @@ private:
     // The board direction an own edge points in: a tile that never turns points its
     // edges straight at the board.
     static LineDirectionType Pointing(const HexInfo& tile, LineDirectionType edge);
+    static size_t CheckedCount(int side, size_t listed);
+    void BuildNeighbours();
 
     BoardGeometry geometry_;
     CellList cells_;

@@ -90,6 +90,17 @@ TEST_F(FinishTest, SocketsAndPiecesAreNamedAfterTheirPlaces) {
     EXPECT_EQ(Piece(3).GetNode().Name(), "Hex 3") << "the empty place that came back";
 }
 
+TEST_F(FinishTest, TheBoardLightsEachPieceOnceWhenItIsBuilt) {
+    CellList cells(7, Tile({{D::Top, C::Transparent}, {D::Bottom, C::Red}}));
+    cells[1] = std::nullopt;
+    Board().updateHighLightCalls = 0;
+    Show(Level(2, cells));
+    EXPECT_EQ(Board().updateHighLightCalls, 7) << "one update per socket, holes included";
+    app.Advance(0.5);
+    EXPECT_TRUE(Lit(2, D::Top)) << "a transparent end lit by the red one above it";
+    EXPECT_EQ(LineSprite(2, D::Top), "TransparentRed");
+}
+
 TEST_F(FinishTest, EveryPieceTalksToTheBoardThatBuiltIt) {
     Show(OneTapFromSolved());
     // A second screen over the first, with a board of its own: the pointer reaches it.
