@@ -131,15 +131,15 @@ bool BoardState::EdgeJoins(int place, LineDirectionType edge) const {
 
 LineEndLight BoardState::Light(int place, LineDirectionType edge) const {
     const CellInfo* cell = At(place);
-    const HexInfo* tile = TileAt(place);
-    if (!tile || cell->educationFake || !tile->lineColors) return {};
-    const LineDirectionType pointing = Pointing(*tile, edge);
+    if (!cell || cell->educationFake || !cell->hexInfo || !cell->hexInfo->lineColors) return {};
+    const HexInfo& tile = *cell->hexInfo;
+    const LineDirectionType pointing = Pointing(tile, edge);
     const auto neighbour = Neighbour(place, pointing);
     const HexInfo* other = neighbour ? TileAt(*neighbour) : nullptr;
     if (!other) return {};
     // The join rule of EdgeJoins, with the facing colour kept for the look.
     const LineColorType facing = other->ColorFor(pointing);
-    return {LineEndsJoin(tile->lineColors->Find(edge).value_or(LineColorType::NoColor), facing), facing};
+    return {LineEndsJoin(tile.lineColors->Find(edge).value_or(LineColorType::NoColor), facing), facing};
 }
 
 bool BoardState::IsCellSolved(int place) const {
