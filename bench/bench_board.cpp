@@ -83,7 +83,7 @@ void BM_TurnLighting(benchmark::State& state) {
     long turns = 0;
     board.updateHighLightCalls = 0;
     for (auto _ : state) {
-        middle.cellInfo->hexInfo->RotateNext();
+        board.ApplyMove(BoardMove::Turn(45));
         middle.OnHexRotationFinished();
         ++turns;
         state.PauseTiming();

@@ -1,6 +1,8 @@
 // BoardCell: a drop swaps the dragged piece with the socket's own, each into the other's socket.
 #include "game/board/BoardCell.h"
 
+#include <string>
+
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/NodeTweens.h"
@@ -18,8 +20,8 @@ BoardCell* BoardCell::Neighbour(LineDirectionType direction) const {
     return slot < neighbours.size() ? neighbours[slot] : nullptr;
 }
 
-void BoardCell::Init(CellInfo* ci) {
-    cellInfo = ci;
+void BoardCell::Init(const CellInfo* ci) {
+    cellInfo = ci ? std::optional<CellInfo>(*ci) : std::nullopt;
     if (ci) {
         if (boardHex) boardHex->initHex(ci);
         return;
@@ -29,67 +31,52 @@ void BoardCell::Init(CellInfo* ci) {
     if (boardHex) boardHex->GetNode().SetActive(false);
 }
 
-bool BoardCell::isSolved() const {
-    if (boardHex && boardHex->cellInfo && boardHex->cellInfo->hexInfo) return boardHex->CheckCellSolved();
-    return true;
-}
+bool BoardCell::isSolved() const { return !board || board->State().IsCellSolved(cellIndex); }
 
-bool BoardCell::CheckFixedOrHint() const {
-    if (boardHex && (!boardHex->cellInfo || (boardHex->cellInfo->hexInfo && boardHex->cellInfo->hexInfo->fixed))) {
-        return true;
-    }
-    return GameBoard::Links().gameView->hintMode();
-}
-
-bool BoardCell::CheckForRotateNoMove() const {
-    return boardHex && boardHex->cellInfo && boardHex->cellInfo->hexInfo &&
-           boardHex->cellInfo->hexInfo->rotationType == RotationType::RotateNoMove;
-}
-
-void BoardCell::CheckAndSetParentForCurHex() {
-    BoardHex* dragged = BoardHex::draggingHex();
-    if (!dragged) return;
-    engine::Node* fromNode = dragged->GetNode().Parent();
-    BoardCell* from = fromNode ? fromNode->GetComponent<BoardCell>() : nullptr;
+void BoardCell::CheckAndSetParentForCurHex(BoardCell& from) {
     BoardHex* mine = boardHex;
-    if (!mine || !from || !from->boardHex) return;
+    if (!mine) return;
     engine::Node& node = mine->GetNode();
     // Keeps where it is on screen and slides over into the other socket.
     const engine::Vec2 world = node.WorldPosition();
-    node.SetParent(from->GetNode());
+    node.SetParent(from.GetNode());
     node.SetWorldPosition(world);
-    from->boardHex = mine;
+    from.boardHex = mine;
+    mine->MovedTo(from);
     engine::ui::MoveTo(node, {0, 0}, kSlideSeconds);
     mine->UpdateHighLight();
     mine->CheckNeighboursHighLight();
     if (mine->highlight) mine->highlight->GetNode().SetActive(false);
 }
 
-void BoardCell::SetParentForAnotherHex() {
-    BoardHex* dragged = BoardHex::draggingHex();
-    if (!dragged) return;
-    engine::Node& node = dragged->GetNode();
+void BoardCell::SetParentForAnotherHex(BoardHex& dragged) {
+    engine::Node& node = dragged.GetNode();
     node.SetParent(GetNode());
     node.Rect().anchoredPosition = {0, 0};
-    boardHex = dragged;
-    BoardHex::SetDraggingHex(nullptr);
-    dragged->UpdateHighLight();
-    dragged->CheckNeighboursHighLight();
+    boardHex = &dragged;
+    dragged.MovedTo(*this);
+    board->SetDraggingHex(nullptr);
+    dragged.UpdateHighLight();
+    dragged.CheckNeighboursHighLight();
 }
 
 void BoardCell::OnDrop(engine::PointerEventData&) {
-    if (CheckFixedOrHint()) {
+    if (!board) return;
+    auto refuse = [this] {
         // The frame the drag switched on over this socket's piece goes off with the refusal.
         if (boardHex && boardHex->highlight) boardHex->highlight->GetNode().SetActive(false);
+    };
+    // No drop is taken while the player is choosing a piece for a hint.
+    if (board->GameView().hintMode()) return refuse();
+    BoardHex* dragged = board->draggingHex();
+    if (!dragged) {
+        if (board->State().CanDropOn(cellIndex)) board->ReportIfFinished();
         return;
     }
-    if (BoardHex::draggingHex()) {
-        if (CheckForRotateNoMove()) return;
-        GetNode().SetAsLastSibling();
-        CheckAndSetParentForCurHex();
-        SetParentForAnotherHex();
-    }
-    if (GameBoard* board = GameBoard::inst(); board && board->CheckForFinish()) {
-        GameBoard::Links().gameView->FinishGame();
-    }
+    BoardCell* from = dragged->Socket();
+    if (!from || !board->ApplyMove(BoardMove::Swap(from->cellIndex, cellIndex))) return refuse();
+    GetNode().SetAsLastSibling();
+    CheckAndSetParentForCurHex(*from);
+    SetParentForAnotherHex(*dragged);
+    board->ReportIfFinished();
 }

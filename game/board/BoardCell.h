@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "engine/core/Component.h"
 #include "engine/ui/PointerHandlers.h"
@@ -12,14 +13,18 @@ class Image;
 }
 
 class BoardHex;
+class GameBoard;
 
+// Made and named by the board ("Cell <place>"), which also hands it itself: the socket
+// asks the board's state whether it takes a drop and has the board apply it.
 class BoardCell : public engine::Component, public engine::IDropHandler {
 public:
+    GameBoard* board = nullptr;           // the board that built the socket
     engine::Image* background = nullptr;  // on the socket's own node
     // The piece now in the socket: the template's own at first, exchanged by drops and hint swaps.
     BoardHex* boardHex = nullptr;
     // The record the socket was filled with; absent for a hole. Pieces move, this stays.
-    CellInfo* cellInfo = nullptr;
+    std::optional<CellInfo> cellInfo;
     int cellColumn = 0;
     int cellRow = 0;
     int cellIndex = 0;
@@ -28,13 +33,13 @@ public:
 
     BoardCell* Neighbour(LineDirectionType direction) const;
 
-    void Init(CellInfo* ci);
+    // `ci` is the state's record of this place (null for a hole).
+    void Init(const CellInfo* ci);
     bool isSolved() const;
-    // The socket takes no drop: a hole, a fixed tile, or hint mode.
-    bool CheckFixedOrHint() const;
-    bool CheckForRotateNoMove() const;
-    void CheckAndSetParentForCurHex();
-    void SetParentForAnotherHex();
+    // Moves this socket's piece into the socket the dragged piece came from.
+    void CheckAndSetParentForCurHex(BoardCell& from);
+    // Puts the dragged piece into this socket.
+    void SetParentForAnotherHex(BoardHex& dragged);
 
     void OnDrop(engine::PointerEventData& data) override;
 };

@@ -2,6 +2,7 @@
 #include "game/board/BoardHex.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/Node.h"
 #include "engine/platform/Random.h"
@@ -11,7 +12,8 @@
 #include "engine/ui/NodeTweens.h"
 #include "game/board/BoardCell.h"
 #include "game/board/GameBoard.h"
-#include "game/puzzle/LineJoin.h"
+#include "game/puzzle/BoardState.h"
+#include "game/shell/SoundLink.h"
 
 namespace {
 
@@ -21,24 +23,15 @@ constexpr float kHighlightScale = 1.05f;
 
 size_t Slot(LineDirectionType d) { return static_cast<size_t>(d); }
 
-// The board direction an own edge points in: a tile that never turns points its edges
-// straight at the board.
-LineDirectionType Pointing(const HexInfo& tile, LineDirectionType edge) {
-    return tile.rotationType == RotationType::NoRotate ? edge : tile.GetRotatedDirection(edge);
-}
-
-const HexInfo* TileOf(const BoardCell* cell) {
-    if (!cell || !cell->boardHex || !cell->boardHex->cellInfo || !cell->boardHex->cellInfo->hexInfo) return nullptr;
-    return &*cell->boardHex->cellInfo->hexInfo;
-}
-
-void Play(SoundType sound) { GameBoard::Links().audio->PlaySound(sound, false); }
-
 } // namespace
+
+void BoardHex::Play(SoundType sound) const {
+    if (board) board->Sound().PlaySound(sound, false);
+}
 
 // --- set-up and look
 
-void BoardHex::initHex(CellInfo* ci) {
+void BoardHex::initHex(const CellInfo* ci) {
     ClearLines();
     cellInfo = ci;
     if (highlight) {
@@ -74,7 +67,8 @@ void BoardHex::initHex(CellInfo* ci) {
         }
     }
     SetupLines();
-    UpdateHighLight();
+    // No lighting yet: the board lights every piece once, when all of them stand in
+    // their places (CheckAllForHighlight), from a state that already knows them all.
 }
 
 void BoardHex::SetupLines() {
@@ -141,18 +135,15 @@ void BoardHex::RotateToAngle(float angle, bool tween) {
 void BoardHex::OnHexRotationFinished() {
     UpdateHighLight();
     CheckNeighboursHighLight();
-    if (CheckCellSolved()) {
-        if (GameBoard* board = GameBoard::inst(); board && board->CheckForFinish()) {
-            GameBoard::Links().gameView->FinishGame();
-        }
-    }
+    if (board && CheckCellSolved()) board->ReportIfFinished();
     engine::Tween::DelayedCall(Lifetime(), RotationUnlockDelay, [this] { iAmRotating = false; });
 }
 
-void BoardHex::TurnOneStep() {
-    Tile()->RotateNext();
+bool BoardHex::TurnOneStep() {
+    if (!board || !board->ApplyMove(BoardMove::Turn(Place()))) return false;
     RotateToAngle(-60, true);
     Play(SoundType::HexDrag);
+    return true;
 }
 
 engine::Routine BoardHex::OnTouchDown() {
@@ -161,8 +152,7 @@ engine::Routine BoardHex::OnTouchDown() {
         const engine::EventSystem* events = engine::EventSystem::Current();
         if (!events || events->TouchCount() != 1) co_return;
         co_await engine::Wait(HoldStepSeconds);
-        if (!Tile()) co_return;
-        TurnOneStep();
+        if (!TurnOneStep()) co_return;
     }
 }
 
@@ -172,18 +162,20 @@ void BoardHex::StopTouchDown() {
 }
 
 void BoardHex::OnClick() {
-    IGameViewLink& view = *GameBoard::Links().gameView;
+    if (!board) return;
+    IGameViewLink& view = board->GameView();
     view.SetUserMakedFirstTurn();
     view.ResetHighlightTimer();
     if (view.hintMode()) {
         UseHint();
         return;
     }
-    const HexInfo* tile = Tile();
-    if (tile && tile->rotationType != RotationType::NoRotate && !tile->fixed && !iAmRotating) TurnOneStep();
+    if (!iAmRotating) TurnOneStep();
 }
 
-void BoardHex::UseHint() { GameBoard::Links().hint->UseHint(*this); }
+void BoardHex::UseHint() {
+    if (board) board->Hint().UseHint(*this);
+}
 
 // --- dragging
 
@@ -192,10 +184,7 @@ void BoardHex::SetZoom(bool enlarge) {
     engine::ui::ScaleTo(GetNode(), scale, ZoomSeconds);
 }
 
-bool BoardHex::CantDrag() const {
-    const HexInfo* tile = Tile();
-    return !tile || tile->rotationType == RotationType::RotateNoMove || tile->fixed;
-}
+bool BoardHex::CantDrag() const { return !board || !board->State().CanDrag(Place()); }
 
 bool BoardHex::CheckForNull() const { return !Tile(); }
 
@@ -210,68 +199,52 @@ BoardCell* BoardHex::Socket() const {
     return parent ? parent->GetComponent<BoardCell>() : nullptr;
 }
 
+int BoardHex::Place() const {
+    const BoardCell* socket = Socket();
+    return socket ? socket->cellIndex : -1;
+}
+
+void BoardHex::MovedTo(BoardCell& socket) {
+    if (board) cellInfo = board->State().At(socket.cellIndex);
+    GetNode().SetName("Hex " + std::to_string(socket.cellIndex));
+}
+
 bool BoardHex::CheckCellSolved() const {
-    if (!Socket()) return false;
-    if (!cellInfo || cellInfo->educationFake) return true;
-    const HexInfo* tile = Tile();
-    if (!tile || !tile->lineColors) return true;
-    for (const auto& [edge, color] : *tile->lineColors) {
-        (void)color;
-        if (!CheckCrystallHighlighted(edge)) return false;
-    }
-    return true;
+    const int place = Place();
+    return board && place >= 0 && board->State().IsCellSolved(place);
 }
 
 bool BoardHex::CheckCrystallHighlighted(LineDirectionType ldt) const {
-    const HexInfo* tile = Tile();
-    const BoardCell* socket = Socket();
-    if (!tile || !socket) return false;
-    const LineColorType own =
-        tile->lineColors ? tile->lineColors->Find(ldt).value_or(LineColorType::NoColor) : LineColorType::NoColor;
-    const LineDirectionType k = Pointing(*tile, ldt);
-    const HexInfo* other = TileOf(socket->Neighbour(k));
-    if (!other) return false;
-    return LineEndsJoin(own, other->ColorFor(k));
+    const int place = Place();
+    return board && place >= 0 && board->State().EdgeJoins(place, ldt);
 }
 
 // --- lighting
 
 void BoardHex::ShowPlain(LineDirectionType edge, LineColorType color) {
-    if (const std::string* look = sprites->Plain(color)) {
-        AnimateCrystallHighlight(edge, LineColorType::NoColor, *look, false, false);
-    }
+    const std::string* look = sprites->Plain(color);
+    AnimateCrystallHighlight(edge, LineColorType::NoColor, look ? *look : std::string(), false, false);
 }
 
 void BoardHex::UpdateHighLight() {
-    if (GameBoard* board = GameBoard::inst()) ++board->updateHighLightCalls;
-    const BoardCell* socket = Socket();
-    if (!cellInfo || !socket || !cellInfo->hexInfo || cellInfo->educationFake) return;
+    if (!board) return;
+    ++board->updateHighLightCalls;
+    const int place = Place();
+    if (!cellInfo || place < 0 || !cellInfo->hexInfo || cellInfo->educationFake) return;
     const HexInfo& tile = *cellInfo->hexInfo;
     if (!tile.lineColors) return;
+    const BoardState& state = board->State();
     for (const auto& [edge, own] : *tile.lineColors) {
-        const LineDirectionType k = Pointing(tile, edge);
-        const HexInfo* other = TileOf(socket->Neighbour(k));
-        if (!other) {
+        const LineEndLight light = state.Light(place, edge);
+        if (!light.lit) {
             ShowPlain(edge, own);
-            continue;
-        }
-        const LineColorType facing = other->ColorFor(k);
-        if (own != LineColorType::Transparent) {
+        } else if (own != LineColorType::Transparent) {
             const std::string* lit = sprites->Light(own);
-            if ((facing == own || facing == LineColorType::Transparent) && lit) {
-                AnimateCrystallHighlight(edge, LineColorType::NoColor, *lit, true, false);
-            } else {
-                ShowPlain(edge, own);
-            }
-            continue;
-        }
-        if (facing == LineColorType::Transparent) {
-            ShowPlain(edge, own);
-        } else if (const std::string* litBy = sprites->TransparentLitBy(facing)) {
-            // Forced: a lit transparent end follows its neighbour's colour even while it stays lit.
-            AnimateCrystallHighlight(edge, LineColorType::NoColor, *litBy, true, true);
+            AnimateCrystallHighlight(edge, LineColorType::NoColor, lit ? *lit : std::string(), true, false);
         } else {
-            ShowPlain(edge, own);
+            // Forced: a lit transparent end follows its neighbour's colour even while it stays lit.
+            const std::string* litBy = sprites->TransparentLitBy(light.facing);
+            AnimateCrystallHighlight(edge, LineColorType::NoColor, litBy ? *litBy : std::string(), true, true);
         }
     }
 }
@@ -292,7 +265,8 @@ void BoardHex::AnimateCrystallHighlight(LineDirectionType ldt, LineColorType, co
     crystalStates[slot] = newState;
     engine::Image* line = lineImages[slot];
     engine::Image* fake = fakeImages[slot];
-    if (!line || !fake) return;
+    // A colour without a look (a broken file's NoColor end) keeps what it shows.
+    if (!line || !fake || current_color.empty()) return;
     fake->GetNode().SetActive(true);
     fake->sprite = current_color;
     fake->color = TransparentColor;
@@ -317,28 +291,26 @@ engine::Image* BoardHex::getFieldByType(std::string_view fieldName) const {
 // --- pointer and drag events
 
 void BoardHex::OnPointerDown(engine::PointerEventData&) {
-    const HexInfo* tile = Tile();
-    if (!tile || tile->fixed || iAmRotating) return;
-    if (tile->rotationType != RotationType::NoRotate) {
+    if (!board || iAmRotating) return;
+    const int place = Place();
+    if (board->State().CanTurn(place)) {
         StopTouchDown();
         touchDown_ = StartRoutine(OnTouchDown());
-    } else {
-        Play(SoundType::HexDrag);
+    } else if (board->State().CanDrag(place)) {
+        Play(SoundType::HexDrag);  // a tile that only moves is picked up
     }
 }
 
 void BoardHex::OnPointerUp(engine::PointerEventData&) { StopTouchDown(); }
 
 void BoardHex::OnPointerEnter(engine::PointerEventData&) {
-    const GameBoard* board = GameBoard::inst();
-    if (!board || !board->isDragging || !draggingHex()) return;
-    const HexInfo* tile = Tile();
-    if (CheckForNull() || (!tile->fixed && tile->rotationType != RotationType::RotateNoMove)) SetHighlight(true);
+    if (!board || !board->isDragging || !board->draggingHex()) return;
+    // Marks a place where the dragged piece can go.
+    if (board->State().CanDropOn(Place())) SetHighlight(true);
 }
 
 void BoardHex::OnPointerExit(engine::PointerEventData&) {
     StopTouchDown();
-    const GameBoard* board = GameBoard::inst();
     if (board && board->isDragging) SetHighlight(false);
 }
 
@@ -347,8 +319,8 @@ void BoardHex::OnPointerClick(engine::PointerEventData&) { OnClick(); }
 void BoardHex::OnBeginDrag(engine::PointerEventData&) {
     dragAccepted_ = !CantDrag();
     if (!dragAccepted_) return;
-    if (GameBoard* board = GameBoard::inst()) board->isDragging = true;
-    SetDraggingHex(this);
+    board->isDragging = true;
+    board->SetDraggingHex(this);
     engine::Node& node = GetNode();
     if (engine::Node* socket = node.Parent()) socket->SetAsLastSibling();
     StartDragPosition = node.WorldPosition();
@@ -360,7 +332,7 @@ void BoardHex::OnBeginDrag(engine::PointerEventData&) {
 
 void BoardHex::OnDrag(engine::PointerEventData& data) {
     if (!dragAccepted_) return;
-    if (GameBoard::Links().gameView->hintMode() || CantDrag()) return;
+    if (board->GameView().hintMode() || CantDrag()) return;
     GetNode().SetWorldPosition(data.position);
 }
 
@@ -370,14 +342,14 @@ void BoardHex::OnEndDrag(engine::PointerEventData&) {
     engine::Node& node = GetNode();
     if (StartDragParent.Is(node.Parent())) {
         node.SetWorldPosition(StartDragPosition);
-    } else if (const HexInfo* tile = Tile(); tile && tile->rotationType != RotationType::RotateNoMove && !tile->fixed) {
+    } else if (!CantDrag()) {
         Play(SoundType::HexDrop);
     }
-    IGameViewLink& view = *GameBoard::Links().gameView;
+    IGameViewLink& view = board->GameView();
     view.SetUserMakedFirstTurn();
     view.ResetHighlightTimer();
     if (background) background->raycastTarget = true;
     SetZoom(false);
-    if (GameBoard* board = GameBoard::inst()) board->isDragging = false;
-    SetDraggingHex(nullptr);
+    board->isDragging = false;
+    board->SetDraggingHex(nullptr);
 }

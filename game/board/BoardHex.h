@@ -12,6 +12,7 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/WeakRef.h"
 #include "game/board/HexSprites.h"
+#include "game/shell/SoundType.h"
 #include "game/puzzle/CellInfo.h"
 
 namespace engine {
@@ -20,10 +21,12 @@ class Node;
 } // namespace engine
 
 class BoardCell;
+class GameBoard;
 
 // Every socket holds exactly one piece; a hole's piece is inactive. The piece shows
-// the record it holds (`cellInfo`, a record of the level's start layout, which is the
-// live state of the tile: turning changes its currentRotation in place).
+// the record of the place it stands in (`cellInfo`, the board state's record, which
+// the piece never changes: a tap asks the board to turn the tile and then shows the
+// turn). The board that built it names it "Hex <place>" and renames it when it moves.
 //
 // Line images: one per own edge, named after the edge and turned to point at it, with
 // an overlay "Fake" + edge name for cross-fades. They hang under the piece, so the
@@ -51,6 +54,8 @@ public:
     static constexpr float speed = 10;      // world units per second of a hint swap
     static constexpr engine::Color TransparentColor{1, 1, 1, 0};
 
+    GameBoard* board = nullptr;  // the board that built the piece
+
     // --- set up by the socket template
     engine::Image* background = nullptr;  // on the piece's own node
     engine::Image* shadow = nullptr;      // for the finish panel
@@ -61,17 +66,13 @@ public:
     std::shared_ptr<const HexSprites> sprites = HexSprites::Default();
 
     // --- state
-    CellInfo* cellInfo = nullptr;         // absent for a hole
+    const CellInfo* cellInfo = nullptr;   // absent for a hole
     std::array<bool, 8> crystalStates{};  // by own edge: shown lit
     engine::Vec2 StartDragPosition{};
     engine::WeakRef<engine::Node> StartDragParent;
 
-    // The piece whose drag is under way, or null.
-    static BoardHex* draggingHex() { return draggingHex_.Get(); }
-    static void SetDraggingHex(BoardHex* hex) { draggingHex_ = hex; }
-
     // --- set-up and look
-    void initHex(CellInfo* ci);
+    void initHex(const CellInfo* ci);
     void SetupLines();
     void ClearLines();
     void SetRandomHexColor();
@@ -106,6 +107,10 @@ public:
     engine::Image* getFieldByType(std::string_view fieldName) const;
     // The socket this piece hangs under, or null (during a hint swap).
     BoardCell* Socket() const;
+    // Board index of the socket it hangs under; -1 when it hangs under none.
+    int Place() const;
+    // After a move put it into `socket`: it shows the state's record of that place, under its name.
+    void MovedTo(BoardCell& socket);
 
     // --- pointer and drag events
     void OnPointerDown(engine::PointerEventData& data) override;
@@ -119,13 +124,12 @@ public:
 
 private:
     const HexInfo* Tile() const { return cellInfo && cellInfo->hexInfo ? &*cellInfo->hexInfo : nullptr; }
-    HexInfo* Tile() { return cellInfo && cellInfo->hexInfo ? &*cellInfo->hexInfo : nullptr; }
-    void TurnOneStep();
+    // Asks the board to turn the tile one step and shows the turn; false when refused.
+    bool TurnOneStep();
+    void Play(SoundType sound) const;
     void StopTouchDown();
     void SetHighlight(bool on);
     void ShowPlain(LineDirectionType edge, LineColorType color);
-
-    static inline engine::WeakRef<BoardHex> draggingHex_;
 
     engine::RoutineHandle touchDown_;
     bool iAmRotating = false;

@@ -1,41 +1,22 @@
 // BoardLinks: the stand-ins log or play what the later parts of the game will do.
 #include "game/board/BoardLinks.h"
 
-#include <string>
+#include <memory>
 
-#include "engine/audio/SoundPlayer.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
+#include "game/shell/SoundLink.h"
 
-BoardLinks WithBoardStandIns(BoardLinks links) {
-    static GameViewStandIn gameView;
-    static SoundPlayerStandIn audio;
-    static HintStandIn hint;
-    if (!links.gameView) links.gameView = &gameView;
-    if (!links.audio) links.audio = &audio;
-    if (!links.hint) links.hint = &hint;
-    return links;
+void RegisterBoardStandIns(engine::Services& services) {
+    services.SetIfAbsent<IGameViewLink>([] { return std::make_shared<GameViewStandIn>(); });
+    services.SetIfAbsent<IHintLink>([] { return std::make_shared<HintStandIn>(); });
+    services.SetIfAbsent<ISoundLink>([] { return std::make_shared<SoundPlayerStandIn>(); });
 }
 
 void GameViewStandIn::FinishGame() {
-    if (finishCalls++ == 0) engine::Log::Info("Level solved");
+    ++finishCalls;
+    engine::Log::Info("Level solved");
     if (onFinish) onFinish();
-}
-
-SoundPlayerStandIn::SoundPlayerStandIn() : player_(std::make_unique<engine::SoundPlayer>()) {}
-
-SoundPlayerStandIn::~SoundPlayerStandIn() = default;
-
-void SoundPlayerStandIn::PlaySound(SoundType sound, bool forced) {
-    const auto clip = SoundClipName(sound);
-    if (clip.empty()) {
-        engine::Log::Error("No clip for sound number " + std::to_string(static_cast<int>(sound)));
-        return;
-    }
-    if (forced) {
-        player_->PlayForced(clip);
-    } else {
-        player_->Play(clip);
-    }
 }
 
 void HintStandIn::UseHint(BoardHex&) {

@@ -1,16 +1,17 @@
-// BoardLinks: what the board, its sockets and pieces ask of level play, sound and hints, with stand-ins.
+// BoardLinks: what the board, its sockets and pieces ask of level play and hints, with stand-ins.
 #pragma once
 
 #include <functional>
-#include <memory>
-
-#include "game/shell/SoundType.h"
 
 namespace engine {
-class SoundPlayer;
+class Services;
 }
 
 class BoardHex;
+
+// Hand-overs of the scene, like those of game/shell/ShellLinks.h: the board looks them
+// up as `scene.Services().Find<IGameViewLink>()`; sounds go through ISoundLink
+// (game/shell/SoundLink.h).
 
 // The level play controller (GameView) as the board sees it.
 class IGameViewLink {
@@ -22,16 +23,8 @@ public:
     virtual void SetUserMakedFirstTurn() = 0;
     // Restarts the idle countdown of the hint button's highlight.
     virtual void ResetHighlightTimer() = 0;
-    // The board is solved. May come more than once for one play (a drop and a turn
-    // that ends after it); the controller acts on the first.
+    // The board is solved; the board calls it once per play (per InitBoard).
     virtual void FinishGame() = 0;
-};
-
-// AudioController::PlaySound(sound, forced).
-class ISoundLink {
-public:
-    virtual ~ISoundLink() = default;
-    virtual void PlaySound(SoundType sound, bool forced) = 0;
 };
 
 // The hint on a piece: a tap on a piece while hint mode is armed.
@@ -41,18 +34,13 @@ public:
     virtual void UseHint(BoardHex& hex) = 0;
 };
 
-struct BoardLinks {
-    IGameViewLink* gameView = nullptr;
-    ISoundLink* audio = nullptr;
-    IHintLink* hint = nullptr;
-};
-
-// Any link left empty is filled with its stand-in (shared, process-wide ones).
-BoardLinks WithBoardStandIns(BoardLinks links);
+// Gives the scene today's stand-in for each of the board's hand-overs (these two and
+// ISoundLink) it has none for yet; what a test or a real implementation set stays.
+void RegisterBoardStandIns(engine::Services& services);
 
 // --- stand-ins until level play, the audio controller and hints exist
 
-// Plain flags, and FinishGame logs "Level solved" once and runs onFinish each time.
+// Plain flags; FinishGame logs "Level solved", counts and runs onFinish.
 class GameViewStandIn : public IGameViewLink {
 public:
     bool hintModeValue = false;
@@ -64,17 +52,6 @@ public:
     void SetUserMakedFirstTurn() override { userMakedFirstTurn = true; }
     void ResetHighlightTimer() override {}
     void FinishGame() override;
-};
-
-// Plays the clip named after the sound on an engine sound player, at full volume.
-class SoundPlayerStandIn : public ISoundLink {
-public:
-    SoundPlayerStandIn();
-    ~SoundPlayerStandIn() override;
-    void PlaySound(SoundType sound, bool forced) override;
-
-private:
-    std::unique_ptr<engine::SoundPlayer> player_;
 };
 
 // Logs that hints are not in this build.

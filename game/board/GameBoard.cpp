@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "game/board/BoardCell.h"
@@ -15,6 +16,7 @@
 #include "game/board/SpriteAspect.h"
 #include "game/puzzle/JsonWriter.h"
 #include "game/shell/ApplicationController.h"
+#include "game/shell/SoundLink.h"
 
 namespace {
 
@@ -37,16 +39,36 @@ bool IsOddMultipleOf30(float degrees) {
     return std::fmod(degrees, 30.0f) == 0 && std::fmod(degrees, 60.0f) != 0;
 }
 
-GameBoard::GameBoard() : links_(WithBoardStandIns({})) {
+GameBoard::GameBoard() : state_(1, CellList{std::nullopt}) {
     CellSocketPrefab = [sprites = HexSprites::Default()](engine::Node& parent) -> BoardCell& {
         return BuildCellSocket(parent, sprites);
     };
 }
 
-const BoardLinks& GameBoard::Links() {
-    static const BoardLinks standIns = WithBoardStandIns({});
-    const GameBoard* board = inst();
-    return board ? board->links_ : standIns;
+template <typename I>
+I& GameBoard::Link() const {
+    engine::Services& services = GetScene().Services();
+    if (I* found = services.Find<I>()) return *found;
+    RegisterBoardStandIns(services);
+    return *services.Find<I>();
+}
+
+BoardHex* GameBoard::draggingHex() const { return draggingHex_.Get(); }
+
+void GameBoard::SetDraggingHex(BoardHex* hex) { draggingHex_ = hex; }
+
+IGameViewLink& GameBoard::GameView() const { return Link<IGameViewLink>(); }
+
+ISoundLink& GameBoard::Sound() const { return Link<ISoundLink>(); }
+
+IHintLink& GameBoard::Hint() const { return Link<IHintLink>(); }
+
+void GameBoard::ReportIfFinished() {
+    // A drop and a turn may both end on the solved board (the turn's check comes
+    // 0.225 s after its tap); level play hears of it once.
+    if (finished_ || !CheckForFinish()) return;
+    finished_ = true;
+    GameView().FinishGame();
 }
 
 void GameBoard::Awake() {
@@ -65,7 +87,7 @@ void GameBoard::SetScale() {
     GetNode().Rect().scale = {a, a};
 }
 
-void GameBoard::InitBoard(LevelInfo& levelInfo) {
+void GameBoard::InitBoard(const LevelInfo& levelInfo) {
     if (levelInfo.side < 1) {
         throw std::invalid_argument("level " + levelInfo.fileName + " has a board side of " +
                                     std::to_string(levelInfo.side) + "; it needs at least 1");
@@ -80,6 +102,8 @@ void GameBoard::InitBoard(LevelInfo& levelInfo) {
                                 std::to_string(levelInfo.startCellsInfo.size()) + " start cells for a board of " +
                                 std::to_string(needed));
     }
+    state_.Reset(levelInfo.side, levelInfo.startCellsInfo);
+    finished_ = false;
     levelRotation_ = levelInfo.rotation;
     side_ = levelInfo.side;
     ResizeIfRotated();
@@ -90,6 +114,8 @@ void GameBoard::InitBoard(LevelInfo& levelInfo) {
         for (int r = 0; r < GetColumnHeigth(c, side); ++r) {
             BoardCell& cell = CreateCellSocket(c, r, side, static_cast<float>(levelInfo.rotation));
             cell.cellIndex = index++;
+            cell.GetNode().SetName("Cell " + std::to_string(cell.cellIndex));
+            if (cell.boardHex) cell.boardHex->GetNode().SetName("Hex " + std::to_string(cell.cellIndex));
             column.push_back(&cell);
             cellsList.push_back(&cell);
         }
@@ -111,6 +137,8 @@ void GameBoard::ClearBoard() {
     }
     boardCells.clear();
     cellsList.clear();
+    SetDraggingHex(nullptr);
+    isDragging = false;
     ResetWorldAngle(cellsContainer);
     ResetWorldAngle(cellsContainerBackground);
 }
@@ -141,6 +169,8 @@ float GameBoard::SocketHeightToWidth(const std::string& sprite) {
 BoardCell& GameBoard::CreateCellSocket(int col, int cel, int side, float rotation) {
     if (!cellsContainer) throw std::logic_error("the board has no cellsContainer to put sockets in");
     BoardCell& cell = CellSocketPrefab(*cellsContainer);
+    cell.board = this;
+    if (cell.boardHex) cell.boardHex->board = this;
     cell.cellColumn = col;
     cell.cellRow = cel;
     engine::Node& node = cell.GetNode();
@@ -163,16 +193,14 @@ BoardCell& GameBoard::CreateCellSocket(int col, int cel, int side, float rotatio
     return cell;
 }
 
-void GameBoard::FillByLevel(LevelInfo& levelInfo) {
+void GameBoard::FillByLevel(const LevelInfo& levelInfo) {
     if (levelInfo.startCellsInfo.size() < cellsList.size()) {
         throw std::out_of_range("level " + levelInfo.fileName + " lists " +
                                 std::to_string(levelInfo.startCellsInfo.size()) + " start cells for a board of " +
                                 std::to_string(cellsList.size()));
     }
-    for (size_t j = 0; j < cellsList.size(); ++j) {
-        auto& entry = levelInfo.startCellsInfo[j];
-        cellsList[j]->Init(entry ? &*entry : nullptr);
-    }
+    // The pieces show the state's records, which are the level's start.
+    for (size_t j = 0; j < cellsList.size(); ++j) cellsList[j]->Init(state_.At(static_cast<int>(j)));
 }
 
 void GameBoard::FillNeighbours(const LevelInfo& levelInfo) {
@@ -208,23 +236,13 @@ BoardCell& GameBoard::GetBoardCell(int index) const {
 }
 
 bool GameBoard::CheckForFinish() const {
-    for (const BoardCell* cell : cellsList) {
-        if (!cell->isSolved()) return false;
-    }
-    return true;
+    // What the sockets would answer one by one, asked of the state at once; a board
+    // without sockets has nothing unsolved.
+    return cellsList.empty() || state_.IsSolved();
 }
 
 std::string GameBoard::GetSerializedGameState() const {
-    CellList cells;
-    cells.reserve(cellsList.size());
-    for (const BoardCell* cell : cellsList) {
-        if (!cell->cellInfo) {
-            cells.emplace_back(std::nullopt);  // a hole
-        } else if (cell->boardHex && cell->boardHex->cellInfo) {
-            cells.emplace_back(*cell->boardHex->cellInfo);
-        } else {
-            cells.emplace_back(CellInfo{});  // its piece is gone: an empty place
-        }
-    }
-    return JsonWriter::WriteCells(cells);
+    // The state is where every tile stands now, with its turn; a hole is null.
+    if (cellsList.empty()) return JsonWriter::WriteCells(CellList{});
+    return JsonWriter::WriteCells(state_.Cells());
 }

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/WeakRef.h"
 #include "game/board/BoardLinks.h"
 #include "game/puzzle/BoardGeometry.h"
+#include "game/puzzle/BoardState.h"
 #include "game/puzzle/LevelInfo.h"
 #include "game/shell/Singleton.h"
 
@@ -17,6 +19,8 @@ class Node;
 } // namespace engine
 
 class BoardCell;
+class BoardHex;
+class ISoundLink;
 
 // Scene data, set by whoever builds the level screen:
 //   background               the board's backdrop image; the width of its (fixed-size)
@@ -26,7 +30,13 @@ class BoardCell;
 //   cellsContainerBackground a fixed-size node hanging first under cellsContainer,
 //                            turned back against the rotation
 //   CellSocketPrefab         makes one socket under a parent (BuildCellSocket)
-// The records given to InitBoard are the live state of the pieces and must outlive them.
+//
+// The board keeps the state of play (a BoardState, the rules' one home) and hands its
+// sockets and pieces what they need when it builds them: itself, for the state, the
+// scene's hand-overs and the moves. A piece or socket asks the board to apply a move and
+// then shows what the state says; nothing of the rules is decided on screen. Sockets
+// are named "Cell <place>" in board order, pieces "Hex <place>" after the place they
+// stand in now.
 class GameBoard : public Singleton<GameBoard> {
 public:
     static constexpr float ROT_MULT = 0.9f;
@@ -45,19 +55,32 @@ public:
 
     GameBoard();
 
-    void SetLinks(BoardLinks links) { links_ = WithBoardStandIns(links); }
-    // The links of the scene's board (its stand-ins when there is no board).
-    static const BoardLinks& Links();
+    // The piece whose drag is under way, or null.
+    BoardHex* draggingHex() const;
+    void SetDraggingHex(BoardHex* hex);
+
+    // The state of play: of the level InitBoard built last (a board never built holds
+    // one hole); ClearBoard keeps it for the next build to reuse.
+    const BoardState& State() const { return state_; }
+    // Applies a move to the state if the rules allow it (the caller then shows it).
+    bool ApplyMove(const BoardMove& move) { return state_.Apply(move); }
+    // After a move: when the board is solved, level play hears of it, once per play.
+    void ReportIfFinished();
+
+    // The scene's hand-overs; a board in a scene that registered none uses today's stand-ins.
+    IGameViewLink& GameView() const;
+    ISoundLink& Sound() const;
+    IHintLink& Hint() const;
 
     void SetScale();
     // Throws when the level cannot be built (a side below 1, a start list shorter than
-    // the board); the sockets made so far stay until the next InitBoard.
-    void InitBoard(LevelInfo& levelInfo);
+    // the board); the board is left empty then.
+    void InitBoard(const LevelInfo& levelInfo);
     void ClearBoard();
     void ResizeIfRotated();
     bool IsResized() const { return resized; }
     BoardCell& CreateCellSocket(int col, int cel, int side, float rotation);
-    void FillByLevel(LevelInfo& levelInfo);
+    void FillByLevel(const LevelInfo& levelInfo);
     void FillNeighbours(const LevelInfo& levelInfo);
     void CheckAllForHighlight();
 
@@ -79,8 +102,12 @@ protected:
 
 private:
     float SocketHeightToWidth(const std::string& sprite);
+    template <typename I>
+    I& Link() const;
 
-    BoardLinks links_;
+    BoardState state_;
+    engine::WeakRef<BoardHex> draggingHex_;
+    bool finished_ = false;
     std::vector<std::vector<BoardCell*>> boardCells;
     bool resized = false;
     int levelRotation_ = 0;

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
+#include "engine/core/Services.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
@@ -79,7 +80,6 @@ void LevelScreen::FitPanel() {
 
 bool LevelScreen::Show(LevelInfo levelInfo) {
     level = std::move(levelInfo);
-    gameView.finishCalls = 0;
     if (solvedBanner) solvedBanner->SetActive(false);
     try {
         SizeBackdrop();
@@ -112,7 +112,7 @@ void LevelScreen::ShowSolved() {
     engine::ui::ScaleTo(*solvedBanner, 1.0f, 0.35f).SetEase(engine::Ease::OutBack);
 }
 
-LevelScreen& BuildLevelScreen(engine::Scene& scene, const std::string& fileName, BoardLinks links) {
+LevelScreen& BuildLevelScreen(engine::Scene& scene, const std::string& fileName) {
     engine::Node& root = scene.Root();
     engine::Vec2 canvas = root.Size();
     if (canvas.x <= 0 || canvas.y <= 0) canvas = kDefaultCanvas;
@@ -174,9 +174,16 @@ LevelScreen& BuildLevelScreen(engine::Scene& scene, const std::string& fileName,
 
     screen.board = &board;
     screen.solvedBanner = &banner;
-    screen.gameView.onFinish = [&screen] { screen.ShowSolved(); };
-    if (!links.gameView) links.gameView = &screen.gameView;
-    board.SetLinks(links);
+    // Owned by the scene's registry, which outlives the screen: the banner is shown
+    // only while the screen is there.
+    auto standIn = std::make_shared<GameViewStandIn>();
+    standIn->onFinish = [life = screen.Lifetime(), &screen] {
+        if (!life.expired()) screen.ShowSolved();
+    };
+    if (&scene.Services().SetIfAbsent<IGameViewLink>([&] { return standIn; }) == standIn.get()) {
+        screen.gameView = standIn;
+    }
+    RegisterBoardStandIns(scene.Services());
 
     if (!fileName.empty()) screen.Load(fileName);
     return screen;

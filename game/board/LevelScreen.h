@@ -1,6 +1,7 @@
 // LevelScreen: the bare developer level screen (background, board, a "solved" banner) and the function that builds it.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -16,11 +17,13 @@ class GameBoard;
 
 // Until level play exists this screen stands in for it: it reads a level file, hands
 // it to the board, and when the board reports the level solved it logs a line and
-// shows a banner. It owns the level, whose start records are the pieces' live state.
+// shows a banner. It owns the level; the board keeps the state of play.
 class LevelScreen : public engine::Component {
 public:
     LevelInfo level;
-    GameViewStandIn gameView;
+    // The scene's level play stand-in when the screen set it (no test or level play
+    // had set one); it shows the banner.
+    std::shared_ptr<GameViewStandIn> gameView;
     GameBoard* board = nullptr;
     engine::Node* solvedBanner = nullptr;
     engine::Node* panel = nullptr;  // the frame drawn around the sockets
@@ -42,5 +45,5 @@ private:
 };
 
 // The screen under the scene's root, stretched over the canvas, with `fileName` loaded
-// (none when empty). Links left empty get the screen's own stand-ins.
-LevelScreen& BuildLevelScreen(engine::Scene& scene, const std::string& fileName, BoardLinks links = {});
+// (none when empty). Hand-overs the scene does not have yet get the screen's stand-ins.
+LevelScreen& BuildLevelScreen(engine::Scene& scene, const std::string& fileName);

@@ -4,11 +4,13 @@
 #include "game/gallery/GalleryView.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/BuildTypeSettings.h"
+#include "game/shell/ShellLinks.h"
 #include "game/views/PopUp.h"
 #include "game/views/ScreenLock.h"
 #include "game/views/ViewManager.h"
 
 void BuildGalleryScene(engine::Scene& scene, const GameOptions& options) {
+    RegisterShellStandIns(scene.Services());
     auto& settings = scene.CreateNode("BuildTypeSettings").AddComponent<BuildTypeSettings>();
     settings.StatisticsCollection = options.statistics;
     scene.CreateNode("ApplicationController").AddComponent<ApplicationController>();

@@ -4,8 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "game/puzzle/BoardGeometry.h"
-#include "game/puzzle/BoardRules.h"
+#include "game/puzzle/BoardState.h"
 
 namespace {
 
@@ -16,12 +15,6 @@ Look LookOf(const HexInfo& tile) {
     Look look{};
     for (std::size_t i = 0; i < look.size(); ++i) look[i] = tile.GetColor(HexInfo::RealValues()[i]);
     return look;
-}
-
-bool CanMove(const std::optional<CellInfo>& cell) {
-    if (!cell) return false;
-    if (!cell->hexInfo) return true;  // an empty place takes what is dropped on it
-    return !cell->hexInfo->fixed && cell->hexInfo->rotationType != RotationType::RotateNoMove;
 }
 
 std::string Place(std::size_t index) { return "place " + std::to_string(index); }
@@ -49,52 +42,65 @@ bool LevelSolver::SameContent(const CellInfo& a, const CellInfo& b) {
 SolverResult LevelSolver::Solve(const LevelInfo& level) {
     SolverResult result;
     result.finalCells = level.startCellsInfo;
-    CellList& cells = result.finalCells;
     const CellList& solution = level.solutionCellsInfo;
-    auto fail = [&result](std::string why) {
+    const BoardState* progress = nullptr;  // once there is a board to play on
+    auto fail = [&result, &progress](std::string why) {
         result.problem = std::move(why);
+        if (progress) result.finalCells = progress->Cells();
         return result;
     };
 
     if (level.side < 1) return fail("side " + std::to_string(level.side) + " is no board");
-    const BoardGeometry geometry(level.side);
-    const auto count = static_cast<std::size_t>(geometry.CellCount());
-    if (cells.size() != count || solution.size() != count) {
+    const auto count = static_cast<std::size_t>(BoardGeometry::CellCount(level.side));
+    if (level.startCellsInfo.size() != count || solution.size() != count) {
         return fail("a board of side " + std::to_string(level.side) + " has " + std::to_string(count) +
-                    " places, the layouts have " + std::to_string(cells.size()) + " and " +
+                    " places, the layouts have " + std::to_string(level.startCellsInfo.size()) + " and " +
                     std::to_string(solution.size()));
     }
+    BoardState board(level);
+    progress = &board;
+    const CellList& cells = board.Cells();
     for (std::size_t i = 0; i < count; ++i) {
         if (cells[i].has_value() != solution[i].has_value()) return fail(Place(i) + " is a hole in only one layout");
     }
-    result.distance.unjoinedEnds = BoardRules(geometry, level.startCellsInfo).UnjoinedEnds();
+    result.distance.unjoinedEnds = board.UnjoinedEnds();
+    auto play = [&](const BoardMove& move) {
+        const bool legal = board.Apply(move);
+        if (legal) result.steps.push_back(move);
+        return legal;
+    };
 
     for (std::size_t i = 0; i < count; ++i) {
-        if (!cells[i] || !cells[i]->hexInfo) continue;
-        HexInfo& tile = *cells[i]->hexInfo;
-        const int taps = TapsToUnturned(tile);
+        const HexInfo* tile = board.TileAt(static_cast<int>(i));
+        if (!tile) continue;
+        const int taps = TapsToUnturned(*tile);
         if (taps == 0) continue;
-        if (tile.fixed) return fail("the frozen tile at " + Place(i) + " is turned");
         ++result.distance.tilesToTurn;
         result.distance.taps += taps;
         for (int t = 0; t < taps; ++t) {
-            result.steps.push_back({SolverStep::Kind::Tap, static_cast<int>(i), -1});
-            tile.RotateNext();
+            if (!play(BoardMove::Turn(static_cast<int>(i)))) return fail("the frozen tile at " + Place(i) + " is turned");
         }
     }
 
     auto misplaced = [&](std::size_t i) { return cells[i] && !SameContent(*cells[i], *solution[i]); };
     for (std::size_t i = 0; i < count; ++i) {
         if (!misplaced(i)) continue;
-        if (!CanMove(cells[i])) return fail("the tile at " + Place(i) + " cannot move and does not belong there");
+        if (!board.CanDropOn(static_cast<int>(i))) {
+            return fail("the tile at " + Place(i) + " cannot move and does not belong there");
+        }
         if (cells[i]->hexInfo) ++result.distance.tilesOutOfPlace;
     }
     auto swap = [&](std::size_t i, std::size_t j) {
         // Only a tile can be dragged; an empty place is only ever dropped on.
         const bool dragI = cells[i]->hexInfo.has_value();
-        result.steps.push_back({SolverStep::Kind::Swap, static_cast<int>(dragI ? i : j), static_cast<int>(dragI ? j : i)});
-        std::swap(cells[i], cells[j]);
+        const auto from = static_cast<int>(dragI ? i : j);
+        const auto onto = static_cast<int>(dragI ? j : i);
+        if (!play(BoardMove::Swap(from, onto))) return false;
         ++result.distance.swaps;
+        return true;
+    };
+    auto refused = [&](std::size_t i, std::size_t j) {
+        return fail("the board refuses the drag between " + Place(i) + " and " + Place(j));
     };
 
     // Two tiles standing in each other's places are put right by one drag.
@@ -102,7 +108,7 @@ SolverResult LevelSolver::Solve(const LevelInfo& level) {
         if (!misplaced(i)) continue;
         for (std::size_t j = i + 1; j < count; ++j) {
             if (misplaced(j) && SameContent(*cells[i], *solution[j]) && SameContent(*cells[j], *solution[i])) {
-                swap(i, j);
+                if (!swap(i, j)) return refused(i, j);
                 break;
             }
         }
@@ -113,9 +119,10 @@ SolverResult LevelSolver::Solve(const LevelInfo& level) {
         std::size_t j = i + 1;
         while (j < count && !(misplaced(j) && SameContent(*cells[j], *solution[i]))) ++j;
         if (j == count) return fail("nothing on the board belongs at " + Place(i));
-        swap(i, j);
+        if (!swap(i, j)) return refused(i, j);
     }
 
-    if (!BoardRules(geometry, cells).IsSolved()) return fail("the solution layout is not solved");
+    result.finalCells = cells;
+    if (!board.IsSolved()) return fail("the solution layout is not solved");
     return result;
 }

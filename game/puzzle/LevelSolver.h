@@ -4,19 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "game/puzzle/BoardMove.h"
 #include "game/puzzle/CellInfo.h"
 #include "game/puzzle/LevelInfo.h"
 
-// One thing the player does: drag the tile at `place` onto `other` (the two swap), or
-// tap the tile at `place` once (one clockwise step).
-struct SolverStep {
-    enum class Kind { Swap, Tap };
-    Kind kind = Kind::Tap;
-    int place = 0;
-    int other = -1;  // Swap only
-
-    bool operator==(const SolverStep&) const = default;
-};
 
 struct LevelDistance {
     int tilesOutOfPlace = 0;  // tiles standing where the solution has another tile
@@ -31,7 +22,8 @@ struct LevelDistance {
 };
 
 struct SolverResult {
-    std::vector<SolverStep> steps;
+    // Each a legal move on the board as it stands after the ones before.
+    std::vector<BoardMove> steps;
     LevelDistance distance;
     CellList finalCells;   // the start with every step applied
     std::string problem;   // why the plan does not reach the solution; empty when it does

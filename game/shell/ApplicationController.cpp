@@ -3,6 +3,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/OpenUrl.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Reachability.h"
@@ -24,10 +25,18 @@ engine::PreferenceStore& Prefs() { return engine::PreferenceStore::Instance(); }
 
 } // namespace
 
+template <typename I>
+I& ApplicationController::Link() const {
+    engine::Services& services = GetScene().Services();
+    if (I* found = services.Find<I>()) return *found;
+    RegisterShellStandIns(services);
+    return *services.Find<I>();
+}
+
 void ApplicationController::Awake() {
     if (auto* app = engine::Application::Current()) app->SetMultiTouchEnabled(false);
     if (CurrentVersion() == -1) {
-        SetCurrentVersion(links_.device->GetAppVersionNumber());
+        SetCurrentVersion(Link<IDeviceInfo>().GetAppVersionNumber());
         SetDefaultPrefs();
     }
     if (auto* app = engine::Application::Current()) app->SetTargetFrameRate(kTargetFrameRate);
@@ -36,7 +45,7 @@ void ApplicationController::Awake() {
 
 void ApplicationController::Start() {
     if (auto* tweens = engine::TweenManager::Current()) tweens->SetMaxEventTypes(kTweenEventLimit);
-    links_.firstView->ShowMainMenu(true);
+    Link<IFirstView>().ShowMainMenu(true);
     if (auto* app = engine::Application::Current()) app->SetFullScreen(true);
 }
 
@@ -55,7 +64,7 @@ bool ApplicationController::IsNotificationsEnabled() const { return Prefs().GetI
 void ApplicationController::SetNotificationsEnabled(bool enabled) {
     Prefs().SetInt("notifications", enabled ? 1 : 0);
     OnNotificationStateChanged.Invoke();
-    links_.notifications->RegisterNotifications(enabled);
+    Link<INotificationReport>().RegisterNotifications(enabled);
 }
 
 bool ApplicationController::IsGameRated() const { return Prefs().GetInt("game_rated", 0) > 0; }
@@ -79,9 +88,9 @@ bool ApplicationController::IsInternetAvailable() const {
     return engine::Reachability::Current() != engine::NetworkReachability::NotReachable;
 }
 
-bool ApplicationController::IsJaLocale() const { return links_.device->GetDeviceShortLocale() == "ja"; }
+bool ApplicationController::IsJaLocale() const { return Link<IDeviceInfo>().GetDeviceShortLocale() == "ja"; }
 
-bool ApplicationController::IsRuLocale() const { return links_.device->GetDeviceShortLocale() == "ru"; }
+bool ApplicationController::IsRuLocale() const { return Link<IDeviceInfo>().GetDeviceShortLocale() == "ru"; }
 
 const std::string& ApplicationController::ActualFont() {
     if (fontChosen_) return actualFont;
@@ -109,7 +118,7 @@ float ApplicationController::ContentRatio() {
 }
 
 bool ApplicationController::CheckFromHintsToCoins() {
-    const int v = links_.device->GetAppVersionNumber();
+    const int v = Link<IDeviceInfo>().GetAppVersionNumber();
     const int c = CurrentVersion();
     if (v < kFirstExchangeVersion || c > kLastVersionWithOldHints) {
         SetCurrentVersion(v);
@@ -118,7 +127,7 @@ bool ApplicationController::CheckFromHintsToCoins() {
     const int shown = Prefs().GetInt("exchange_popup_shown_", 0);
     SetCurrentVersion(v);
     if (shown != 0) return false;
-    if (links_.oldHints->GetHintsAvalible() != 0) return true;
+    if (Link<IOldHints>().GetHintsAvalible() != 0) return true;
     Prefs().SetInt("exchange_popup_shown_", 1);
     return false;
 }

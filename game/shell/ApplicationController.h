@@ -10,9 +10,6 @@
 
 class ApplicationController : public Singleton<ApplicationController> {
 public:
-    ApplicationController() : ApplicationController(ShellLinks{}) {}
-    explicit ApplicationController(ShellLinks links) : links_(WithStandIns(links)) {}
-
     // "version_code", or -1 when nothing is stored (a fresh install).
     int CurrentVersion() const;
     void SetCurrentVersion(int version);
@@ -46,7 +43,11 @@ protected:
     void Start() override;
 
 private:
-    ShellLinks links_;
+    // The scene's hand-over; a controller made on demand, in a scene no builder set
+    // up, gets today's stand-ins.
+    template <typename I>
+    I& Link() const;
+
     std::string actualFont;
     bool fontChosen_ = false;
     float contentRatio = 0;

@@ -4,8 +4,10 @@
 #include "game/services/ServerConfig.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/BuildTypeSettings.h"
+#include "game/shell/ShellLinks.h"
 
-void BuildGameScene(engine::Scene& scene, const GameOptions& options, ShellLinks links) {
+void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
+    RegisterShellStandIns(scene.Services());
     auto& settings = scene.CreateNode("BuildTypeSettings").AddComponent<BuildTypeSettings>();
     settings.LevelsUnlocked = options.levelsUnlocked;
     settings.TestButtonEnabled = options.testButtons;
@@ -16,7 +18,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options, ShellLinks
         settings.BuildType = options.store == "AppleStore" ? BuildConfigurator::BuildType::AppleStore
                                                            : BuildConfigurator::BuildType::GooglePlay;
     }
-    scene.CreateNode("ApplicationController").AddComponent<ApplicationController>(links);
+    scene.CreateNode("ApplicationController").AddComponent<ApplicationController>();
     auto& serverConfig = scene.CreateNode("ServerConfig").AddComponent<ServerConfig>();
     if (!options.configUrl.empty()) serverConfig.SetConfigUrl(options.configUrl);
 }

@@ -3,8 +3,8 @@
 
 #include "engine/core/Scene.h"
 #include "game/shell/GameOptions.h"
-#include "game/shell/ShellLinks.h"
 
-// The developer switches first, since the build settings read them, then the
-// application controller, whose Awake writes the first-run preferences.
-void BuildGameScene(engine::Scene& scene, const GameOptions& options, ShellLinks links = {});
+// The scene's hand-overs first (today's stand-ins for any a test has not set), then the
+// developer switches, since the build settings read them, then the application
+// controller, whose Awake writes the first-run preferences.
+void BuildGameScene(engine::Scene& scene, const GameOptions& options);

@@ -1,21 +1,21 @@
 // ShellLinks: the stand-ins log what the later screens and services will do.
 #include "game/shell/ShellLinks.h"
 
+#include <memory>
+
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/device/PlatformUtils.h"
 #include "game/shell/BuildConfigurator.h"
+#include "game/shell/SoundLink.h"
 
-ShellLinks WithStandIns(ShellLinks links) {
-    static DesktopDeviceInfo device;
-    static FirstViewStandIn firstView;
-    static NotificationReportStandIn notifications;
-    static OldHintsFromPreferences oldHints;
-    if (!links.device) links.device = &device;
-    if (!links.firstView) links.firstView = &firstView;
-    if (!links.notifications) links.notifications = &notifications;
-    if (!links.oldHints) links.oldHints = &oldHints;
-    return links;
+void RegisterShellStandIns(engine::Services& services) {
+    services.SetIfAbsent<IDeviceInfo>([] { return std::make_shared<DesktopDeviceInfo>(); });
+    services.SetIfAbsent<IFirstView>([] { return std::make_shared<FirstViewStandIn>(); });
+    services.SetIfAbsent<INotificationReport>([] { return std::make_shared<NotificationReportStandIn>(); });
+    services.SetIfAbsent<IOldHints>([] { return std::make_shared<OldHintsFromPreferences>(); });
+    services.SetIfAbsent<ISoundLink>([] { return std::make_shared<SoundPlayerStandIn>(); });
 }
 
 int DesktopDeviceInfo::GetAppVersionNumber() { return Nordax::PlatformUtils::Common().GetAppVersionNumber(); }

@@ -3,6 +3,14 @@
 
 #include <string>
 
+namespace engine {
+class Services;
+}
+
+// Each of these is a hand-over of the scene: looked up as
+// `scene.Services().Find<IDeviceInfo>()`, set by the scene builder, by a test before it
+// builds the scene, or by the later screen or service that implements it.
+
 // The device: version number of the build and the short locale ("ru", "ja").
 class IDeviceInfo {
 public:
@@ -32,15 +40,9 @@ public:
     virtual int GetHintsAvalible() = 0;
 };
 
-struct ShellLinks {
-    IDeviceInfo* device = nullptr;
-    IFirstView* firstView = nullptr;
-    INotificationReport* notifications = nullptr;
-    IOldHints* oldHints = nullptr;
-};
-
-// Any link left empty is filled with its stand-in.
-ShellLinks WithStandIns(ShellLinks links);
+// Gives the scene today's stand-in for every shell hand-over it has none for yet (the
+// four above and ISoundLink); what a test or a real implementation set stays.
+void RegisterShellStandIns(engine::Services& services);
 
 // --- stand-ins until the real screens and services exist
 

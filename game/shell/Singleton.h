@@ -30,13 +30,6 @@ public:
     // one on a node of its own; none once an instance was destroyed on quit.
     static T* inst();
 
-    // Forgets the known instance.
-    static void ClearInstance() {
-        std::lock_guard lock(_lock);
-        _instance = nullptr;
-        instanceLife_.reset();
-    }
-
     static bool ApplicationIsQuitting() {
         std::lock_guard lock(_lock);
         SyncWithScene();

@@ -10,7 +10,7 @@
 
 #include "engine/platform/Random.h"
 #include "game/puzzle/BoardGeometry.h"
-#include "game/puzzle/BoardRules.h"
+#include "game/puzzle/BoardState.h"
 #include "game/puzzle/LevelSolver.h"
 
 namespace {
@@ -312,13 +312,12 @@ private:
         return cells;
     }
 
-    bool TurnTiles(CellList& start) {
+    bool TurnTiles(BoardState& start) {
         std::vector<int> candidates;
         for (int i = 0; i < count_; ++i) {
-            const auto& cell = start[i];
-            if (!cell || !cell->hexInfo || cell->educationFake) continue;
+            const CellInfo* cell = start.At(i);
+            if (!cell || cell->educationFake || !start.CanTurn(i)) continue;
             const HexInfo& tile = *cell->hexInfo;
-            if (tile.fixed || tile.rotationType == RotationType::NoRotate) continue;
             HexInfo once = tile;
             once.RotateNext();
             // A tile that looks the same after every step cannot be turned wrong.
@@ -332,7 +331,7 @@ private:
         }
         Shuffle(candidates);
         for (int t = 0; t < recipe_.turns; ++t) {
-            HexInfo& tile = *start[candidates[t]]->hexInfo;
+            const HexInfo& tile = *start.TileAt(candidates[t]);
             std::vector<int> steps;
             for (int s = 1; s < 6; ++s) {
                 HexInfo turned = tile;
@@ -340,36 +339,35 @@ private:
                 if (LevelSolver::TapsToUnturned(turned) != 0) steps.push_back(s);
             }
             const int s = PickFrom(steps);
-            for (int k = 0; k < s; ++k) tile.RotateNext();
+            for (int k = 0; k < s; ++k) start.Apply(BoardMove::Turn(candidates[t]));
         }
         return true;
     }
 
     // Each drag takes a place that is still right, where there is one, so the drags add
     // up instead of undoing each other.
-    bool MoveTiles(CellList& start, const CellList& solution) {
+    bool MoveTiles(BoardState& start, const CellList& solution) {
         std::vector<int> movable;
         for (int i = 0; i < count_; ++i) {
-            const auto& cell = start[i];
-            if (!cell) continue;
-            if (!cell->hexInfo || (!cell->hexInfo->fixed && cell->hexInfo->rotationType != RotationType::RotateNoMove)) {
-                movable.push_back(i);
-            }
+            // A place that takes a drop can also give its tile (or its emptiness) back.
+            if (start.CanDropOn(i)) movable.push_back(i);
         }
         for (int s = 0; s < recipe_.swaps; ++s) {
             std::vector<int> inPlace;
             for (const int i : movable) {
-                if (LevelSolver::SameContent(*start[i], *solution[i])) inPlace.push_back(i);
+                if (LevelSolver::SameContent(*start.At(i), *solution[i])) inPlace.push_back(i);
             }
             const auto& pool = inPlace.empty() ? movable : inPlace;
             if (pool.empty()) return Refuse("no tile on the board can move");
             const int i = PickFrom(pool);
             std::vector<int> partners;
             for (const int j : movable) {
-                if (j != i && !LevelSolver::SameContent(*start[j], *start[i])) partners.push_back(j);
+                if (j != i && !LevelSolver::SameContent(*start.At(j), *start.At(i))) partners.push_back(j);
             }
             if (partners.empty()) return Refuse("no two movable places hold different tiles");
-            std::swap(start[i], start[PickFrom(partners)]);
+            const int j = PickFrom(partners);
+            // The tile is what is dragged; an empty place is only ever dropped on.
+            start.Apply(start.CanDrag(i) ? BoardMove::Swap(i, j) : BoardMove::Swap(j, i));
         }
         return true;
     }
@@ -384,13 +382,15 @@ private:
         level.side = recipe_.side;
         level.rotation = recipe_.rotation;
         level.solutionCellsInfo = Tiles(roles, links);
-        if (!BoardRules(geometry_, level.solutionCellsInfo).IsSolved()) {
+        if (!BoardState(recipe_.side, level.solutionCellsInfo).IsSolved()) {
             throw GenerationError(title_ + ": the generated solution does not solve the board");
         }
-        level.startCellsInfo = level.solutionCellsInfo;
-        if (!TurnTiles(level.startCellsInfo)) return std::nullopt;
-        if (!MoveTiles(level.startCellsInfo, level.solutionCellsInfo)) return std::nullopt;
-        if (BoardRules(geometry_, level.startCellsInfo).IsSolved()) return Fail("the scrambled start is solved already");
+        // The scramble is played on the board as a player would, in moves it allows.
+        BoardState start(recipe_.side, level.solutionCellsInfo);
+        if (!TurnTiles(start)) return std::nullopt;
+        if (!MoveTiles(start, level.solutionCellsInfo)) return std::nullopt;
+        if (start.IsSolved()) return Fail("the scrambled start is solved already");
+        level.startCellsInfo = start.Cells();
         if (const auto plan = LevelSolver::Solve(level); !plan.Reached()) return Fail(plan.problem);
         return level;
     }

@@ -26,12 +26,14 @@ TEST_F(DragTest, ADropSwapsWithATileAndWithAnEmptyPlaceKeepingTheTurn) {
     Show(Level(2, cells));
     BoardHex* a = &Piece(0);
     BoardHex* b = &Piece(1);
-    CellInfo* aRecord = &*screen->level.startCellsInfo[0];
+    const CellInfo aRecord = *cells[0];
 
     pointer.DragFromTo(At(0), At(1), 6);
     EXPECT_EQ(&Piece(1), a);
     EXPECT_EQ(&Piece(0), b);
-    EXPECT_EQ(a->cellInfo, aRecord) << "the record travels with its piece";
+    EXPECT_EQ(*a->cellInfo, aRecord) << "the record travels with its piece";
+    EXPECT_EQ(a->GetNode().Name(), "Hex 1") << "named after the place it stands in now";
+    EXPECT_EQ(b->GetNode().Name(), "Hex 0");
     EXPECT_EQ(Cell(0).cellInfo, aRecord) << "the socket keeps the record it was filled with";
     EXPECT_EQ(TileAt(1).currentRotation, D::TopRight);
     EXPECT_EQ(Sounds("HexDrop"), 1);
@@ -53,7 +55,7 @@ TEST_F(DragTest, ADropSwapsWithATileAndWithAnEmptyPlaceKeepingTheTurn) {
     // The saved state follows the pieces, not the sockets' first records.
     const CellList saved = JsonParser::ParseJson<CellList>(Board().GetSerializedGameState());
     ASSERT_EQ(saved.size(), 7u);
-    EXPECT_EQ(saved[2], *aRecord);
+    EXPECT_EQ(saved[2], aRecord);
     EXPECT_EQ(saved[1], Empty());
     EXPECT_EQ(saved[0], cells[1]);
 }
@@ -130,7 +132,7 @@ TEST_F(RefusedDropTest, ADragEndingOutsideTheBoardReturnsThePieceSilently) {
     DragTo(pointer, app, outside);
     EXPECT_TRUE(Near(Piece(0).GetNode().WorldPosition(), outside)) << "the piece follows the pointer";
     EXPECT_TRUE(Board().isDragging);
-    EXPECT_EQ(BoardHex::draggingHex(), pieces[0]);
+    EXPECT_EQ(Board().draggingHex(), pieces[0]);
     app.Advance(0.15);
     EXPECT_FLOAT_EQ(Piece(0).GetNode().Rect().scale.x, BoardHex::upScale);
     pointer.Release();
@@ -138,7 +140,7 @@ TEST_F(RefusedDropTest, ADragEndingOutsideTheBoardReturnsThePieceSilently) {
     EXPECT_EQ(app.Audio().OneShots(), std::vector<std::string>{"HexDrag"}) << "only the press's pick-up sound";
     EXPECT_TRUE(view.finishTimes.empty());
     EXPECT_FALSE(Board().isDragging);
-    EXPECT_EQ(BoardHex::draggingHex(), nullptr);
+    EXPECT_EQ(Board().draggingHex(), nullptr);
     app.Advance(0.15);
     EXPECT_FLOAT_EQ(Piece(0).GetNode().Rect().scale.x, 1);
     EXPECT_EQ(view.firstTurnCalls, 1);

@@ -73,7 +73,10 @@ protected:
     explicit BoardTest(engine::testing::HeadlessApp::Options options = {}) : app(options), pointer(app) {
         app.GetScene().Root().Rect().sizeDelta = {static_cast<float>(options.screenWidth),
                                                   static_cast<float>(options.screenHeight)};
-        screen = &BuildLevelScreen(app.GetScene(), "", BoardLinks{&view, nullptr, &hints});
+        // The fakes go in before the screen is built, so its stand-ins stay out.
+        app.GetScene().Services().SetBorrowed<IGameViewLink>(view);
+        app.GetScene().Services().SetBorrowed<IHintLink>(hints);
+        screen = &BuildLevelScreen(app.GetScene(), "");
         app.Frame();
     }
 

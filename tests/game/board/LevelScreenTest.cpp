@@ -4,6 +4,8 @@
 #include "engine/ui/Raycaster.h"
 #include "game/puzzle/BoardGeometry.h"
 #include "game/puzzle/JsonParser.h"
+#include "game/shell/GameOptions.h"
+#include "game/shell/GameScene.h"
 
 namespace boardtest {
 namespace {
@@ -21,22 +23,6 @@ TEST_F(LevelScreenTest, TheSampleLevelsLoadAndBuild) {
         EXPECT_EQ(JsonParser::ParseJson<CellList>(saved), screen->level.startCellsInfo);
     }
     EXPECT_FALSE(app.Logs().Contains(engine::LogLevel::Error, "Level"));
-}
-
-TEST_F(LevelScreenTest, SolvingTheBoardLogsAndShowsTheBanner) {
-    CellList cells(7, Empty());
-    cells[3] = Tile({{D::Top, C::Orange}}, R::NoRotate);
-    cells[5] = Tile({{D::Bottom, C::Orange}}, R::NoRotate);
-    // The screen's own stand-in for level play, as `tiliora --level` runs it.
-    BoardLinks links;
-    links.gameView = &screen->gameView;
-    Board().SetLinks(links);
-    Show(Level(2, cells));
-    EXPECT_FALSE(screen->solvedBanner->ActiveSelf());
-    pointer.DragFromTo(At(5), At(4), 6);
-    EXPECT_TRUE(screen->solvedBanner->ActiveSelf());
-    EXPECT_TRUE(app.Logs().Contains(engine::LogLevel::Info, "Level solved"));
-    EXPECT_EQ(screen->gameView.finishCalls, 1);
 }
 
 TEST_F(LevelScreenTest, SmallBoardsGetSmallerTilesAndThePanelFramesEveryBoard) {
@@ -60,6 +46,39 @@ TEST_F(LevelScreenTest, SmallBoardsGetSmallerTilesAndThePanelFramesEveryBoard) {
         EXPECT_LT(half.x, 540.0f);
         EXPECT_LT(half.y, 960.0f);
     }
+}
+
+// The first active node of that name in the tree, as a script's `@NAME` finds it.
+const engine::Node* FindNamed(const engine::Node& node, const std::string& name) {
+    if (!node.ActiveInHierarchy()) return nullptr;
+    if (node.Name() == name) return &node;
+    for (const auto& child : node.Children()) {
+        if (const engine::Node* found = FindNamed(*child, name)) return found;
+    }
+    return nullptr;
+}
+
+// As `tiliora --level L1` runs: the game's scene, the level screen's own stand-in for
+// level play, and a tap on the socket scripts call "Cell 3".
+TEST(LevelScreenRun, ATapOnCell3SolvesLevelOneOneAndShowsTheBanner) {
+    engine::testing::HeadlessApp app;
+    app.GetScene().Root().Rect().sizeDelta = {1080, 1920};
+    BuildGameScene(app.GetScene(), GameOptions{});
+    LevelScreen& screen = BuildLevelScreen(app.GetScene(), "L1");
+    app.Frame();
+    ASSERT_NE(screen.gameView, nullptr) << "nothing else set a level play hand-over";
+    const engine::Node* cell = FindNamed(app.GetScene().Root(), "Cell 3");
+    ASSERT_NE(cell, nullptr);
+    EXPECT_NE(FindNamed(*cell, "Hex 3"), nullptr);
+    EXPECT_FALSE(screen.board->CheckForFinish());
+
+    engine::testing::PointerDriver pointer(app);
+    pointer.Tap(engine::testing::PointerDriver::CentreOf(*cell));
+    app.Advance(1.0);
+    EXPECT_TRUE(screen.board->CheckForFinish());
+    EXPECT_TRUE(screen.solvedBanner->ActiveSelf());
+    EXPECT_TRUE(app.Logs().Contains(engine::LogLevel::Info, "Level solved"));
+    EXPECT_EQ(screen.gameView->finishCalls, 1);
 }
 
 } // namespace

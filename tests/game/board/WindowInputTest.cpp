@@ -41,7 +41,8 @@ public:
         app.App().SetScreenSize(window->PixelWidth(), window->PixelHeight());
         app.GetScene().Root().Rect().sizeDelta = {
             1080, 1080.0f * static_cast<float>(window->PixelHeight()) / static_cast<float>(window->PixelWidth())};
-        screen = &BuildLevelScreen(app.GetScene(), "", BoardLinks{&view, nullptr, nullptr});
+        app.GetScene().Services().SetBorrowed<IGameViewLink>(view);
+        screen = &BuildLevelScreen(app.GetScene(), "");
         app.Frame();
     }
 

@@ -13,7 +13,7 @@
 
 #include "engine/platform/Resources.h"
 #include "game/puzzle/BoardGeometry.h"
-#include "game/puzzle/BoardRules.h"
+#include "game/puzzle/BoardState.h"
 #include "game/puzzle/JsonWriter.h"
 #include "game/puzzle/LevelSerialization.h"
 #include "game/puzzle/LevelSolver.h"
@@ -309,8 +309,8 @@ TEST_F(LevelContent, StartAndSolutionHoldTheSameTiles) {
 TEST_F(LevelContent, SolutionIsSolvedAndStartIsNot) {
     ForEachLoaded([](const ShippedLevel& shipped) {
         const BoardGeometry geometry(shipped.level.side);
-        EXPECT_TRUE(BoardRules(geometry, shipped.level.solutionCellsInfo).IsSolved());
-        EXPECT_FALSE(BoardRules(geometry, shipped.level.startCellsInfo).IsSolved());
+        EXPECT_TRUE(BoardState(geometry.Side(), shipped.level.solutionCellsInfo).IsSolved());
+        EXPECT_FALSE(BoardState(geometry.Side(), shipped.level.startCellsInfo).IsSolved());
     });
 }
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "game/puzzle/BoardGeometry.h"
-#include "game/puzzle/BoardRules.h"
+#include "game/puzzle/BoardState.h"
 #include "game/puzzle/LevelSolver.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 using D = LineDirectionType;
 using C = LineColorType;
 using R = RotationType;
-using Step = SolverStep;
+using Step = BoardMove;
 
 CellInfo Tile(R type, std::initializer_list<LineColorMap::Entry> ends, D turn = D::Top, bool fixed = false) {
     HexInfo tile;
@@ -73,7 +73,7 @@ TEST(LevelSolver, PlansReachTheSolution) {
         LevelInfo level = RedLine(R::RotateNoMove, R::NoRotate);
         TileAt(level.startCellsInfo, 3).currentRotation = D::TopRight;
         cases.push_back({"one step clockwise takes five taps back", level, {0, 0, 1, 5, 2},
-                         std::vector<Step>(5, Step{Step::Kind::Tap, 3, -1})});
+                         std::vector<Step>(5, Step{Step::Kind::Turn, 3, -1})});
     }
     {
         // Red above and below: after three steps the tile looks unturned, after one it
@@ -83,7 +83,7 @@ TEST(LevelSolver, PlansReachTheSolution) {
         level.solutionCellsInfo[3] = Tile(R::RotateNoMove, {{D::Top, C::Red}, {D::Bottom, C::Red}});
         level.startCellsInfo = level.solutionCellsInfo;
         TileAt(level.startCellsInfo, 3).currentRotation = D::TopRight;
-        cases.push_back({"a symmetric tile", level, {0, 0, 1, 2, 4}, std::vector<Step>(2, Step{Step::Kind::Tap, 3, -1})});
+        cases.push_back({"a symmetric tile", level, {0, 0, 1, 2, 4}, std::vector<Step>(2, Step{Step::Kind::Turn, 3, -1})});
     }
     {
         // The turn travels with the tile: taps first, then the drag. The blank tile it
@@ -92,7 +92,7 @@ TEST(LevelSolver, PlansReachTheSolution) {
         std::swap(level.startCellsInfo[3], level.startCellsInfo[0]);
         TileAt(level.startCellsInfo, 0).currentRotation = D::Bottom;
         cases.push_back({"a tile to turn and move", level, {2, 1, 1, 3, 2},
-                         {{Step::Kind::Tap, 0, -1}, {Step::Kind::Tap, 0, -1}, {Step::Kind::Tap, 0, -1},
+                         {{Step::Kind::Turn, 0, -1}, {Step::Kind::Turn, 0, -1}, {Step::Kind::Turn, 0, -1},
                           {Step::Kind::Swap, 0, 3}}});
     }
     for (const Case& c : cases) {
@@ -105,7 +105,11 @@ TEST(LevelSolver, PlansReachTheSolution) {
         EXPECT_EQ(result.distance.taps, c.expected.taps);
         EXPECT_EQ(result.distance.unjoinedEnds, c.expected.unjoinedEnds);
         EXPECT_EQ(result.steps, c.steps);
-        EXPECT_TRUE(BoardRules(BoardGeometry(2), result.finalCells).IsSolved());
+        EXPECT_TRUE(BoardState(2, result.finalCells).IsSolved());
+        // The plan is made of moves the board takes, one after another.
+        BoardState replay(c.level);
+        for (const BoardMove& step : result.steps) EXPECT_TRUE(replay.Apply(step));
+        EXPECT_EQ(replay.Cells(), result.finalCells);
     }
 }
 

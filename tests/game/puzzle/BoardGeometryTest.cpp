@@ -1,8 +1,8 @@
-// BoardGeometry and BoardRules: column heights, board order, the neighbour table, socket layout, the solved check.
+// BoardGeometry and BoardState: column heights, board order, the neighbour table, socket layout, the solved check.
 #include <gtest/gtest.h>
 
 #include "game/puzzle/BoardGeometry.h"
-#include "game/puzzle/BoardRules.h"
+#include "game/puzzle/BoardState.h"
 
 using D = LineDirectionType;
 using C = LineColorType;
@@ -136,13 +136,13 @@ CellInfo Tile(std::initializer_list<LineColorMap::Entry> ends, RotationType type
 
 } // namespace
 
-TEST(BoardRules, SolvedCheckOnASideTwoBoard) {
+TEST(BoardState, SolvedCheckOnASideTwoBoard) {
     const BoardGeometry g(2);
     // Place 2 is (1,0) in the middle column; place 3 (1,1) is above it.
     CellList cells(7, CellInfo{});
     cells[2] = Tile({{D::Top, C::Red}});
     cells[3] = Tile({{D::Bottom, C::Red}});
-    EXPECT_TRUE(BoardRules(g, cells).IsSolved());
+    EXPECT_TRUE(BoardState(g.Side(), cells).IsSolved());
 
     struct Case {
         const char* name;
@@ -155,30 +155,30 @@ TEST(BoardRules, SolvedCheckOnASideTwoBoard) {
         SCOPED_TRACE(c.name);
         cells[2] = Tile({{D::Top, c.below}});
         cells[3] = Tile({{D::Bottom, c.above}});
-        EXPECT_EQ(BoardRules(g, cells).IsSolved(), c.solved);
+        EXPECT_EQ(BoardState(g.Side(), cells).IsSolved(), c.solved);
     }
 
     // An end at the board's edge, into a hole or into an empty place never joins.
     cells[2] = Tile({{D::Bottom, C::Red}});
     cells[3] = CellInfo{};
-    EXPECT_FALSE(BoardRules(g, cells).IsCellSolved(2)) << "board edge";
+    EXPECT_FALSE(BoardState(g.Side(), cells).IsCellSolved(2)) << "board edge";
     cells[2] = Tile({{D::Top, C::Red}});
-    EXPECT_FALSE(BoardRules(g, cells).IsCellSolved(2)) << "empty place";
+    EXPECT_FALSE(BoardState(g.Side(), cells).IsCellSolved(2)) << "empty place";
     cells[3] = std::nullopt;
-    EXPECT_FALSE(BoardRules(g, cells).IsCellSolved(2)) << "hole";
-    EXPECT_TRUE(BoardRules(g, cells).IsCellSolved(3)) << "a hole counts as solved";
-    EXPECT_EQ(BoardRules(g, cells).UnjoinedEnds(), 1);
+    EXPECT_FALSE(BoardState(g.Side(), cells).IsCellSolved(2)) << "hole";
+    EXPECT_TRUE(BoardState(g.Side(), cells).IsCellSolved(3)) << "a hole counts as solved";
+    EXPECT_EQ(BoardState(g.Side(), cells).UnjoinedEnds(), 1);
 
     // An educationFake tile is solved whatever it shows, but its neighbour still needs it.
     cells[3] = Tile({{D::Top, C::Blue}});
     cells[3]->educationFake = true;
-    EXPECT_TRUE(BoardRules(g, cells).IsCellSolved(3));
-    EXPECT_FALSE(BoardRules(g, cells).IsCellSolved(2));
+    EXPECT_TRUE(BoardState(g.Side(), cells).IsCellSolved(3));
+    EXPECT_FALSE(BoardState(g.Side(), cells).IsCellSolved(2));
 
     // A turned tile points its own edges elsewhere: turned one step, own TopLeft points Top.
     cells[3] = Tile({{D::Bottom, C::Red}});
     cells[2] = Tile({{D::TopLeft, C::Red}}, RotationType::RotateAndMove, D::TopRight);
-    EXPECT_TRUE(BoardRules(g, cells).IsCellSolved(2));
+    EXPECT_TRUE(BoardState(g.Side(), cells).IsCellSolved(2));
     cells[2] = Tile({{D::TopLeft, C::Red}}, RotationType::NoRotate, D::TopRight);
-    EXPECT_FALSE(BoardRules(g, cells).IsCellSolved(2)) << "a tile that never turns ignores its stored turn";
+    EXPECT_FALSE(BoardState(g.Side(), cells).IsCellSolved(2)) << "a tile that never turns ignores its stored turn";
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/puzzle/BoardGeometry.h"
-#include "game/puzzle/BoardRules.h"
+#include "game/puzzle/BoardState.h"
 #include "game/puzzle/LevelSerialization.h"
 
 namespace {
@@ -36,8 +36,8 @@ TEST(DevLevelsTest, LoadSolveAndMatchTheirStarts) {
         for (size_t i = 0; i < info.startCellsInfo.size(); ++i) {
             EXPECT_EQ(info.startCellsInfo[i].has_value(), info.solutionCellsInfo[i].has_value()) << "place " << i;
         }
-        EXPECT_TRUE(BoardRules(geometry, info.solutionCellsInfo).IsSolved());
-        EXPECT_EQ(BoardRules(geometry, info.startCellsInfo).IsSolved(), level.startSolved);
+        EXPECT_TRUE(BoardState(geometry.Side(), info.solutionCellsInfo).IsSolved());
+        EXPECT_EQ(BoardState(geometry.Side(), info.startCellsInfo).IsSolved(), level.startSolved);
     }
 }
 

@@ -17,7 +17,8 @@ struct ApplicationControllerTest : ::testing::Test {
     ShellTestLinks links;
 
     ApplicationController& Boot() {
-        BuildGameScene(app.GetScene(), GameOptions{}, links.Links());
+        links.RegisterIn(app.GetScene().Services());
+        BuildGameScene(app.GetScene(), GameOptions{});
         return *ApplicationController::inst();
     }
 };
@@ -83,7 +84,8 @@ TEST_F(ApplicationControllerTest, HintExchangeIsOfferedOnceToOldInstallations) {
         if (c.flagAlreadySet) run.Prefs().SetInt("exchange_popup_shown_", 1);
         l.device.version = c.nowVersion;
         l.oldHints.hints = c.hints;
-        BuildGameScene(run.GetScene(), GameOptions{}, l.Links());
+        l.RegisterIn(run.GetScene().Services());
+        BuildGameScene(run.GetScene(), GameOptions{});
         ApplicationController& controller = *ApplicationController::inst();
 
         EXPECT_EQ(controller.CheckFromHintsToCoins(), c.answer);
@@ -101,7 +103,8 @@ TEST_F(ApplicationControllerTest, FontFollowsTheLocaleAndIsChosenOnce) {
         HeadlessApp run;
         ShellTestLinks l;
         l.device.locale = locale;
-        BuildGameScene(run.GetScene(), GameOptions{}, l.Links());
+        l.RegisterIn(run.GetScene().Services());
+        BuildGameScene(run.GetScene(), GameOptions{});
         ApplicationController& controller = *ApplicationController::inst();
         EXPECT_EQ(controller.ActualFont(), font);
         l.device.locale = "ja";
@@ -119,7 +122,9 @@ TEST_F(ApplicationControllerTest, ContentRatioIsCachedPerScreenShapeAndDecidesTh
     for (const Case& c : {Case{1536, 2048, 0.75f, true}, Case{1080, 1920, 0.5625f, false}, Case{740, 1000, 0.74f, true}}) {
         SCOPED_TRACE(c.width);
         HeadlessApp run({.screenWidth = c.width, .screenHeight = c.height});
-        BuildGameScene(run.GetScene(), GameOptions{}, ShellTestLinks{}.Links());
+        ShellTestLinks l;
+        l.RegisterIn(run.GetScene().Services());
+        BuildGameScene(run.GetScene(), GameOptions{});
         ApplicationController& controller = *ApplicationController::inst();
         EXPECT_FLOAT_EQ(controller.ContentRatio(), c.ratio);
         EXPECT_EQ(controller.IsPad(), c.pad);
@@ -164,7 +169,8 @@ TEST_F(ApplicationControllerTest, RatingOpensTheStorePageAfterADelayAndIsRemembe
 
     controller.SetGameRated();
     app.Restart();
-    BuildGameScene(app.GetScene(), GameOptions{}, links.Links());
+    links.RegisterIn(app.GetScene().Services());
+    BuildGameScene(app.GetScene(), GameOptions{});
     EXPECT_TRUE(ApplicationController::inst()->IsGameRated());
     engine::SetUrlOpener(previous);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Services.h"
 #include "game/shell/ShellLinks.h"
 
 struct FakeDevice : IDeviceInfo {
@@ -34,5 +35,12 @@ struct ShellTestLinks {
     RecordingNotificationReport notifications;
     FakeOldHints oldHints;
 
-    ShellLinks Links() { return {&device, &firstView, &notifications, &oldHints}; }
+    // Before the scene is built, so the builder's stand-ins do not take their places.
+    // Borrowed: the test keeps these alive for as long as its scene lives.
+    void RegisterIn(engine::Services& services) {
+        services.SetBorrowed<IDeviceInfo>(device);
+        services.SetBorrowed<IFirstView>(firstView);
+        services.SetBorrowed<INotificationReport>(notifications);
+        services.SetBorrowed<IOldHints>(oldHints);
+    }
 };

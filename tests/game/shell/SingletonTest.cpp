@@ -1,6 +1,8 @@
 // Singleton: found, created, duplicated, and refused after an instance was destroyed.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/testing/HeadlessApp.h"
 #include "game/shell/Singleton.h"
 
@@ -48,11 +50,52 @@ TEST(Singleton, AfterDestructionReturnsNoneWithAWarningUntilTheNextScene) {
     EXPECT_NE(Radio::inst(), nullptr) << "a new scene starts afresh";
 }
 
-TEST(Singleton, ClearInstanceLooksAgain) {
-    HeadlessApp app;
-    Radio& a = app.Add<Radio>("a");
-    EXPECT_EQ(Radio::inst(), &a);
-    a.SetEnabled(false);  // still found: disabled components count
-    Radio::ClearInstance();
-    EXPECT_EQ(Radio::inst(), &a);
+TEST(Singleton, OneDestroyedWithItsSceneIsMadeAgainInTheNext) {
+    struct Case {
+        const char* name;
+        bool placed;  // by the scene builder, or made on demand
+    };
+    for (const Case& c : {Case{"placed", true}, Case{"made on demand", false}}) {
+        SCOPED_TRACE(c.name);
+        for (int run = 0; run < 2; ++run) {
+            HeadlessApp app;
+            Radio* placed = c.placed ? &app.Add<Radio>("placed") : nullptr;
+            Radio* found = Radio::inst();
+            ASSERT_NE(found, nullptr) << "run " << run;
+            if (placed) {
+                EXPECT_EQ(found, placed);
+            }
+            app.Frame();
+            EXPECT_FALSE(app.Logs().Contains(LogLevel::Warning, "already destroyed")) << "run " << run;
+            // The scene goes, and the instance with it, at the end of this block.
+        }
+    }
+    HeadlessApp outer;
+    Radio* first = Radio::inst();
+    {
+        // A scene built while another lives is the current one; its instance is its own.
+        HeadlessApp inner;
+        Radio* second = Radio::inst();
+        ASSERT_NE(second, nullptr);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(&second->GetScene(), &inner.GetScene());
+    }
+}
+
+TEST(SceneServices, WhatOneSceneRegistersIsGoneInTheNext) {
+    struct Beacon {
+        virtual ~Beacon() = default;
+    };
+    struct Lamp : Beacon {};
+    std::weak_ptr<Beacon> registered;
+    {
+        HeadlessApp app;
+        auto lamp = std::make_shared<Lamp>();
+        registered = lamp;
+        app.GetScene().Services().Set<Beacon>(std::move(lamp));
+        EXPECT_NE(app.GetScene().Services().Find<Beacon>(), nullptr);
+    }
+    EXPECT_TRUE(registered.expired()) << "the registry is freed with its scene";
+    HeadlessApp next;
+    EXPECT_EQ(next.GetScene().Services().Find<Beacon>(), nullptr);
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/puzzle/BoardGeometry.h"
-#include "game/puzzle/BoardRules.h"
+#include "game/puzzle/BoardState.h"
 #include "game/puzzle/LevelSolver.h"
 #include "tools/levelgen/LevelFiles.h"
 #include "tools/levelgen/LevelGenerator.h"
@@ -104,8 +104,8 @@ TEST(LevelGenerator, GivesExactlyWhatTheRecipeAsksFor) {
         EXPECT_EQ(static_cast<int>(counts.colours.size()), r.colors);
 
         const BoardGeometry geometry(level.side);
-        EXPECT_TRUE(BoardRules(geometry, level.solutionCellsInfo).IsSolved());
-        EXPECT_FALSE(BoardRules(geometry, level.startCellsInfo).IsSolved());
+        EXPECT_TRUE(BoardState(geometry.Side(), level.solutionCellsInfo).IsSolved());
+        EXPECT_FALSE(BoardState(geometry.Side(), level.startCellsInfo).IsSolved());
         const SolverResult plan = LevelSolver::Solve(level);
         EXPECT_TRUE(plan.Reached()) << plan.problem;
         // The scramble's drags may share tiles, so the plan needs at most as many.

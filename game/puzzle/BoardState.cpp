@@ -1,0 +1,174 @@
+// BoardState: a line end joins when the neighbour in the direction it points shows a joining end back.
+#include "game/puzzle/BoardState.h"
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "game/puzzle/LineJoin.h"
+
+namespace {
+
+long long CellCountOf(int side) {
+    const long long s = side;
+    return 3 * s * s - 3 * s + 1;
+}
+
+} // namespace
+
+size_t BoardState::CheckedCount(int side, size_t listed) {
+    // Checked before anything is built for the board, so a broken file with a huge side costs nothing.
+    const long long needed = CellCountOf(side);
+    if (static_cast<long long>(listed) < needed) {
+        throw std::out_of_range(std::to_string(listed) + " cells listed for a board of " + std::to_string(needed));
+    }
+    return static_cast<size_t>(needed);
+}
+
+BoardState::BoardState(int side, CellList cells) : geometry_(side), cells_(std::move(cells)) {
+    cells_.resize(CheckedCount(side, cells_.size()));
+    BuildNeighbours();
+}
+
+void BoardState::Reset(int side, const CellList& cells) {
+    const BoardGeometry geometry(side);
+    const size_t count = CheckedCount(side, cells.size());
+    cells_.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count));
+    if (side == geometry_.Side() && neighbours_.size() == count) return;
+    geometry_ = geometry;
+    BuildNeighbours();
+}
+
+void BoardState::BuildNeighbours() {
+    // Column by column, so the board order is not walked again for every neighbour.
+    std::vector<int> columnStart(static_cast<size_t>(geometry_.Width()) + 1, 0);
+    for (int c = 0; c < geometry_.Width(); ++c) {
+        columnStart[static_cast<size_t>(c) + 1] = columnStart[static_cast<size_t>(c)] + geometry_.ColumnHeight(c);
+    }
+    neighbours_.resize(cells_.size());
+    for (int c = 0; c < geometry_.Width(); ++c) {
+        for (int r = 0; r < geometry_.ColumnHeight(c); ++r) {
+            auto& around = neighbours_[static_cast<size_t>(columnStart[static_cast<size_t>(c)] + r)];
+            around.fill(-1);
+            for (LineDirectionType d : HexInfo::RealValues()) {
+                if (const auto n = geometry_.Neighbour({c, r}, d)) {
+                    around[static_cast<size_t>(d)] = columnStart[static_cast<size_t>(n->column)] + n->row;
+                }
+            }
+        }
+    }
+}
+
+BoardState::BoardState(const LevelInfo& level) : BoardState(level.side, level.startCellsInfo) {}
+
+const CellInfo* BoardState::At(int place) const {
+    if (place < 0 || place >= CellCount()) return nullptr;
+    const auto& cell = cells_[static_cast<size_t>(place)];
+    return cell ? &*cell : nullptr;
+}
+
+const HexInfo* BoardState::TileAt(int place) const {
+    const CellInfo* cell = At(place);
+    return cell && cell->hexInfo ? &*cell->hexInfo : nullptr;
+}
+
+std::optional<int> BoardState::Neighbour(int place, LineDirectionType direction) const {
+    const auto slot = static_cast<size_t>(direction);
+    if (place < 0 || place >= CellCount() || slot >= 8) return std::nullopt;
+    const int n = neighbours_[static_cast<size_t>(place)][slot];
+    return n < 0 ? std::nullopt : std::optional<int>(n);
+}
+
+bool BoardState::CanDrag(int place) const {
+    const HexInfo* tile = TileAt(place);
+    return tile && !tile->fixed && tile->rotationType != RotationType::RotateNoMove;
+}
+
+bool BoardState::CanDropOn(int place) const {
+    if (!At(place)) return false;
+    const HexInfo* tile = TileAt(place);
+    return !tile || (!tile->fixed && tile->rotationType != RotationType::RotateNoMove);
+}
+
+bool BoardState::CanTurn(int place) const {
+    const HexInfo* tile = TileAt(place);
+    return tile && !tile->fixed && tile->rotationType != RotationType::NoRotate;
+}
+
+bool BoardState::IsLegal(const BoardMove& move) const {
+    switch (move.kind) {
+    case BoardMove::Kind::Swap: return CanDrag(move.place) && CanDropOn(move.other);
+    case BoardMove::Kind::Turn: return CanTurn(move.place);
+    }
+    return false;
+}
+
+bool BoardState::Apply(const BoardMove& move) {
+    if (!IsLegal(move)) return false;
+    if (move.kind == BoardMove::Kind::Swap) {
+        std::swap(cells_[static_cast<size_t>(move.place)], cells_[static_cast<size_t>(move.other)]);
+    } else {
+        cells_[static_cast<size_t>(move.place)]->hexInfo->RotateNext();
+    }
+    return true;
+}
+
+LineDirectionType BoardState::Pointing(const HexInfo& tile, LineDirectionType edge) {
+    return tile.rotationType == RotationType::NoRotate ? edge : tile.GetRotatedDirection(edge);
+}
+
+bool BoardState::EdgeJoins(int place, LineDirectionType edge) const {
+    const HexInfo* tile = TileAt(place);
+    if (!tile || !tile->lineColors) return false;
+    const LineColorType own = tile->lineColors->Find(edge).value_or(LineColorType::NoColor);
+    const LineDirectionType pointing = Pointing(*tile, edge);
+    const auto neighbour = Neighbour(place, pointing);
+    const HexInfo* other = neighbour ? TileAt(*neighbour) : nullptr;
+    if (!other) return false;
+    return LineEndsJoin(own, other->ColorFor(pointing));
+}
+
+LineEndLight BoardState::Light(int place, LineDirectionType edge) const {
+    const CellInfo* cell = At(place);
+    if (!cell || cell->educationFake || !cell->hexInfo || !cell->hexInfo->lineColors) return {};
+    const HexInfo& tile = *cell->hexInfo;
+    const LineDirectionType pointing = Pointing(tile, edge);
+    const auto neighbour = Neighbour(place, pointing);
+    const HexInfo* other = neighbour ? TileAt(*neighbour) : nullptr;
+    if (!other) return {};
+    // The join rule of EdgeJoins, with the facing colour kept for the look.
+    const LineColorType facing = other->ColorFor(pointing);
+    return {LineEndsJoin(tile.lineColors->Find(edge).value_or(LineColorType::NoColor), facing), facing};
+}
+
+bool BoardState::IsCellSolved(int place) const {
+    if (place < 0 || place >= CellCount()) return false;
+    const CellInfo* cell = At(place);
+    if (!cell || cell->educationFake || !cell->hexInfo || !cell->hexInfo->lineColors) return true;
+    for (const auto& [edge, colour] : *cell->hexInfo->lineColors) {
+        (void)colour;
+        if (!EdgeJoins(place, edge)) return false;
+    }
+    return true;
+}
+
+bool BoardState::IsSolved() const {
+    for (int i = 0; i < CellCount(); ++i) {
+        if (!IsCellSolved(i)) return false;
+    }
+    return true;
+}
+
+int BoardState::UnjoinedEnds() const {
+    int unjoined = 0;
+    for (int i = 0; i < CellCount(); ++i) {
+        const CellInfo* cell = At(i);
+        if (!cell || cell->educationFake || !cell->hexInfo || !cell->hexInfo->lineColors) continue;
+        for (const auto& [edge, colour] : *cell->hexInfo->lineColors) {
+            (void)colour;
+            unjoined += EdgeJoins(i, edge) ? 0 : 1;
+        }
+    }
+    return unjoined;
+}
