@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "game/puzzle/JsonParser.h"
 #include "game/puzzle/JsonWriter.h"
 #include "game/puzzle/LineJoin.h"

@@ -6,7 +6,7 @@
 
 #include "engine/app/ScreenDump.h"
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/LocalClock.h"

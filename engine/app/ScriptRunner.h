@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/app/ScriptParser.h"
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/audio/NullAudioBackend.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

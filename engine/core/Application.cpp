@@ -9,7 +9,7 @@
 
 #include <signal.h>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

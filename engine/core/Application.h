@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Scene.h"

@@ -1,7 +1,7 @@
 // RectTransform: where a node sits inside its parent's rectangle (anchors, pivot, size, angle, scale).
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <cctype>
 #include <string_view>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/HttpAddress.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // CanvasSpace: how canvas units (1080 wide, y up, origin at the centre) map to the pixels of a frame.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include "engine/render/FontManifest.h"
 #include "engine/render/StringHash.h"
 #include "engine/render/TextLayout.h"
-#include "engine/render/TextMeasurer.h"
+#include "engine/ui/TextMeasurer.h"
 #include "engine/ui/Text.h"
 
 struct SDL_Surface;

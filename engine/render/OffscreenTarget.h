@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/render/RenderTarget.h"
 
 struct SDL_Surface;

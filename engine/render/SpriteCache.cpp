@@ -6,7 +6,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 namespace {

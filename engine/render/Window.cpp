@@ -7,7 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/render/CanvasSpace.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/render/RenderTarget.h"
 
 struct SDL_Window;

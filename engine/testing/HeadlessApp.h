@@ -9,7 +9,7 @@
 
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/LocalClock.h"
-#include "engine/platform/Runtime.h"
+#include "engine/app/Runtime.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/TempDir.h"
 

@@ -1,7 +1,7 @@
 // PointerDriver: taps, holds and drags for scenario tests, through the scene's event system.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 class EventSystem;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenOwner.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/Tween.h"
 

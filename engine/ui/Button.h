@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
-#include "engine/core/Math.h"
+#include "engine/base/Event.h"
+#include "engine/base/Math.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/WeakRef.h"
 

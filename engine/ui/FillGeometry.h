@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/ui/Image.h"
 
 namespace engine {

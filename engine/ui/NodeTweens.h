@@ -1,7 +1,7 @@
 // NodeTweens: the tween shortcuts screens use on nodes and their images, texts and groups.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // PointerEventData: what a pointer handler is told about the pointer and the objects it touches.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

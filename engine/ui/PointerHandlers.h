@@ -1,7 +1,7 @@
 // PointerHandlers: the interfaces a component implements to receive pointer, drag and drop events.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/ui/PointerEventData.h"
 
 namespace engine {

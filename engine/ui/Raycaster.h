@@ -1,7 +1,7 @@
 // Raycaster: finds the top-most pointer target under a world point.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/WeakRef.h"
 

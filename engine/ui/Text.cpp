@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Node.h"
-#include "engine/render/TextMeasurer.h"
+#include "engine/ui/TextMeasurer.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/WeakRef.h"

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Services.h"
 #include "game/shell/SoundLink.h"
 

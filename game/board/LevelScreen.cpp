@@ -6,7 +6,7 @@
 #include <exception>
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Services.h"
 #include "engine/tween/Tween.h"

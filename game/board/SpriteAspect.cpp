@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/SpriteManifest.h"
 #include "engine/render/SvgImage.h"

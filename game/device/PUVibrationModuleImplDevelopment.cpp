@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace Nordax {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "game/puzzle/HexEnums.h"
 
 // Column c of a board of side s holds s + c sockets up to the middle column s - 1 and

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "game/puzzle/JsonText.h"
 #include "game/puzzle/RecordFields.h"
 #include "game/records/JsonLimits.h"

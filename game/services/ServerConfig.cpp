@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/PreferenceStore.h"

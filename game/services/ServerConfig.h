@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 #include "engine/platform/HttpRequest.h"
 #include "engine/routine/Routine.h"
 #include "game/services/ServerConfigDO.h"

@@ -2,7 +2,7 @@
 #include "game/shell/ApplicationController.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/OpenUrl.h"
 #include "engine/platform/PreferenceStore.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 #include "game/shell/ShellLinks.h"
 #include "game/shell/Singleton.h"
 

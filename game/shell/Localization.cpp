@@ -3,7 +3,7 @@
 
 #include <exception>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/platform/Resources.h"
 #include "game/device/PlatformUtils.h"
 

@@ -1,7 +1,7 @@
 // Palette: the inks and outlines of the art guide (docs/ART.md) that every screen shares.
 #pragma once
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 
 namespace palette {
 

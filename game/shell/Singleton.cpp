@@ -5,7 +5,7 @@
 
 #include <cxxabi.h>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace singleton_detail {
 

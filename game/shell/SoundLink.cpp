@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/audio/SoundPlayer.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 SoundPlayerStandIn::SoundPlayerStandIn() : player_(std::make_unique<engine::SoundPlayer>()) {}
 

@@ -8,7 +8,7 @@
 
 #include <pugixml.hpp>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // ObjectsPool: the name check, the pools and the get and return of copies by pool name.
 #include "game/views/ObjectsPool.h"
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "game/views/PoolObject.h"
 

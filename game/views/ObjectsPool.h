@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "game/shell/Singleton.h"
 #include "game/views/Pool.h"
 #include "game/views/PoolInfo.h"

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "game/views/PoolObject.h"
 

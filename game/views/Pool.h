@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/Math.h"
+#include "engine/base/Math.h"
 #include "engine/core/NodePool.h"
 
 class PoolObject;

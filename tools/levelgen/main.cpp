@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "game/puzzle/LevelSolver.h"
 #include "tools/levelgen/LevelFiles.h"
 #include "tools/levelgen/LevelGenerator.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/TextMeasurer.h"
+#include "engine/ui/TextMeasurer.h"
 #include "engine/testing/HeadlessApp.h"
 
 using namespace engine;

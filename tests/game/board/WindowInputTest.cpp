@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/render/Window.h"
-#include "engine/render/WindowInput.h"
+#include "engine/app/WindowInput.h"
 #include "engine/ui/EventSystem.h"
 #include "tests/game/board/BoardTestScene.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/testing/HeadlessApp.h"
-#include "engine/render/TextMeasurer.h"
+#include "engine/ui/TextMeasurer.h"
 #include "engine/ui/Text.h"
 #include "game/shell/TextEqualer.h"
 #include "game/shell/TextEqualerWithFlags.h"

@@ -1,5 +1,5 @@
 // Runtime: installs the services as current and hooks them into the frame.
-#include "engine/platform/Runtime.h"
+#include "engine/app/Runtime.h"
 
 namespace engine {
 

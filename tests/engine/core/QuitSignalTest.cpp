@@ -11,7 +11,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/platform/Runtime.h"
+#include "engine/app/Runtime.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/TempDir.h"
 

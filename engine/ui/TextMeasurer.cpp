@@ -1,5 +1,5 @@
 // TextMeasurer: the process-wide current measurer.
-#include "engine/render/TextMeasurer.h"
+#include "engine/ui/TextMeasurer.h"
 
 namespace engine {
 namespace {

@@ -1,5 +1,5 @@
 // Log: stderr by default, a replaceable sink for tests.
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 #include <cstdio>
 #include <mutex>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Event.h"
+#include "engine/base/Event.h"
 #include "engine/core/Scene.h"
 
 using namespace engine;

@@ -1,5 +1,5 @@
 // WindowInput: the window's pointer, wheel and back-key events routed to the scene's EventSystem.
-#include "engine/render/WindowInput.h"
+#include "engine/app/WindowInput.h"
 
 #include "engine/core/Scene.h"
 #include "engine/ui/EventSystem.h"
