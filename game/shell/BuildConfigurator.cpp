@@ -4,14 +4,22 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/Resources.h"
 #include "game/shell/BuildTypeSettings.h"
 
 namespace {
 
-std::unique_ptr<BuildConfigurator>& Built() {
-    static std::unique_ptr<BuildConfigurator> instance;
-    return instance;
+// Kept per scene, as the single instances are: the game has one scene for its whole run,
+// and a test that builds another variant does so in a scene of its own.
+struct BuiltConfigurator {
+    std::unique_ptr<BuildConfigurator> instance;
+    uint64_t sceneSerial = 0;
+};
+
+BuiltConfigurator& Built() {
+    static BuiltConfigurator built;
+    return built;
 }
 
 std::string StringAt(const nlohmann::json& object, const char* key) {
@@ -34,13 +42,13 @@ std::mutex BuildConfigurator::_lock;
 BuildConfigurator& BuildConfigurator::Instance() {
     std::lock_guard lock(_lock);
     auto& built = Built();
-    if (!built) built = createConfigurator();
-    return *built;
-}
-
-void BuildConfigurator::ResetForTests() {
-    std::lock_guard lock(_lock);
-    Built().reset();
+    const engine::Scene* scene = engine::Scene::Current();
+    const uint64_t serial = scene ? scene->Serial() : 0;
+    if (!built.instance || built.sceneSerial != serial) {
+        built.instance = createConfigurator();
+        built.sceneSerial = serial;
+    }
+    return *built.instance;
 }
 
 std::unique_ptr<BuildConfigurator> BuildConfigurator::createConfigurator() {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string>
 
-// Built once, on the first Instance(), and never changed afterwards. The hosts,
+// Built once, on the first Instance() of a scene, and never changed afterwards. The hosts,
 // keys, tracking ids and links come from the build's settings resource
 // ("Build/settings"), not from constants in code, so a store key never sits in
 // the source and a local run can point the game at a development server.
@@ -43,8 +43,6 @@ public:
     static BuildConfigurator& Instance();
     // The variant of the store this binary was built for.
     static std::unique_ptr<BuildConfigurator> createConfigurator();
-    // Forgets the built instance; for tests that build another variant.
-    static void ResetForTests();
 
     virtual std::string GetBundleId() const { return ""; }
 

@@ -50,12 +50,27 @@ TEST(BuildConfigurator, InstanceIsBuiltOnceAndTheDesktopMayPickTheOtherStore) {
     auto& settings = app.Add<BuildTypeSettings>("settings");
     settings.OverridePlatfrom = true;
     settings.BuildType = BuildConfigurator::BuildType::AppleStore;
-    BuildConfigurator::ResetForTests();
     BuildConfigurator& first = BuildConfigurator::Instance();
     EXPECT_EQ(first.CurrentBuildType, BuildConfigurator::BuildType::AppleStore);
     settings.BuildType = BuildConfigurator::BuildType::GooglePlay;
     EXPECT_EQ(&BuildConfigurator::Instance(), &first) << "never rebuilt";
-    BuildConfigurator::ResetForTests();
+}
+
+TEST(BuildConfigurator, ANewSceneBuildsItsOwn) {
+    {
+        HeadlessApp app;
+        auto& settings = app.Add<BuildTypeSettings>("settings");
+        settings.OverridePlatfrom = true;
+        settings.BuildType = BuildConfigurator::BuildType::AppleStore;
+        EXPECT_EQ(BuildConfigurator::Instance().CurrentBuildType, BuildConfigurator::BuildType::AppleStore);
+    }
+    HeadlessApp next;
+#if defined(TILIORA_STORE_AppleStore)
+    const auto built = BuildConfigurator::BuildType::AppleStore;
+#else
+    const auto built = BuildConfigurator::BuildType::GooglePlay;
+#endif
+    EXPECT_EQ(BuildConfigurator::Instance().CurrentBuildType, built) << "nothing of the last scene's developer switches";
 }
 
 TEST(BuildConfigurator, BrokenSettingsResourceLeavesLinksEmptyWithAnError) {
