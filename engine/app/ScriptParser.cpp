@@ -28,6 +28,16 @@ std::vector<std::string_view> Words(std::string_view text) {
     return words;
 }
 
+// "word", built in place: g++ 12 warns (-Wrestrict, falsely) on "\"" + std::string(word).
+std::string Quoted(std::string_view word) {
+    std::string quoted;
+    quoted.reserve(word.size() + 2);
+    quoted += '"';
+    quoted.append(word);
+    quoted += '"';
+    return quoted;
+}
+
 bool Number(std::string_view word, double& out) {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
     const char* end = word.data() + word.size();
@@ -37,7 +47,7 @@ bool Number(std::string_view word, double& out) {
 
 bool Seconds(std::string_view word, double& out, std::string& message) {
     if (!Number(word, out) || out < 0 || out > ScriptParser::kMaxSeconds) {
-        message = "\"" + std::string(word) + "\" is not a number of seconds from 0 to 3600";
+        message = Quoted(word) + " is not a number of seconds from 0 to 3600";
         return false;
     }
     return true;
@@ -46,7 +56,7 @@ bool Seconds(std::string_view word, double& out, std::string& message) {
 bool Coordinate(std::string_view word, float& out, std::string& message) {
     double value = 0;
     if (!Number(word, value) || std::fabs(value) > 1e6) {
-        message = "\"" + std::string(word) + "\" is not a position in canvas units";
+        message = Quoted(word) + " is not a position in canvas units";
         return false;
     }
     out = static_cast<float>(value);
@@ -204,7 +214,7 @@ bool ScriptParser::ParseLine(std::string_view line, std::optional<ScriptCommand>
         ok = !c.file.empty();
         if (!ok) message = std::string(command) + " takes a FILE";
     } else {
-        message = "unknown command \"" + std::string(command) + "\"";
+        message = "unknown command " + Quoted(command);
     }
     if (!ok) return false;
     out = std::move(c);

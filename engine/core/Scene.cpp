@@ -13,12 +13,6 @@ std::vector<Scene*>& LiveScenes() {
 }
 uint64_t gNextSerial = 1;
 
-std::vector<Node*> Snapshot(const std::vector<std::unique_ptr<Node>>& children) {
-    std::vector<Node*> out;
-    out.reserve(children.size());
-    for (const auto& child : children) out.push_back(child.get());
-    return out;
-}
 } // namespace
 
 Scene::CallbackScope::CallbackScope(Scene& scene) : scene_(scene) { ++scene_.dispatchDepth_; }
@@ -53,9 +47,7 @@ Scene::~Scene() {
     // is freed before the tree goes as a whole, so an OnDestroy may still reach
     // (or destroy) a sibling.
     ++dispatchDepth_;
-    for (Node* child : Snapshot(root_->children_)) {
-        if (child->parent_ == root_.get()) DestroySubtree(*child);
-    }
+    DestroyChildren(*root_);
     for (size_t i = 0; i < root_->components_.size(); ++i) {
         Component& c = *root_->components_[i];
         if (c.live_) Deactivate(c);
@@ -187,15 +179,26 @@ void Scene::QueueDestroy(Component& component) {
     destroyComponents_.emplace_back(&component, component.life_);
 }
 
+void Scene::DestroyChildren(Node& node) {
+    // A snapshot, since an OnDisable or OnDestroy may reparent or destroy a sibling. It
+    // lives on one stack of the scene that the nested walks share, so tearing a board
+    // down allocates nothing once the stack has grown.
+    const size_t begin = walkStack_.size();
+    for (const auto& child : node.children_) walkStack_.push_back(child.get());
+    const size_t end = walkStack_.size();
+    for (size_t i = begin; i < end; ++i) {
+        Node* child = walkStack_[i];
+        if (child->parent_ == &node) DestroySubtree(*child);
+    }
+    walkStack_.resize(begin);
+}
+
 void Scene::DestroySubtree(Node& node) {
     // Leave the tree the way we entered it, reversed: OnDisable of everything
     // first, then OnDestroy children first, then free.
     node.UpdateActiveInHierarchy(false);
     node.destroyed_ = true;
-    // A snapshot: an OnDisable or OnDestroy may reparent or destroy a sibling.
-    for (Node* child : Snapshot(node.children_)) {
-        if (child->parent_ == &node) DestroySubtree(*child);
-    }
+    DestroyChildren(node);
     for (size_t i = node.components_.size(); i-- > 0;) {
         Component& c = *node.components_[i];
         const bool first = !c.destroyed_;

@@ -105,6 +105,7 @@ private:
     void QueueDestroy(Node& node);
     void QueueDestroy(Component& component);
     void DestroySubtree(Node& node);
+    void DestroyChildren(Node& node);
     void Unregister(Component& component);
     void Compact();
     void FreeGraveyard();
@@ -122,6 +123,7 @@ private:
     std::vector<std::pair<Component*, std::weak_ptr<void>>> destroyComponents_;
     // Destroyed during a dispatch, out of the tree, freed when it is over.
     std::vector<std::unique_ptr<Node>> deadNodes_;
+    std::vector<Node*> walkStack_;  // the children being torn down, nested walks on top
     std::vector<std::unique_ptr<Component>> deadComponents_;
     RoutineRunner routines_;
     FrameTime time_;

@@ -14,8 +14,18 @@ using engine::ScriptTarget;
 
 namespace {
 
-ScriptTarget At(float x, float y) { return {"", {x, y}}; }
-ScriptTarget Named(std::string name) { return {std::move(name), {}}; }
+ScriptTarget None() { return ScriptTarget(); }
+
+ScriptTarget At(float x, float y) {
+    ScriptTarget target;
+    target.point = {x, y};
+    return target;
+}
+ScriptTarget Named(const char* name) {
+    ScriptTarget target;
+    target.name = name;
+    return target;
+}
 
 struct Good {
     std::string line;
@@ -28,14 +38,14 @@ struct Good {
 
 TEST(ScriptParser, LinesBecomeCommands) {
     const Good cases[] = {
-        {"wait 1.5", ScriptOp::Wait, {}, {}, 1.5, ""},
-        {"wait 0", ScriptOp::Wait, {}, {}, 0, ""},
-        {"  wait\t2   # a comment", ScriptOp::Wait, {}, {}, 2, ""},
-        {"tap 540 960", ScriptOp::Tap, At(540, 960), {}, 0, ""},
-        {"tap -10 20.5", ScriptOp::Tap, At(-10, 20.5f), {}, 0, ""},
-        {"tap @playButton", ScriptOp::Tap, Named("playButton"), {}, 0, ""},
-        {"tap @Cell 3", ScriptOp::Tap, Named("Cell 3"), {}, 0, ""},
-        {"tap @Cell 3   # the middle", ScriptOp::Tap, Named("Cell 3"), {}, 0, ""},
+        {"wait 1.5", ScriptOp::Wait, None(), None(), 1.5, ""},
+        {"wait 0", ScriptOp::Wait, None(), None(), 0, ""},
+        {"  wait\t2   # a comment", ScriptOp::Wait, None(), None(), 2, ""},
+        {"tap 540 960", ScriptOp::Tap, At(540, 960), None(), 0, ""},
+        {"tap -10 20.5", ScriptOp::Tap, At(-10, 20.5f), None(), 0, ""},
+        {"tap @playButton", ScriptOp::Tap, Named("playButton"), None(), 0, ""},
+        {"tap @Cell 3", ScriptOp::Tap, Named("Cell 3"), None(), 0, ""},
+        {"tap @Cell 3   # the middle", ScriptOp::Tap, Named("Cell 3"), None(), 0, ""},
         {"drag 1 2 3 4", ScriptOp::Drag, At(1, 2), At(3, 4), 0.3, ""},
         {"drag 1 2 3 4 1.25", ScriptOp::Drag, At(1, 2), At(3, 4), 1.25, ""},
         {"drag @A @B", ScriptOp::Drag, Named("A"), Named("B"), 0.3, ""},
@@ -44,18 +54,18 @@ TEST(ScriptParser, LinesBecomeCommands) {
         // The documented rule: a last number is the time, even after a name.
         {"drag @Hex 2 @Cell 5", ScriptOp::Drag, Named("Hex 2"), Named("Cell"), 5, ""},
         {"drag @Hex 2 @5", ScriptOp::Drag, Named("Hex 2"), Named("5"), 0.3, ""},
-        {"hold 10 20 1", ScriptOp::Hold, At(10, 20), {}, 1, ""},
-        {"hold @Cell 3 1.2", ScriptOp::Hold, Named("Cell 3"), {}, 1.2, ""},
-        {"back", ScriptOp::Back, {}, {}, 0, ""},
-        {"pause", ScriptOp::Pause, {}, {}, 0, ""},
-        {"resume", ScriptOp::Resume, {}, {}, 0, ""},
-        {"focus off", ScriptOp::FocusOff, {}, {}, 0, ""},
-        {"focus on", ScriptOp::FocusOn, {}, {}, 0, ""},
-        {"quit", ScriptOp::Quit, {}, {}, 0, ""},
-        {"clock +3600", ScriptOp::Clock, {}, {}, 3600, ""},
-        {"clock -90.5", ScriptOp::Clock, {}, {}, -90.5, ""},
-        {"shot out.png", ScriptOp::Shot, {}, {}, 0, "out.png"},
-        {"dump my dumps/d 1.json", ScriptOp::Dump, {}, {}, 0, "my dumps/d 1.json"},
+        {"hold 10 20 1", ScriptOp::Hold, At(10, 20), None(), 1, ""},
+        {"hold @Cell 3 1.2", ScriptOp::Hold, Named("Cell 3"), None(), 1.2, ""},
+        {"back", ScriptOp::Back, None(), None(), 0, ""},
+        {"pause", ScriptOp::Pause, None(), None(), 0, ""},
+        {"resume", ScriptOp::Resume, None(), None(), 0, ""},
+        {"focus off", ScriptOp::FocusOff, None(), None(), 0, ""},
+        {"focus on", ScriptOp::FocusOn, None(), None(), 0, ""},
+        {"quit", ScriptOp::Quit, None(), None(), 0, ""},
+        {"clock +3600", ScriptOp::Clock, None(), None(), 3600, ""},
+        {"clock -90.5", ScriptOp::Clock, None(), None(), -90.5, ""},
+        {"shot out.png", ScriptOp::Shot, None(), None(), 0, "out.png"},
+        {"dump my dumps/d 1.json", ScriptOp::Dump, None(), None(), 0, "my dumps/d 1.json"},
     };
     for (const Good& c : cases) {
         SCOPED_TRACE(c.line);
