@@ -19,6 +19,7 @@
 #include "game/puzzle/LevelSerialization.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/Localization.h"
+#include "game/views/ViewLayer.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ void LevelScreen::ShowSolved() {
 }
 
 LevelScreen& BuildLevelScreen(engine::Scene& scene, const std::string& fileName) {
-    engine::Node& root = scene.Root();
-    engine::Vec2 canvas = root.Size();
+    engine::Node& root = ViewLayer(scene);
+    engine::Vec2 canvas = scene.Root().Size();
     if (canvas.x <= 0 || canvas.y <= 0) canvas = kDefaultCanvas;
 
     engine::Node& screenNode = root.CreateChild("LevelScreen");

@@ -5,6 +5,10 @@
 #include "game/shell/ApplicationController.h"
 #include "game/shell/BuildTypeSettings.h"
 #include "game/shell/ShellLinks.h"
+#include "game/views/PopUp.h"
+#include "game/views/ScreenLock.h"
+#include "game/views/ViewLayer.h"
+#include "game/views/ViewManager.h"
 
 void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     RegisterShellStandIns(scene.Services());
@@ -21,4 +25,11 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     scene.CreateNode("ApplicationController").AddComponent<ApplicationController>();
     auto& serverConfig = scene.CreateNode("ServerConfig").AddComponent<ServerConfig>();
     if (!options.configUrl.empty()) serverConfig.SetConfigUrl(options.configUrl);
+
+    // The navigation frame: views go under the view layer (drawn first), then the generic
+    // popup, then the screen lock, which covers everything while it fades.
+    scene.CreateNode("ViewManager").AddComponent<ViewManager>();
+    ViewLayer(scene);
+    BuildPopUp(scene.Root());
+    BuildScreenLock(scene.Root());
 }
