@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/app/GameTimeWallClock.h"
+#include "engine/platform/HttpAddress.h"
 #include "game/shell/ViewNames.h"
 
 namespace {
@@ -71,6 +72,27 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             if (!number(options.frames, 1)) return std::nullopt;
         } else if (arg == "--config-url") {
             if (!value(options.configUrl)) return std::nullopt;
+        } else if (arg == "--analytics-log") {
+            if (!value(options.analyticsLog)) return std::nullopt;
+            if (options.analyticsLog.empty()) {
+                error = "--analytics-log needs a file name";
+                return std::nullopt;
+            }
+        } else if (arg == "--analytics-enabled") {
+            options.analyticsEnabled = true;
+        } else if (arg == "--analytics-host" || arg == "--services-host") {
+            std::string& host = arg == "--analytics-host" ? options.analyticsHost : options.servicesHost;
+            if (!value(host)) return std::nullopt;
+            // The address only, never repeated: the same rule as every request the game makes.
+            if (const std::string refusal = engine::HttpAddress::Refusal(host); !refusal.empty()) {
+                error = arg + " is refused: " + refusal;
+                return std::nullopt;
+            }
+            while (!host.empty() && host.back() == '/') host.pop_back();
+        } else if (arg == "--measurement-id") {
+            if (!value(options.measurementId)) return std::nullopt;
+        } else if (arg == "--measurement-secret") {
+            if (!value(options.measurementSecret)) return std::nullopt;
         } else if (arg == "--store") {
             if (!value(options.store)) return std::nullopt;
             if (options.store != "GooglePlay" && options.store != "AppleStore") {
@@ -158,6 +180,12 @@ std::string GameOptionsUsage() {
            "  --test-buttons          show the developer buttons and the frame-rate overlay\n"
            "  --levels-available N    open N uncompleted levels of a pack at once (developer)\n"
            "  --no-statistics         send no analytics events\n"
+           "  --analytics-log FILE    write every analytics event and screen view to FILE, one JSON line each\n"
+           "  --analytics-enabled     send analytics to the collector in this run (developer)\n"
+           "  --analytics-host URL    send the install registration and analytics to URL (https, or http to this machine)\n"
+           "  --services-host URL     use URL for the maker's services (https, or http to this machine)\n"
+           "  --measurement-id ID     the collector's measurement id (developer; default: the build settings)\n"
+           "  --measurement-secret S  the collector's secret (developer; default: the build settings)\n"
            "  --store NAME            use the build settings of GooglePlay or AppleStore\n"
            "  --frames N              quit after N frames (a smoke test of the window)\n"
            "  --config-url URL        download the configuration from URL (https, or http to this machine)\n"

@@ -19,6 +19,13 @@ struct GameOptions {
     std::string store;                // --store GooglePlay|AppleStore (look at the other store's settings)
     int frames = 0;                   // --frames N: quit after N frames (0: when the window is closed)
     std::string configUrl;            // --config-url URL: the configuration address (a development server)
+    // Analytics (developer).
+    std::string analyticsLog;         // --analytics-log FILE: every event and screen view as a JSON line
+    bool analyticsEnabled = false;    // --analytics-enabled: the measurement sender on for this run
+    std::string analyticsHost;        // --analytics-host URL: registration and measurement on another host
+    std::string servicesHost;         // --services-host URL: the maker's services (sync) on another host
+    std::string measurementId;        // --measurement-id ID: the collector's measurement id
+    std::string measurementSecret;    // --measurement-secret SECRET: the collector's secret (never logged)
     // Drawing.
     std::string screenshot;           // --screenshot FILE: draw one frame off-screen into a PNG and exit
     int width = 0;                    // --size WxH: pixels of the screenshot, points of the window

@@ -1,6 +1,7 @@
 // GameScene: one node per single-instance component, in the order the start-up needs them.
 #include "game/shell/GameScene.h"
 
+#include "game/services/AnalyticsSetup.h"
 #include "game/services/ServerConfig.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/BuildTypeSettings.h"
@@ -22,6 +23,8 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
         settings.BuildType = options.store == "AppleStore" ? BuildConfigurator::BuildType::AppleStore
                                                            : BuildConfigurator::BuildType::GooglePlay;
     }
+    // Analytics before the application controller: it may report the notification switch.
+    AddAnalytics(scene, options);
     scene.CreateNode("ApplicationController").AddComponent<ApplicationController>();
     auto& serverConfig = scene.CreateNode("ServerConfig").AddComponent<ServerConfig>();
     if (!options.configUrl.empty()) serverConfig.SetConfigUrl(options.configUrl);

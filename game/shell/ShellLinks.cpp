@@ -7,6 +7,7 @@
 #include "engine/core/Services.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/device/PlatformUtils.h"
+#include "game/services/AnalyticsController.h"
 #include "game/shell/BuildConfigurator.h"
 #include "game/shell/SoundLink.h"
 
@@ -28,7 +29,7 @@ void FirstViewStandIn::ShowMainMenu(bool noFade) {
 }
 
 void NotificationReportStandIn::RegisterNotifications(bool enabled) {
-    engine::Log::Info(std::string("Analytics event: ") + (enabled ? "NotificationsON" : "NotificationsOFF"));
+    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterNotifications(enabled);
 }
 
 int OldHintsFromPreferences::GetHintsAvalible() {

@@ -58,6 +58,7 @@ public:
     void ShowMainMenu(bool noFade) override;
 };
 
+// Hands the switch to AnalyticsController.
 class NotificationReportStandIn : public INotificationReport {
 public:
     void RegisterNotifications(bool enabled) override;

@@ -1,0 +1,34 @@
+// AnalyticsTracker: what the game hands an analytics tracker (events and screen views), and the contract of a tracker.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+// One analytics event as the game builds it. Dimensions are numbered as the game's
+// custom dimensions (4: days since the first start, 5: "1" in the first run).
+struct AnalyticsEvent {
+    std::string category;
+    std::string action;
+    std::string label;
+    std::optional<long long> value;
+    std::map<int, std::string> dimensions;
+};
+
+// The tracker of the scene. AnalyticsController is the only caller; it decides what
+// reaches a tracker (statistics switched off, analytics disabled), the tracker decides
+// how and when anything leaves the machine.
+class IAnalyticsTracker {
+public:
+    virtual ~IAnalyticsTracker() = default;
+    virtual void SetTrackingCode(const std::string& code) = 0;
+    virtual void SetBundleIdentifier(const std::string& id) = 0;
+    virtual void SetBundleVersion(const std::string& version) = 0;
+    // When true the tracker builds hits and sends none.
+    virtual void SetDryRun(bool dryRun) = 0;
+    virtual void SetUserIDOverride(const std::string& id) = 0;
+    virtual void LogEvent(const AnalyticsEvent& event) = 0;
+    virtual void LogScreen(const std::string& name) = 0;
+    // Called every frame; a tracker that sends nothing does nothing.
+    virtual void Update() {}
+};

@@ -1,0 +1,105 @@
+// ConsoleUtils: the first-start keys and the install registration request.
+#include "game/services/ConsoleUtils.h"
+
+#include <curl/curl.h>
+
+#include "engine/base/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/platform/HttpAddress.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/LocalClock.h"
+#include "engine/platform/PreferenceStore.h"
+#include "game/device/PlatformUtils.h"
+#include "game/services/AnalyticsController.h"
+#include "game/services/AnalyticsLinks.h"
+#include "game/shell/BuildConfigurator.h"
+
+namespace Nordax {
+
+namespace {
+
+std::string Replace(std::string text, const std::string& placeholder, const std::string& value) {
+    const std::size_t at = text.find(placeholder);
+    if (at != std::string::npos) text.replace(at, placeholder.size(), value);
+    return text;
+}
+
+} // namespace
+
+std::string ConsoleUtils::Escape(const std::string& text) {
+    char* escaped = curl_easy_escape(nullptr, text.c_str(), static_cast<int>(text.size()));
+    std::string result = escaped ? escaped : "";
+    curl_free(escaped);
+    return result;
+}
+
+std::map<std::string, std::string> ConsoleUtils::GetHeaders() {
+    return {{"Accept", "*/*"}, {"Accept-Encoding", "gzip, deflate"}, {"User-Agent", "runscope/0.1"}};
+}
+
+void ConsoleUtils::Awake() {
+    auto& prefs = engine::PreferenceStore::Instance();
+    if (prefs.HasKey(FirstLaunchPrefsKey)) {
+        isFirstLaunch_ = false;
+        return;
+    }
+    isFirstLaunch_ = true;
+    prefs.SetInt(FirstLaunchPrefsKey, 1);
+    StoreFirstLaunchDate(std::string(FirstLaunchDatePrefsKey), engine::LocalClock::Now());
+}
+
+void ConsoleUtils::Start() { RegisterWhenAllowed(); }
+
+void ConsoleUtils::Update() { RegisterWhenAllowed(); }
+
+void ConsoleUtils::OnDestroy() {
+    // Not waited for, but not left running past the scene either.
+    if (request_) request_->Abort();
+    request_.reset();
+    Singleton<ConsoleUtils>::OnDestroy();
+}
+
+void ConsoleUtils::RegisterWhenAllowed() {
+    if (!isFirstLaunch_ || registered_) return;
+    const AnalyticsController* analytics = AnalyticsController::inst();
+    if (analytics && analytics->IsStatisticsDisabled()) return;
+    IPrivacyConsent* consent = GetScene().Services().Find<IPrivacyConsent>();
+    if (!consent || !consent->ConsentGiven()) return;
+    RegisterFirstLaunch();
+}
+
+std::string ConsoleUtils::FirstLaunchUrl() const {
+    const auto& build = BuildConfigurator::Instance();
+    IProgressForAnalytics* progress = GetScene().Services().Find<IProgressForAnalytics>();
+    std::string url = analyticsHost_ + FirstLaunchPath;
+    url = Replace(url, "{0}", Escape(std::to_string(appId)));
+    url = Replace(url, "{1}", Escape(build.Common.PlatformId));
+    url = Replace(url, "{2}", Escape(PlatformUtils::Common().GetDeviceLocale()));
+    url = Replace(url, "{3}", Escape(PlatformUtils::Common().GetAppVersionString()));
+    url = Replace(url, "{4}", Escape(BuildConfigurator::ToString(build.CurrentBuildType)));
+    url = Replace(url, "{5}", Escape(progress ? progress->UserId() : std::string()));
+    return url;
+}
+
+void ConsoleUtils::RegisterFirstLaunch() {
+    // Once per run whatever happens: a failed registration is lost.
+    registered_ = true;
+    const std::string url = FirstLaunchUrl();
+    // The address carries the user id: the log names neither.
+    if (const std::string refusal = engine::HttpAddress::Refusal(url); !refusal.empty()) {
+        engine::Log::Warning("[ConsoleUtils] Install registration not sent: " + refusal);
+        return;
+    }
+    engine::HttpClient* http = engine::HttpClient::Instance();
+    if (!http) {
+        engine::Log::Warning("[ConsoleUtils] Install registration not sent: no HTTP client");
+        return;
+    }
+    engine::HttpHeaders headers;
+    for (const auto& [name, value] : GetHeaders()) headers.emplace_back(name, value);
+    request_ = http->Get(url, headers);
+    engine::Log::Info("[ConsoleUtils] Install registration sent");
+}
+
+} // namespace Nordax

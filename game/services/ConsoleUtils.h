@@ -1,0 +1,58 @@
+// ConsoleUtils: records the first start of an installation and registers it once with the maker's analytics service.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/platform/HttpRequest.h"
+#include "game/shell/Singleton.h"
+
+namespace Nordax {
+
+// Made with the scene before the progress store starts analytics, so the first-run
+// state is known to "GameFirstLaunch" and the dimensions. The registration waits for
+// the privacy consent of this run (IPrivacyConsent) and then goes once, not waited for,
+// not read, not repeated.
+class ConsoleUtils : public Singleton<ConsoleUtils> {
+public:
+    static constexpr std::string_view FirstLaunchPrefsKey = "first_launch";
+    static constexpr std::string_view FirstLaunchDatePrefsKey = "first_launch_date";
+    // On the analytics host; every value is percent-encoded where it is put in.
+    static constexpr const char* FirstLaunchPath =
+        "/services/analytics/reg_start.php?app={0}&platform={1}&locale={2}&ver={3}&build={4}&userid={5}";
+
+    int32_t appId = 0;
+
+    // Before the first frame: the analytics host (--analytics-host, else the build settings).
+    void SetAnalyticsHost(std::string host) { analyticsHost_ = std::move(host); }
+    const std::string& AnalyticsHost() const { return analyticsHost_; }
+
+    bool IsFirstLaunch() const { return isFirstLaunch_; }
+    bool Registered() const { return registered_; }
+
+    // The registration's address for this installation.
+    std::string FirstLaunchUrl() const;
+    void RegisterFirstLaunch();
+    static std::map<std::string, std::string> GetHeaders();
+    // Percent-encodes `text` for a URL query (curl's escaping).
+    static std::string Escape(const std::string& text);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void RegisterWhenAllowed();
+
+    std::string analyticsHost_;
+    bool isFirstLaunch_ = false;
+    bool registered_ = false;
+    std::shared_ptr<engine::HttpRequest> request_;
+};
+
+} // namespace Nordax
