@@ -1,0 +1,40 @@
+# The first run on a fresh data folder reports "GameFirstLaunch" before "GameLaunch" and
+# stores the first start; a second run on the same folder reports "GameLaunch" only.
+function(analytics_categories file out_var)
+  file(STRINGS "${WORK}/${file}" lines)
+  set(categories "")
+  foreach(line IN LISTS lines)
+    string(JSON type GET "${line}" type)
+    if(type STREQUAL "event")
+      string(JSON category GET "${line}" category)
+      list(APPEND categories "${category}")
+    endif()
+  endforeach()
+  set(${out_var} "${categories}" PARENT_SCOPE)
+endfunction()
+
+analytics_categories(a.jsonl first)
+list(FIND first "GameFirstLaunch" firstLaunch)
+list(FIND first "GameLaunch" launch)
+if(firstLaunch EQUAL -1 OR launch EQUAL -1 OR NOT firstLaunch LESS launch)
+  message(FATAL_ERROR "the first run reported ${first}, not GameFirstLaunch before GameLaunch")
+endif()
+
+file(READ "${WORK}/D/prefs.json" prefs)
+foreach(key first_launch first_launch_date_year first_launch_date_month first_launch_date_day
+            first_launch_date_hour first_launch_date_minute first_launch_date_second first_launch_date_msecond)
+  string(JSON ignored ERROR_VARIABLE missing GET "${prefs}" values ${key})
+  if(missing)
+    message(FATAL_ERROR "D/prefs.json holds no \"${key}\": ${prefs}")
+  endif()
+endforeach()
+
+execute_process(COMMAND "${TILIORA}" --analytics-log b.jsonl --data-dir D --screenshot second.png
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE second_result OUTPUT_QUIET ERROR_VARIABLE second_err)
+if(NOT second_result EQUAL 0)
+  message(FATAL_ERROR "the second run exited with ${second_result}:\n${second_err}")
+endif()
+analytics_categories(b.jsonl second)
+if(NOT second STREQUAL "GameLaunch")
+  message(FATAL_ERROR "the second run reported ${second}, not GameLaunch only")
+endif()
