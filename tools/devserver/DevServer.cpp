@@ -1,14 +1,16 @@
-// DevServer: cpp-httplib routes for the configuration, with room for the progress and analytics services.
+// DevServer: cpp-httplib routes for the configuration and the analytics services, with room for progress.
 #include "tools/devserver/DevServer.h"
 
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
 #include <sys/socket.h>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "game/services/ServerConfigJson.h"
 
@@ -17,6 +19,36 @@ struct DevServer::State {
     httplib::Server server;
     std::thread thread;
     int port = 0;
+    std::mutex recordLock;
+    std::ofstream record;
+
+    void AddAnalyticsRoutes() {
+        server.Get(RegistrationPath, [](const httplib::Request&, httplib::Response& response) {
+            response.set_content("ok", "text/plain");
+        });
+        server.Post(CollectPath, [](const httplib::Request&, httplib::Response& response) { response.status = 204; });
+    }
+
+    // Handlers run on the server's threads; one line at a time.
+    void Record(const httplib::Request& request) {
+        std::lock_guard lock(recordLock);
+        if (!record.is_open()) return;
+        nlohmann::ordered_json line;
+        line["method"] = request.method;
+        line["path"] = request.path;
+        const std::size_t question = request.target.find('?');
+        line["query"] = question == std::string::npos ? std::string() : request.target.substr(question + 1);
+        nlohmann::ordered_json headers = nlohmann::ordered_json::object();
+        for (const auto& [name, value] : request.headers) {
+            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+            headers[name] = value;
+        }
+        line["headers"] = std::move(headers);
+        line["bodyLength"] = request.body.size();
+        if (request.path == CollectPath) line["body"] = request.body;
+        record << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        record.flush();
+    }
 
     void AddConfigRoutes() {
         server.Get(ConfigPathPattern, [this](const httplib::Request&, httplib::Response& response) {
@@ -77,14 +109,16 @@ DevServer::DevServer(Options options) : state_(std::make_unique<State>()) {
             return httplib::Server::HandlerResponse::Unhandled;
         });
     }
-    if (state.options.logRequests) {
-        // The path only: the query of the configuration is just the game's clock.
-        state.server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+    state.server.set_logger([&state](const httplib::Request& request, const httplib::Response& response) {
+        state.Record(request);
+        // The path only: queries carry the game's clock, a user id or the collector's secret.
+        if (state.options.logRequests) {
             std::fprintf(stderr, "devserver: %s %s -> %d\n", request.method.c_str(), request.path.c_str(),
                          response.status);
-        });
-    }
+        }
+    });
     state.AddConfigRoutes();
+    state.AddAnalyticsRoutes();
 }
 
 DevServer::~DevServer() {
@@ -94,6 +128,13 @@ DevServer::~DevServer() {
 
 bool DevServer::Start(std::string& error) {
     State& state = *state_;
+    if (!state.options.recordFile.empty()) {
+        state.record.open(state.options.recordFile, std::ios::trunc);
+        if (!state.record) {
+            error = "cannot write " + state.options.recordFile.string();
+            return false;
+        }
+    }
     if (state.options.port == 0) {
         state.port = state.server.bind_to_any_port("127.0.0.1");
     } else if (state.server.bind_to_port("127.0.0.1", state.options.port)) {

@@ -6,10 +6,15 @@
 #include <memory>
 #include <string>
 
-// Serves the configuration document today. The progress synchronisation
-// (POST /services/progress/reg_progress.php) and the install registration
-// (GET /services/analytics/reg_start.php) join as routes of their own in DevServer.cpp,
-// each in an Add…Routes() next to AddConfigRoutes(), with their switches in Options.
+// Serves the configuration document, the install registration
+// (GET /services/analytics/reg_start.php) and a Measurement Protocol collector
+// (POST /mp/collect). The progress synchronisation (POST
+// /services/progress/reg_progress.php) joins as routes of its own in DevServer.cpp, in
+// an Add…Routes() next to AddConfigRoutes(), with its switches in Options.
+//
+// The collector answers 204 whatever it is sent, as the real one does: the game's own
+// tests hold the payload to the rules. With a record file every request is one JSON line
+// there: {"method","path","query","headers","bodyLength"} and, for the collector, "body".
 //
 // Listens on loopback only: the game accepts plain http for nothing else.
 class DevServer {
@@ -25,10 +30,15 @@ public:
         std::chrono::milliseconds delay{0};
         // A line per request on stderr.
         bool logRequests = true;
+        // Every request as a JSON line in this file (made anew at Start); empty: none.
+        std::filesystem::path recordFile{};
     };
 
     // The configuration's path on the maker's host; "/config.json" is served too.
     static constexpr const char* ConfigPathPattern = R"((/services/projects/[^/]+/data/[^/]+/config/[^/]+)?/config\.json)";
+
+    static constexpr const char* RegistrationPath = "/services/analytics/reg_start.php";
+    static constexpr const char* CollectPath = "/mp/collect";
 
     explicit DevServer(Options options);
     ~DevServer();
@@ -46,6 +56,8 @@ public:
     std::string BaseUrl() const;
     // What to give the game: --config-url <ConfigUrl()>.
     std::string ConfigUrl() const;
+    // What to give the game: --analytics-host <AnalyticsHost()>.
+    std::string AnalyticsHost() const { return BaseUrl(); }
 
 private:
     struct State;

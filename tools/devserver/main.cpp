@@ -1,4 +1,4 @@
-// devserver: serves the game's configuration on 127.0.0.1 until it is stopped (Ctrl-C).
+// devserver: serves the game's configuration and analytics routes on 127.0.0.1 until it is stopped (Ctrl-C).
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -15,8 +15,10 @@ const char* const Usage =
     "                   (default: the game's built-in defaults)\n"
     "  --status N       answer the configuration with HTTP status N (an outage)\n"
     "  --delay-ms N     answer every request N milliseconds late (a slow network)\n"
+    "  --record FILE    write every request as one JSON line to FILE\n"
     "  --quiet          no line per request\n"
-    "then run the game with --config-url http://127.0.0.1:PORT/config.json\n";
+    "then run the game with --config-url http://127.0.0.1:PORT/config.json\n"
+    "  and --analytics-host http://127.0.0.1:PORT (--analytics-enabled to post events)\n";
 
 bool ParseNumber(std::string_view text, int& out) {
     const char* end = text.data() + text.size();
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (arg == "--quiet") {
             options.logRequests = false;
+        } else if (arg == "--record" && hasValue) {
+            options.recordFile = argv[++i];
         } else if (arg == "--config" && hasValue) {
             options.configFile = argv[++i];
         } else if ((arg == "--port" || arg == "--status" || arg == "--delay-ms") && hasValue &&

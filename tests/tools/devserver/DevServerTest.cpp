@@ -1,14 +1,18 @@
-// DevServer: the game's own configuration download against it, its file, its outage switch.
+// DevServer: the game's own configuration download and analytics against it, its file, its outage switch, its record.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <string>
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/TempDir.h"
+#include "game/services/AnalyticsController.h"
 #include "game/services/ServerConfig.h"
+#include "game/shell/GameOptions.h"
+#include "game/shell/GameScene.h"
 #include "tools/devserver/DevServer.h"
 
 using engine::LogLevel;
@@ -99,4 +103,74 @@ TEST(DevServer, RefusesAPortThatIsTaken) {
     DevServer second(options);
     EXPECT_FALSE(second.Start(error));
     EXPECT_EQ(error, "cannot listen on 127.0.0.1:" + std::to_string(first.Port()));
+}
+
+namespace {
+
+std::vector<nlohmann::json> RecordedLines(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+    return lines;
+}
+
+std::vector<nlohmann::json> At(const std::vector<nlohmann::json>& lines, const std::string& path) {
+    std::vector<nlohmann::json> found;
+    for (const auto& line : lines) {
+        if (line.at("path") == path) found.push_back(line);
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(DevServer, RecordsTheGamesRegistrationAndMeasurementsAsTheyWereSent) {
+    TempDir dir;
+    DevServer::Options options = Quiet();
+    options.recordFile = dir / "record.jsonl";
+    DevServer server(options);
+    std::string error;
+    ASSERT_TRUE(server.Start(error)) << error;
+    GameOptions game;
+    game.analyticsHost = server.AnalyticsHost();
+    game.analyticsEnabled = true;
+    game.measurementId = "G-DEV";
+    game.measurementSecret = "dev-secret";
+    {
+        HeadlessApp app;
+        app.Prefs().SetString("user_id", "a b&c");
+        BuildGameScene(app.GetScene(), game);
+        ASSERT_TRUE(app.RunUntilReal([&] {
+            const auto lines = RecordedLines(options.recordFile);
+            const MeasurementSender* sender = AnalyticsController::inst()->Sender();
+            // Delivered means answered: a post cut off by the quit goes again next time.
+            return !At(lines, DevServer::RegistrationPath).empty() && sender->QueuedCount() == 0 && !sender->Posting();
+        }, 15));
+        app.Restart();
+        BuildGameScene(app.GetScene(), game);
+        app.RunUntilReal([] { return false; }, 1);
+    }
+    const auto lines = RecordedLines(options.recordFile);
+    const auto registrations = At(lines, DevServer::RegistrationPath);
+    ASSERT_EQ(registrations.size(), 1u) << "the second start registers nothing";
+    const auto& registration = registrations.front();
+    EXPECT_EQ(registration.at("method"), "GET");
+    const std::string query = registration.at("query");
+    EXPECT_NE(query.find("userid=a%20b%26c"), std::string::npos) << query;
+    EXPECT_NE(query.find("app=230&platform=2&locale="), std::string::npos) << query;
+    EXPECT_EQ(registration.at("headers").at("User-Agent"), "runscope/0.1");
+    EXPECT_EQ(registration.at("headers").at("Accept"), "*/*");
+    EXPECT_EQ(registration.at("headers").at("Accept-Encoding"), "gzip, deflate");
+    EXPECT_EQ(registration.at("bodyLength"), 0);
+
+    std::vector<std::string> names;
+    for (const auto& post : At(lines, DevServer::CollectPath)) {
+        EXPECT_EQ(post.at("method"), "POST");
+        EXPECT_NE(post.at("query").get<std::string>().find("measurement_id=G-DEV"), std::string::npos);
+        const auto body = nlohmann::json::parse(post.at("body").get<std::string>());
+        EXPECT_EQ(post.at("bodyLength"), post.at("body").get<std::string>().size());
+        EXPECT_LE(body.at("events").size(), 25u);
+        for (const auto& event : body.at("events")) names.push_back(event.at("name"));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"GameFirstLaunch", "GameLaunch", "GameLaunch"}));
 }
