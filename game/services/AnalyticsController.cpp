@@ -106,7 +106,10 @@ std::string AnalyticsController::Days() const {
 void AnalyticsController::SetGADimensions(AnalyticsEvent& event) {
     event.dimensions[V::DimensionDays] = Days();
     const Nordax::ConsoleUtils* console = Nordax::ConsoleUtils::inst();
-    if (console && console->IsFirstLaunch()) event.dimensions[V::DimensionFirstLaunch] = "1";
+    // Moved in, not assigned from a literal: g++ 12 at -O3 reports a false -Wrestrict on that.
+    if (console && console->IsFirstLaunch()) {
+        event.dimensions.insert_or_assign(V::DimensionFirstLaunch, std::string("1"));
+    }
 }
 
 void AnalyticsController::RegisterGAEvent(const std::string& eventGroup, const std::string& eventTitle,
