@@ -46,7 +46,9 @@ void ExpectValidPayload(const LocalHttpServer::Request& post) {
         EXPECT_TRUE(event.at("timestamp_micros").is_number_integer());
         for (const auto& [name, value] : event.at("params").items()) {
             EXPECT_EQ(MeasurementNames::ParameterName(name), name);
-            if (value.is_string()) EXPECT_LE(value.get<std::string>().size(), MeasurementNames::MaxValueLength);
+            if (value.is_string()) {
+                EXPECT_LE(value.get<std::string>().size(), MeasurementNames::MaxValueLength);
+            }
         }
     }
     EXPECT_EQ(post.Param("api_secret"), Secret);
@@ -163,6 +165,25 @@ TEST(MeasurementSender, DropsEventsOlderThan72HoursAndABrokenQueue) {
     MeasurementSender sender(ConfigFor(collector.server), queueFile, [] { return true; });
     EXPECT_EQ(sender.QueuedCount(), 0u);
     EXPECT_FALSE(std::filesystem::exists(queueFile)) << "set aside, not overwritten";
+}
+
+TEST(MeasurementSender, TheQueueIsBoundedAndKeepsTheNewest) {
+    Collector collector;
+    HeadlessApp app;
+    const auto queueFile = app.PrefsFile().parent_path() / "q.json";
+    {
+        MeasurementSender sender(ConfigFor(collector.server), queueFile, [] { return false; });
+        sender.SetDryRun(false);
+        for (std::size_t i = 0; i < MeasurementSender::MaxQueued + 10; ++i) sender.LogEvent(Event(static_cast<int>(i)));
+        EXPECT_EQ(sender.QueuedCount(), MeasurementSender::MaxQueued);
+    }
+    MeasurementSender sender(ConfigFor(collector.server), queueFile, [] { return true; });
+    ASSERT_EQ(sender.QueuedCount(), MeasurementSender::MaxQueued);
+    ASSERT_TRUE(app.RunUntilReal([&] {
+        sender.Update();
+        return collector.server.ReceivedCount(CollectPath) == 1;
+    }, 10));
+    EXPECT_EQ(PostedEvents(collector.server).front().at("params").at("action"), "1-10") << "the oldest went first";
 }
 
 TEST(MeasurementSender, HoldsEverythingUntilConsent) {
