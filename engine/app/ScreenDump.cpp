@@ -63,7 +63,12 @@ void Walk(Scene& scene, const Node& node, const std::string& path, std::vector<S
             ++same;
         }
         std::string name = child.Name();
-        if (same > 1) name += "[" + std::to_string(index) + "]";
+        if (same > 1) {
+            // Appended piece by piece: g++ 12 warns (-Wrestrict, falsely) on "[" + std::string.
+            name += '[';
+            name += std::to_string(index);
+            name += ']';
+        }
         ScreenNode entry;
         entry.node = &child;
         entry.path = path.empty() ? name : path + "/" + name;
