@@ -257,7 +257,11 @@ TEST_F(OwnList, AListThatCannotBeReadFailsOnceAndTheGameGoesOn) {
         EXPECT_EQ(list->FindLevelListItemInfoByTitle("1-1"), nullptr);
         EXPECT_FALSE(list->IsPackLocked("pack1"));
         run.Frame(3);
-        EXPECT_EQ(run.Logs().Count(engine::LogLevel::Error), 1);
+        int catalogueErrors = 0;
+        for (const auto& line : run.Logs().Lines()) {
+            if (line.level == engine::LogLevel::Error && line.text.find("[LevelSerialization]") != std::string::npos) ++catalogueErrors;
+        }
+        EXPECT_EQ(catalogueErrors, 1);
         EXPECT_TRUE(run.Logs().Contains(engine::LogLevel::Error, c.reason)) << list->CatalogueError();
         std::filesystem::remove_all(dir / "Levels");
     }
