@@ -36,10 +36,14 @@ I* Link() {
 std::string TileKind(const std::optional<CellInfo>& cell) {
     if (!cell) return "hole";
     if (!cell->hexInfo) return "empty";
-    std::string kind = "tile " + std::to_string(static_cast<int>(cell->hexInfo->rotationType));
+    std::string kind = "tile ";
+    kind += std::to_string(static_cast<int>(cell->hexInfo->rotationType));
     if (cell->hexInfo->lineColors) {
         for (const auto& [edge, colour] : *cell->hexInfo->lineColors) {
-            kind += " " + std::to_string(static_cast<int>(edge)) + ":" + std::to_string(static_cast<int>(colour));
+            kind += ' ';
+            kind += std::to_string(static_cast<int>(edge));
+            kind += ':';
+            kind += std::to_string(static_cast<int>(colour));
         }
     }
     return kind;
@@ -48,12 +52,12 @@ std::string TileKind(const std::optional<CellInfo>& cell) {
 // Why the saved cells cannot stand in for the level's start, or nothing.
 std::optional<std::string> MisfitOf(const CellList& saved, const CellList& start) {
     if (saved.size() != start.size()) {
-        return "it holds " + std::to_string(saved.size()) + " cells, the level " + std::to_string(start.size());
+        return std::string("it holds ") + std::to_string(saved.size()) + " cells, the level " + std::to_string(start.size());
     }
     std::multiset<std::string> savedTiles, startTiles;
     for (std::size_t i = 0; i < saved.size(); ++i) {
         // The board's shape stays: holes are where the level has them.
-        if (!saved[i] != !start[i]) return "cell " + std::to_string(i) + " does not match the board's shape";
+        if (!saved[i] != !start[i]) return std::string("cell ") + std::to_string(i) + " does not match the board's shape";
         savedTiles.insert(TileKind(saved[i]));
         startTiles.insert(TileKind(start[i]));
     }

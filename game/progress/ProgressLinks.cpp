@@ -24,5 +24,5 @@ void ResumeLevelStandIn::StartLevel(LevelListItemInfo& level) {
 }
 
 void ProgressReportStandIn::RegisterCoinsSpent(int coins, const std::string& item) {
-    engine::Log::Info("Analytics event: coins spent " + std::to_string(coins) + " on " + item);
+    engine::Log::Info(std::string("Analytics event: coins spent ") + std::to_string(coins) + " on " + item);
 }
