@@ -18,6 +18,7 @@
 #include "game/services/ServerConfig.h"
 #include "game/shell/BuildConfigurator.h"
 #include "game/shell/BuildTypeSettings.h"
+#include "game/views/ViewManager.h"
 
 namespace {
 
@@ -370,7 +371,11 @@ LevelListItemInfo* PlayerProgressManager::ResumableLevel() {
 }
 
 void PlayerProgressManager::ShowContinuePopup(std::function<void()> noCallback) {
-    LevelListItemInfo* level = ResumableLevel();
+    // Only on the way in from the start: a player who came back to the menu from
+    // somewhere has already answered.
+    const ViewManager* views = ViewManager::inst();
+    const bool cameBack = views && views->PreviousView;
+    LevelListItemInfo* level = cameBack ? nullptr : ResumableLevel();
     IResumeLevel* resume = Link<IResumeLevel>();
     if (!level || !resume) {
         if (noCallback) noCallback();
