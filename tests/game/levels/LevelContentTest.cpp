@@ -2,16 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <charconv>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/platform/Resources.h"
+#include "engine/testing/HeadlessApp.h"
 #include "game/puzzle/BoardGeometry.h"
 #include "game/puzzle/BoardState.h"
 #include "game/puzzle/JsonWriter.h"
@@ -21,7 +19,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 using R = RotationType;
 
 struct ShippedLevel {
@@ -103,28 +100,26 @@ bool SomePlaceNeeds(const LevelInfo& level,
     return false;
 }
 
-// The whole catalogue is read once; every test looks at it from another side.
+// The whole catalogue is read once, by the game's own catalogue; every test looks at it
+// from another side.
 class LevelContent : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        try {
-            list_ = Json::parse(engine::Resources::LoadText("Levels/list"));
-        } catch (const std::exception& error) {
-            listError_ = error.what();
-            return;
-        }
-        if (!list_.is_array()) return;
-        for (std::size_t p = 0; p < list_.size(); ++p) {
-            const Json& pack = list_[p];
-            if (!pack.is_object() || !pack.contains("levels") || !pack["levels"].is_array()) continue;
-            for (std::size_t i = 0; i < pack["levels"].size(); ++i) {
-                const Json& entry = pack["levels"][i];
+        app_ = std::make_unique<engine::testing::HeadlessApp>();
+        LevelSerialization& catalogue = app_->Add<LevelSerialization>("LevelSerialization");
+        catalogue.ParsePacks();
+        listError_ = catalogue.CatalogueError();
+        packs_ = &catalogue.Packs();
+        for (std::size_t p = 0; p < packs_->size(); ++p) {
+            const PackInfo& pack = (*packs_)[p];
+            for (std::size_t i = 0; i < pack.levels.size(); ++i) {
+                const LevelListItemInfo& entry = pack.levels[i];
                 ShippedLevel shipped;
-                shipped.packId = pack.value("packId", "");
+                shipped.packId = pack.packId;
                 shipped.pack = p;
                 shipped.index = i;
-                shipped.title = entry.value("title", "");
-                shipped.fileName = entry.value("fileName", "");
+                shipped.title = entry.title;
+                shipped.fileName = entry.fileName;
                 try {
                     shipped.level = LevelSerialization::LoadFromFile(shipped.fileName);
                     shipped.plan = LevelSolver::Solve(shipped.level);
@@ -137,7 +132,8 @@ protected:
     }
     static void TearDownTestSuite() {
         levels_.clear();
-        list_ = Json();
+        packs_ = nullptr;
+        app_.reset();
     }
 
     void SetUp() override {
@@ -164,78 +160,57 @@ protected:
         return nullptr;
     }
 
-    static Json list_;
+    static const std::vector<PackInfo>& Packs() { return *packs_; }
+
+    static std::unique_ptr<engine::testing::HeadlessApp> app_;
+    static std::vector<PackInfo>* packs_;
     static std::string listError_;
     static std::vector<ShippedLevel> levels_;
 };
 
-Json LevelContent::list_;
+std::unique_ptr<engine::testing::HeadlessApp> LevelContent::app_;
+std::vector<PackInfo>* LevelContent::packs_ = nullptr;
 std::string LevelContent::listError_;
 std::vector<ShippedLevel> LevelContent::levels_;
 
 TEST_F(LevelContent, PackListFollowsTheCatalogueRules) {
-    ASSERT_TRUE(list_.is_array());
-    ASSERT_FALSE(list_.empty());
+    const auto& packs = Packs();
     // Eleven packs of twenty; the last two are the ones sold for coins.
-    EXPECT_EQ(list_.size(), 11u);
+    EXPECT_EQ(packs.size(), 11u);
 
-    std::set<std::string> ids, titles;
+    std::set<std::string> titles;
     std::size_t catalogueIndex = 0;
-    for (std::size_t p = 0; p < list_.size(); ++p) {
-        const Json& pack = list_[p];
-        SCOPED_TRACE("pack object " + std::to_string(p));
-        ASSERT_TRUE(pack.is_object());
-        enum class Kind { String, Integer, Array };
-        const std::pair<const char*, Kind> keys[] = {
-            {"packId", Kind::String},         {"prevPack", Kind::String}, {"nextPack", Kind::String},
-            {"unlockRuleLevels", Kind::Integer}, {"crystall", Kind::Integer}, {"levels", Kind::Array},
-            {"hintsReward", Kind::Integer},   {"achievementId", Kind::String},
-        };
-        for (const auto& [key, kind] : keys) {
-            ASSERT_TRUE(pack.contains(key)) << key;
-            const Json& value = pack[key];
-            const bool fits = kind == Kind::String    ? value.is_string()
-                              : kind == Kind::Integer ? value.is_number_integer()
-                                                      : value.is_array();
-            EXPECT_TRUE(fits) << key << " is " << value.type_name();
-        }
-        const std::string id = pack["packId"];
-        EXPECT_EQ(id, "pack" + std::to_string(p + 1));
-        EXPECT_TRUE(ids.insert(id).second) << "pack id " << id << " twice";
+    for (std::size_t p = 0; p < packs.size(); ++p) {
+        const PackInfo& pack = packs[p];
+        SCOPED_TRACE(pack.packId);
+        EXPECT_EQ(pack.packId, "pack" + std::to_string(p + 1));
         // Array order is the chain order: the first has no predecessor, the last no successor.
-        EXPECT_EQ(pack["prevPack"], p == 0 ? "" : list_[p - 1].value("packId", "?"));
-        EXPECT_EQ(pack["nextPack"], p + 1 == list_.size() ? "" : list_[p + 1].value("packId", "?"));
+        EXPECT_EQ(pack.prevPack, p == 0 ? "" : packs[p - 1].packId);
+        EXPECT_EQ(pack.nextPack, p + 1 == packs.size() ? "" : packs[p + 1].packId);
+        EXPECT_EQ(pack.prevPackInfo, p == 0 ? nullptr : &packs[p - 1]);
+        EXPECT_EQ(pack.nextPackInfo, p + 1 == packs.size() ? nullptr : &packs[p + 1]);
+        // Every pack has its title in the string table.
+        EXPECT_NE(pack.title, "packs_title_" + pack.packId);
 
-        const Json& levels = pack["levels"];
-        EXPECT_EQ(levels.size(), 20u);
-        ASSERT_FALSE(levels.empty()) << "a pack needs at least one level";
+        EXPECT_EQ(pack.levels.size(), 20u);
         // A pack asking for more levels of its predecessor than there are could never open.
         if (p == 0) {
-            EXPECT_EQ(pack["unlockRuleLevels"], 0);
+            EXPECT_EQ(pack.unlockRuleLevels, 0);
         } else {
-            EXPECT_GE(pack["unlockRuleLevels"], 1);
-            EXPECT_LE(pack["unlockRuleLevels"], list_[p - 1]["levels"].size());
+            EXPECT_GE(pack.unlockRuleLevels, 1);
+            EXPECT_LE(static_cast<std::size_t>(pack.unlockRuleLevels), packs[p - 1].levels.size());
         }
-        for (std::size_t i = 0; i < levels.size(); ++i, ++catalogueIndex) {
-            const Json& level = levels[i];
-            SCOPED_TRACE("level entry " + std::to_string(i));
-            ASSERT_TRUE(level.is_object());
-            ASSERT_TRUE(level.contains("fileName") && level["fileName"].is_string());
-            ASSERT_TRUE(level.contains("title") && level["title"].is_string());
-            ASSERT_TRUE(level.contains("energy") && level["energy"].is_number_integer());
-            const std::string title = level["title"];
-            EXPECT_EQ(title, std::to_string(p + 1) + "-" + std::to_string(i + 1));
-            EXPECT_TRUE(titles.insert(title).second) << "title " << title << " twice";
+        for (std::size_t i = 0; i < pack.levels.size(); ++i, ++catalogueIndex) {
+            const LevelListItemInfo& level = pack.levels[i];
+            SCOPED_TRACE(level.title);
+            EXPECT_EQ(level.title, std::to_string(p + 1) + "-" + std::to_string(i + 1));
+            EXPECT_TRUE(titles.insert(level.title).second) << "title " << level.title << " twice";
             // GetLevelNum reads the number after the first character: the level's place
             // in the whole catalogue.
-            const std::string fileName = level["fileName"];
-            ASSERT_GE(fileName.size(), 2u);
-            EXPECT_EQ(fileName[0], 'L');
-            int number = 0;
-            const auto [end, error] = std::from_chars(fileName.data() + 1, fileName.data() + fileName.size(), number);
-            EXPECT_TRUE(error == std::errc{} && end == fileName.data() + fileName.size()) << fileName;
-            EXPECT_EQ(number, static_cast<int>(catalogueIndex + 1)) << fileName;
-            EXPECT_GE(level["energy"], 1) << title;
+            ASSERT_GE(level.fileName.size(), 2u);
+            EXPECT_EQ(level.fileName[0], 'L');
+            EXPECT_EQ(level.GetLevelNum(), static_cast<int>(catalogueIndex + 1)) << level.fileName;
+            EXPECT_GE(level.energy, 1) << level.title;
         }
     }
 }
@@ -464,16 +439,16 @@ TEST_F(LevelContent, TheBuiltInConfigurationNamesShippedLevels) {
     for (const auto& entry : defaults.Common.LevelEnergy) {
         const auto it = byTitle.find(entry.id);
         if (it == byTitle.end()) continue;
-        const Json& listed = list_[it->second->pack]["levels"][it->second->index];
-        EXPECT_EQ(listed.value("energy", -1), entry.value) << entry.id;
+        const LevelListItemInfo& listed = Packs()[it->second->pack].levels[it->second->index];
+        EXPECT_EQ(listed.energy, entry.value) << entry.id;
     }
 
     // The packs sold for coins are the last two.
     std::vector<std::string> sold;
     for (const auto& entry : defaults.Prices.PackPrices) sold.push_back(entry.id);
     std::vector<std::string> lastTwo;
-    for (std::size_t p = list_.size() >= 2 ? list_.size() - 2 : 0; p < list_.size(); ++p) {
-        lastTwo.push_back(list_[p].value("packId", ""));
+    for (std::size_t p = Packs().size() >= 2 ? Packs().size() - 2 : 0; p < Packs().size(); ++p) {
+        lastTwo.push_back(Packs()[p].packId);
     }
     EXPECT_EQ(sold, lastTwo);
 }
@@ -484,13 +459,13 @@ TEST_F(LevelContent, BoardsAndColoursGrowPackByPack) {
     EXPECT_EQ(first->level.side, 2);
     EXPECT_EQ(FeaturesOf(first->level).colours, 1);
 
-    std::vector<int> largestSide(list_.size(), 0), mostColours(list_.size(), 0);
+    std::vector<int> largestSide(Packs().size(), 0), mostColours(Packs().size(), 0);
     for (const ShippedLevel& shipped : levels_) {
         if (!shipped.loadError.empty()) continue;
         largestSide[shipped.pack] = std::max(largestSide[shipped.pack], shipped.level.side);
         mostColours[shipped.pack] = std::max(mostColours[shipped.pack], FeaturesOf(shipped.level).colours);
     }
-    for (std::size_t p = 1; p < list_.size(); ++p) {
+    for (std::size_t p = 1; p < Packs().size(); ++p) {
         EXPECT_GE(largestSide[p], largestSide[p - 1]) << "pack " << p + 1;
         EXPECT_GE(mostColours[p], mostColours[p - 1]) << "pack " << p + 1;
     }
@@ -500,7 +475,7 @@ TEST_F(LevelContent, BoardsAndColoursGrowPackByPack) {
 
 // Measured with the solver: packs get harder on average, and each ends on its hardest level.
 TEST_F(LevelContent, EveryPackEndsOnItsHardestLevel) {
-    std::vector<std::vector<const ShippedLevel*>> packs(list_.size());
+    std::vector<std::vector<const ShippedLevel*>> packs(Packs().size());
     for (const ShippedLevel& shipped : levels_) packs[shipped.pack].push_back(&shipped);
     double previousMean = 0;
     for (std::size_t p = 0; p < packs.size(); ++p) {

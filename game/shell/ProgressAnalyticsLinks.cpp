@@ -1,0 +1,46 @@
+// ProgressAnalyticsLinks: thin adapters, looked up at the moment of use so either side may be made later.
+#include "game/shell/ProgressAnalyticsLinks.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Services.h"
+#include "game/progress/PlayerProgressManager.h"
+#include "game/progress/ProgressLinks.h"
+#include "game/services/AnalyticsController.h"
+#include "game/services/AnalyticsLinks.h"
+
+namespace {
+
+class ProgressForAnalytics : public IProgressForAnalytics {
+public:
+    std::string UserId() override {
+        PlayerProgressManager* progress = PlayerProgressManager::inst();
+        return progress ? progress->UserId() : std::string();
+    }
+    int DaysFromFirstLaunch() override {
+        const PlayerProgressManager* progress = PlayerProgressManager::inst();
+        return progress ? progress->DaysFromFirstLaunch() : 0;
+    }
+    int Coins() override {
+        const PlayerProgressManager* progress = PlayerProgressManager::inst();
+        return progress ? progress->Coins() : 0;
+    }
+};
+
+class ProgressReportToAnalytics : public IProgressReport {
+public:
+    void RegisterCoinsSpent(int, const std::string& item) override {
+        if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterCoinsSpent(item);
+    }
+    void RefreshUserId() override {
+        if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RefreshUserId();
+    }
+};
+
+} // namespace
+
+void RegisterProgressAnalyticsLinks(engine::Services& services) {
+    services.SetIfAbsent<IProgressForAnalytics>([] { return std::make_shared<ProgressForAnalytics>(); });
+    services.SetIfAbsent<IProgressReport>([] { return std::make_shared<ProgressReportToAnalytics>(); });
+}
