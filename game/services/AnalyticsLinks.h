@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "engine/platform/LocalClock.h"
 
 namespace engine {
 class Services;
@@ -29,23 +28,14 @@ public:
     virtual bool ConsentGiven() = 0;
 };
 
-// The first start as the progress store keeps its dates: seven integer keys, the base
-// key + "_year" … "_msecond". Reading gives the empty time when "_minute" is absent.
-void StoreFirstLaunchDate(const std::string& key, engine::DateTime value);
-engine::DateTime ReadStoredDate(const std::string& key);
-
 // Sets today's stand-ins where nothing is set yet.
 void RegisterAnalyticsStandIns(engine::Services& services);
 
-// --- stand-ins until the progress store and the main menu exist
+// --- the progress store, and a stand-in until the main menu asks for consent
 
-// Reads the progress store's own keys ("user_id", "device_id", "first_launch_date",
-// "coins") from the preference store; makes "device_id" as the store would.
-class ProgressForAnalyticsFromPreferences : public IProgressForAnalytics {
+// The progress store's own answers (PlayerProgressManager, made on demand).
+class ProgressForAnalytics : public IProgressForAnalytics {
 public:
-    static constexpr const char* UserIdKey = "user_id";
-    static constexpr const char* DeviceIdKey = "device_id";
-    static constexpr const char* CoinsAvailableKey = "coins";
     std::string UserId() override;
     int DaysFromFirstLaunch() override;
     int Coins() override;

@@ -11,6 +11,7 @@
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/device/PlatformUtils.h"
+#include "game/progress/PlayerPrefsUtils.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/AnalyticsLinks.h"
 #include "game/shell/BuildConfigurator.h"
@@ -46,7 +47,7 @@ void ConsoleUtils::Awake() {
     }
     isFirstLaunch_ = true;
     prefs.SetInt(FirstLaunchPrefsKey, 1);
-    StoreFirstLaunchDate(std::string(FirstLaunchDatePrefsKey), engine::LocalClock::Now());
+    PlayerPrefsUtils::SetDateTime(FirstLaunchDatePrefsKey, engine::LocalClock::Now());
 }
 
 void ConsoleUtils::Start() { RegisterWhenAllowed(); }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/platform/HttpRequest.h"
+#include "game/progress/PlayerPrefsUtils.h"
 #include "game/shell/Singleton.h"
 
 namespace Nordax {
@@ -18,8 +19,9 @@ namespace Nordax {
 // not read, not repeated.
 class ConsoleUtils : public Singleton<ConsoleUtils> {
 public:
-    static constexpr std::string_view FirstLaunchPrefsKey = "first_launch";
-    static constexpr std::string_view FirstLaunchDatePrefsKey = "first_launch_date";
+    // Declared in the game's key table; named here as the game has always named them.
+    static constexpr std::string_view FirstLaunchPrefsKey = PlayerPrefsUtils::FirstLaunchKey.key;
+    static constexpr std::string_view FirstLaunchDatePrefsKey = PlayerPrefsUtils::FirstLaunchDateKey.key;
     // On the analytics host; every value is percent-encoded where it is put in.
     static constexpr const char* FirstLaunchPath =
         "/services/analytics/reg_start.php?app={0}&platform={1}&locale={2}&ver={3}&build={4}&userid={5}";

@@ -1,4 +1,4 @@
-// ProgressAnalyticsLinks: thin adapters, looked up at the moment of use so either side may be made later.
+// ProgressAnalyticsLinks: a thin adapter, looked up at the moment of use so either side may be made later.
 #include "game/shell/ProgressAnalyticsLinks.h"
 
 #include <memory>
@@ -8,25 +8,8 @@
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/services/AnalyticsController.h"
-#include "game/services/AnalyticsLinks.h"
 
 namespace {
-
-class ProgressForAnalytics : public IProgressForAnalytics {
-public:
-    std::string UserId() override {
-        PlayerProgressManager* progress = PlayerProgressManager::inst();
-        return progress ? progress->UserId() : std::string();
-    }
-    int DaysFromFirstLaunch() override {
-        const PlayerProgressManager* progress = PlayerProgressManager::inst();
-        return progress ? progress->DaysFromFirstLaunch() : 0;
-    }
-    int Coins() override {
-        const PlayerProgressManager* progress = PlayerProgressManager::inst();
-        return progress ? progress->Coins() : 0;
-    }
-};
 
 class ProgressReportToAnalytics : public IProgressReport {
 public:
@@ -41,6 +24,5 @@ public:
 } // namespace
 
 void RegisterProgressAnalyticsLinks(engine::Services& services) {
-    services.SetIfAbsent<IProgressForAnalytics>([] { return std::make_shared<ProgressForAnalytics>(); });
     services.SetIfAbsent<IProgressReport>([] { return std::make_shared<ProgressReportToAnalytics>(); });
 }

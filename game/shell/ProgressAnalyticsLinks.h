@@ -1,12 +1,11 @@
-// ProgressAnalyticsLinks: the progress store and analytics handed to each other through the scene's services.
+// ProgressAnalyticsLinks: the progress store's reports handed to analytics through the scene's services.
 #pragma once
 
 namespace engine {
 class Services;
 }
 
-// Registers, where a test has set nothing yet: analytics reads the user id, the days since
-// the first start and the coins from PlayerProgressManager, and the progress store reports
-// coins spent and a new user id to AnalyticsController. Call before the subsystems' own
-// stand-ins are registered.
+// Registers, where a test has set nothing yet: the progress store reports coins spent and a
+// new user id to AnalyticsController (analytics reads the store itself). Call before the
+// progress store's own stand-ins are registered.
 void RegisterProgressAnalyticsLinks(engine::Services& services);
