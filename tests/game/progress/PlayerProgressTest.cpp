@@ -17,6 +17,8 @@
 #include "game/shell/BuildConfigurator.h"
 #include "game/shell/GameOptions.h"
 #include "game/shell/GameScene.h"
+#include "game/views/IView.h"
+#include "game/views/ViewManager.h"
 
 namespace {
 
@@ -328,6 +330,33 @@ TEST_F(Progress, AnOfferForALevelTheGameNoLongerHasDropsItAndGoesOn) {
     progress->ShowContinuePopup([&] { declined = true; });
     EXPECT_TRUE(declined);
     EXPECT_EQ(resume.asked.size(), 1u);
+}
+
+// A view that only says whether it is shown: enough for the view manager's history.
+class BareView : public IView {
+public:
+    bool shown = false;
+    void Show() override { shown = true; }
+    void Hide() override { shown = false; }
+    bool isActive() const override { return shown; }
+    void Back() override {}
+    void RefreshContent() override {}
+};
+
+TEST_F(Progress, TheOfferComesOnlyOnTheWayInFromTheStart) {
+    app.Prefs().SetString("level_progress_L3", JsonWriter::WriteCells(LevelSerialization::LoadFromFile("L3").startCellsInfo));
+    app.Prefs().SetString("uncompleted_level_names", "[\"L3\"]");
+    Build();
+    BareView menu, packs;
+    ViewManager::inst()->ShowView(&menu, true);
+    ViewManager::inst()->ShowView(&packs, true);
+    ViewManager::inst()->ShowView(&menu, true);  // back at the menu, from somewhere
+
+    bool declined = false;
+    progress->ShowContinuePopup([&] { declined = true; });
+    EXPECT_TRUE(resume.asked.empty()) << "a player who came back has answered already";
+    EXPECT_TRUE(declined);
+    EXPECT_TRUE(progress->HasUncompletedGameForTitle("1-3")) << "the save itself stays";
 }
 
 } // namespace
