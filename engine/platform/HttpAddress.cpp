@@ -7,6 +7,8 @@
 
 #include <curl/curl.h>
 
+#include "engine/base/AsciiText.h"
+
 namespace engine {
 namespace {
 
@@ -15,12 +17,6 @@ struct Parts {
     std::string host;
     std::string port;
 };
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::optional<Parts> Parse(const std::string& url) {
     CURLU* parsed = curl_url();
@@ -34,7 +30,7 @@ std::optional<Parts> Parse(const std::string& url) {
             // A file: address has no host, which the scheme already refuses.
             const bool hasHost = curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK;
             const bool hasPort = curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
-            parts = Parts{Lower(scheme), hasHost ? Lower(host) : std::string(), hasPort ? port : std::string()};
+            parts = Parts{AsciiLower(scheme), hasHost ? AsciiLower(host) : std::string(), hasPort ? port : std::string()};
         }
         curl_free(scheme);
         curl_free(host);

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "engine/base/AsciiText.h"
 #include "engine/base/Log.h"
 #include "engine/platform/HttpAddress.h"
 
@@ -77,10 +78,8 @@ bool IsRedirect(long status) { return status == 301 || status == 302 || status =
 
 // Headers that carry who the caller is: never sent on to another origin.
 bool IsCredential(const std::string& name) {
-    std::string lower = name;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower == "authorization" || lower == "cookie" || lower == "proxy-authorization";
+    return EqualsIgnoringCase(name, "authorization") || EqualsIgnoringCase(name, "cookie") ||
+           EqualsIgnoringCase(name, "proxy-authorization");
 }
 
 } // namespace

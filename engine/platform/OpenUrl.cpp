@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/base/AsciiText.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -22,18 +23,6 @@ constexpr const char* SystemOpenerProgram = "xdg-open";
 #endif
 
 constexpr std::array<std::string_view, 5> AllowedSchemes = {"http", "https", "mailto", "market", "itms-apps"};
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The scheme as RFC 3986 shapes it (a letter, then letters, digits, "+", "-", "."),
 // or empty when the text does not start with one.

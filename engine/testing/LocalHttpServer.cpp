@@ -12,19 +12,15 @@
 
 #include <httplib.h>
 
+#include "engine/base/AsciiText.h"
+
 namespace engine::testing {
 namespace {
-
-bool SameText(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 template <typename Pairs>
 const std::string* FindValue(const Pairs& pairs, std::string_view name, bool ignoreCase) {
     for (const auto& [key, value] : pairs) {
-        if (ignoreCase ? SameText(key, name) : key == name) return &value;
+        if (ignoreCase ? EqualsIgnoringCase(key, name) : key == name) return &value;
     }
     return nullptr;
 }

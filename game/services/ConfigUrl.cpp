@@ -4,14 +4,9 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
+#include "engine/base/AsciiText.h"
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
+namespace {
 
 bool IsDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
@@ -20,7 +15,7 @@ bool IsDigits(std::string_view text) {
 } // namespace
 
 bool ConfigUrl::IsLoopbackHost(std::string_view host) {
-    const std::string lower = Lower(host);
+    const std::string lower = engine::AsciiLower(host);
     return lower == "localhost" || lower == "127.0.0.1" || lower == "[::1]";
 }
 
@@ -30,7 +25,7 @@ std::string ConfigUrl::Refusal(std::string_view url) {
         return "the configuration address holds blanks or control characters";
     }
     const std::size_t schemeEnd = url.find("://");
-    const std::string scheme = schemeEnd == std::string_view::npos ? std::string() : Lower(url.substr(0, schemeEnd));
+    const std::string scheme = schemeEnd == std::string_view::npos ? std::string() : engine::AsciiLower(url.substr(0, schemeEnd));
     if (scheme != "https" && scheme != "http") return "the configuration address is neither https nor http";
 
     const std::string_view rest = url.substr(schemeEnd + 3);

@@ -5,6 +5,8 @@
 #include <array>
 #include <cctype>
 
+#include "engine/base/AsciiText.h"
+
 namespace {
 
 constexpr std::array<std::string_view, 22> ReservedEventNames{
@@ -18,15 +20,8 @@ constexpr std::array<std::string_view, 5> ReservedPrefixes{"_", "firebase_", "ga
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsNameChar(char c) { return IsAsciiLetter(c) || (c >= '0' && c <= '9') || c == '_'; }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
 bool HasReservedPrefix(std::string_view name) {
-    const std::string lower = Lower(name);
+    const std::string lower = engine::AsciiLower(name);
     return std::any_of(ReservedPrefixes.begin(), ReservedPrefixes.end(),
                        [&](std::string_view prefix) { return lower.rfind(prefix, 0) == 0; });
 }
@@ -35,7 +30,8 @@ std::string ValidName(std::string_view text, bool event) {
     std::string name;
     for (char c : text) name += IsNameChar(c) ? c : '_';
     if (name.empty() || !IsAsciiLetter(name.front()) || HasReservedPrefix(name)) name = "g_" + name;
-    if (event && std::find(ReservedEventNames.begin(), ReservedEventNames.end(), Lower(name)) != ReservedEventNames.end()) {
+    const std::string lowerName = engine::AsciiLower(name);
+    if (event && std::find(ReservedEventNames.begin(), ReservedEventNames.end(), lowerName) != ReservedEventNames.end()) {
         name = "g_" + name;
     }
     if (name.size() > MeasurementNames::MaxNameLength) name.resize(MeasurementNames::MaxNameLength);
@@ -59,5 +55,5 @@ std::string MeasurementNames::ParameterValue(std::string_view value) {
 bool MeasurementNames::IsValidEventName(std::string_view name) {
     return !name.empty() && name.size() <= MaxNameLength && IsAsciiLetter(name.front()) &&
            std::all_of(name.begin(), name.end(), IsNameChar) && !HasReservedPrefix(name) &&
-           std::find(ReservedEventNames.begin(), ReservedEventNames.end(), Lower(name)) == ReservedEventNames.end();
+           std::find(ReservedEventNames.begin(), ReservedEventNames.end(), engine::AsciiLower(name)) == ReservedEventNames.end();
 }
