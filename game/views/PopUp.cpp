@@ -15,6 +15,7 @@
 #include "game/shell/Palette.h"
 #include "game/shell/TextEqualer.h"
 #include "game/views/PopupBaseUtils.h"
+#include "game/views/UiKit.h"
 #include "game/views/UiSound.h"
 #include "game/views/ViewManager.h"
 
@@ -184,30 +185,12 @@ engine::Button& AddButton(Node& parent, const std::string& name, const std::stri
 } // namespace
 
 PopUp& BuildPopUp(Node& parent) {
-    Node& root = parent.CreateChild("PopUp");
-    root.Rect().StretchToParent();
+    const uikit::PopupFrame frame = uikit::BuildPopupFrame(parent, "PopUp", kPanel);
+    Node& root = *frame.root;
     auto& popup = root.AddComponent<PopUp>();
-
-    // Full-screen: darkens what lies behind and keeps its touches away.
-    Node& tintNode = root.CreateChild("tint");
-    tintNode.Rect().StretchToParent();
-    engine::Image& tint = AddImage(tintNode, "popup_tint", true);
-    tint.color = {0, 0, 0, 0};
-
-    Node& background = root.CreateChild("background");
-    Layout::Center(background, kPanel);
-    background.Rect().anchoredPosition.y = PopupBaseUtils::INIT_Y();
-
-    Node& body = background.CreateChild("body");
-    body.Rect().StretchToParent();
-
-    Node& panel = body.CreateChild("panel");
-    panel.Rect().StretchToParent();
-    AddImage(panel, "popup_panel", true);
-
-    Node& leaf = body.CreateChild("leaf");
-    Layout::Anchor(leaf, AnchorPoint::TopLeft, {170, 170}, {-22, 22});
-    AddImage(leaf, "leaf_corner", false);
+    Node& background = *frame.background;
+    Node& body = *frame.body;
+    engine::Image& tint = *frame.tint;
 
     // The frog sits on the panel's top edge and watches the message.
     Node& frog = body.CreateChild("frog");

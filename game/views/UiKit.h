@@ -1,0 +1,57 @@
+// UiKit: the building blocks every screen and popup is made of (images, labels, buttons, the popup frame).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/base/Math.h"
+
+namespace engine {
+class Button;
+class Image;
+class Node;
+class Text;
+} // namespace engine
+
+// Screens are built in code from these, so that every view and popup shares one look
+// (docs/ART.md) and one set of names; a screen keeps pointers to the parts it changes.
+namespace uikit {
+
+// An image on `node`; only images that should catch the pointer set `raycast`.
+engine::Image& AddImage(engine::Node& node, const std::string& sprite, bool raycast = false,
+                        engine::Color color = {1, 1, 1, 1});
+
+// A label in the font of the device's language that shrinks to fit (down to 70 %).
+engine::Text& AddText(engine::Node& node, const std::string& text, int size, engine::Color color);
+// Light text on the pond or a coloured button: a soft drop shadow, or an outline.
+void Shadowed(engine::Text& text);
+void Outlined(engine::Text& text, engine::Color outline);
+
+enum class ButtonStyle { Primary, Secondary };
+
+// A gold (primary) or lily (secondary) button named `name` with its label named
+// `name` + "Text", anchored at the bottom of `parent` at `offset`. A press plays the
+// click sound first and then runs `onClick`.
+engine::Button& AddLabelButton(engine::Node& parent, const std::string& name, const std::string& label,
+                               ButtonStyle style, engine::Vec2 size, engine::Vec2 offset,
+                               std::function<void()> onClick, engine::Text** labelOut = nullptr);
+// A round icon button (close, back, settings): the icon sprite is the button.
+engine::Button& AddIconButton(engine::Node& parent, const std::string& name, const std::string& sprite,
+                              std::function<void()> onClick);
+
+// The three parts every popup slides with (see PopupBaseUtils), plus its panel art.
+struct PopupFrame {
+    engine::Node* root = nullptr;        // stretched over the screen; the popup's component lives here
+    engine::Image* tint = nullptr;       // full-screen darkener, starts clear
+    engine::Node* background = nullptr;  // the sliding panel, parked below the screen
+    engine::Node* body = nullptr;        // the content, scaled for tablets
+    engine::Node* panel = nullptr;       // the panel art, under everything in `body`
+};
+
+// A popup called `name` under `parent`: the tint, the panel of `size` with its leaf in
+// the corner, parked at PopupBaseUtils::INIT_Y. With `closeButton`, a close icon named
+// "backButton" at the panel's top right runs `onClose` (after the click sound).
+PopupFrame BuildPopupFrame(engine::Node& parent, const std::string& name, engine::Vec2 size,
+                           std::function<void()> onClose = {});
+
+} // namespace uikit
