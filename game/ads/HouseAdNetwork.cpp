@@ -73,14 +73,32 @@ void HouseAdNetwork::StartLoad(Slot& slot, float seconds) {
 void HouseAdNetwork::Tick(float deltaTime) {
     for (int type : {AdTypes::Interstitial, AdTypes::RewardedVideo, AdTypes::BannerBottom}) {
         Slot& slot = SlotOf(type);
+        if (slot.loaded) {
+            slot.age += deltaTime;
+            if (slot.age >= settings_.expireSeconds && type != AdTypes::BannerBottom) Expired(type, slot);
+        }
         if (slot.wait < 0) continue;
         slot.wait -= deltaTime;
         if (slot.wait < 0) LoadEnded(type, slot);
     }
 }
 
+void HouseAdNetwork::Expired(int adType, Slot& slot) {
+    StartLoad(slot, settings_.loadSeconds);
+    if (adType == AdTypes::Interstitial) {
+        Post([](HouseAdNetwork& network) {
+            if (network.interstitialListener_) network.interstitialListener_->OnInterstitialExpired();
+        });
+    } else {
+        Post([](HouseAdNetwork& network) {
+            if (network.videoListener_) network.videoListener_->OnRewardedVideoExpired();
+        });
+    }
+}
+
 void HouseAdNetwork::LoadEnded(int adType, Slot& slot) {
     slot.wait = -1;
+    slot.age = 0;
     slot.loaded = settings_.fill;
     if (!slot.loaded) StartLoad(slot, settings_.retrySeconds);
     const bool loaded = slot.loaded;

@@ -24,6 +24,7 @@ public:
         float loadSeconds = 0.6f;    // how long a load takes
         float retrySeconds = 30.0f;  // before a failed load is tried again
         float rewardSeconds = 5.0f;  // of the rewarded card before it pays
+        float expireSeconds = 1800;  // a loaded card not shown by then expires and loads again
     };
 
     HouseAdNetwork(engine::Scene& scene, Settings settings);
@@ -58,10 +59,12 @@ private:
         bool started = false;  // Initialize named the type
         bool loaded = false;
         float wait = -1;       // seconds until the next load ends; below 0 none runs
+        float age = 0;         // seconds since it loaded
     };
     Slot& SlotOf(int adType);
     void StartLoad(Slot& slot, float seconds);
     void LoadEnded(int adType, Slot& slot);
+    void Expired(int adType, Slot& slot);
     HouseAdsView* View();
     void ShowBannerIfReady();
     // Runs `call` on this network in the Input phase of a later frame, if it still lives.

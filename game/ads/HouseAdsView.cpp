@@ -117,6 +117,13 @@ Node& BuildCard(HouseAdsView& view, Node& parent, const std::string& name, bool 
 
 } // namespace
 
+void HouseAdsView::Start() {
+    // A window turned from a phone's shape to a tablet's takes the other banner.
+    Layout::FollowScreenShape(*this, [this] {
+        if (banner && banner->ActiveSelf()) LayOutBanner();
+    });
+}
+
 void HouseAdsView::Update() {
     if (network) network->Tick(GetScene().Time().deltaTime);
     if (open_ != Card::Rewarded || rewardPaid_) return;

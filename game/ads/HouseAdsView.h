@@ -42,6 +42,7 @@ public:
     void ClickCard();
 
 protected:
+    void Start() override;
     void Update() override;
 
 private:

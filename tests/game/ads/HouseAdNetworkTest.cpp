@@ -64,9 +64,8 @@ struct HouseRun {
     std::unique_ptr<HouseAdNetwork> network;
     HouseAdsView* view = nullptr;
 
-    explicit HouseRun(bool fill = true) {
-        HouseAdNetwork::Settings settings;
-        settings.fill = fill;
+    explicit HouseRun(bool fill = true) : HouseRun(Filled(fill)) {}
+    explicit HouseRun(HouseAdNetwork::Settings settings) {
         network = std::make_unique<HouseAdNetwork>(app.GetScene(), settings);
         network->SetAutoCache(kAllTypes, true);
         network->Initialize("key", kAllTypes);
@@ -80,6 +79,11 @@ struct HouseRun {
     ~HouseRun() {
         network->SetInterstitialCallbacks(nullptr);
         network->SetRewardedVideoCallbacks(nullptr);
+    }
+    static HouseAdNetwork::Settings Filled(bool fill) {
+        HouseAdNetwork::Settings settings;
+        settings.fill = fill;
+        return settings;
     }
     void Loaded() { app.Advance(network->GetSettings().loadSeconds + 0.1); }
     engine::Node& Card(bool rewarded, const char* part) {
@@ -127,6 +131,20 @@ TEST(HouseAdNetwork, WithoutFillEveryLoadFailsAndNothingShows) {
     run.app.Frame();
     EXPECT_FALSE(run.view->CardOpen());
     EXPECT_FALSE(run.view->banner->ActiveInHierarchy());
+}
+
+TEST(HouseAdNetwork, ALoadedCardLeftTooLongExpiresAndLoadsAgain) {
+    HouseAdNetwork::Settings settings;
+    settings.expireSeconds = 2;
+    HouseRun run(settings);
+    run.Loaded();
+    run.log.heard.clear();
+    run.app.Advance(2);
+    EXPECT_EQ(run.log.heard, (Strings{"fs expired", "video expired"}));
+    EXPECT_FALSE(run.network->IsLoaded(AdTypes::Interstitial));
+    EXPECT_FALSE(run.network->Show(AdTypes::Interstitial));
+    run.Loaded();
+    EXPECT_TRUE(run.network->IsLoaded(AdTypes::Interstitial));
 }
 
 TEST(HouseAdNetwork, TheRewardedCardPaysOnlyOnceItsCountdownHasRun) {
