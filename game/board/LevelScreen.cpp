@@ -14,6 +14,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/NodeTweens.h"
 #include "engine/ui/Text.h"
+#include "game/ads/AdsController.h"
+#include "game/ads/AdsTestButtons.h"
 #include "game/board/BoardCell.h"
 #include "game/board/GameBoard.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -106,6 +108,10 @@ bool LevelScreen::Load(const std::string& fileName) {
     return Show(std::move(loaded));
 }
 
+void LevelScreen::Start() {
+    if (AdsController* ads = AdsController::inst()) ads->ShowBannerAd();
+}
+
 void LevelScreen::ShowSolved() {
     if (!solvedBanner || solvedBanner->ActiveSelf()) return;
     solvedBanner->SetActive(true);
@@ -172,6 +178,7 @@ LevelScreen& BuildLevelScreen(engine::Scene& scene, const std::string& fileName)
     text.fontSize = 110;
     text.color = engine::Color::Rgb(0x3A2816);
     banner.SetActive(false);
+    AddAdsTestButtons(screenNode);
 
     screen.board = &board;
     screen.solvedBanner = &banner;

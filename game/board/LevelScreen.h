@@ -36,6 +36,10 @@ public:
     bool Show(LevelInfo levelInfo);
     void ShowSolved();
 
+protected:
+    // Level play asks for the banner when a level starts; this screen does the same.
+    void Start() override;
+
 private:
     // The backdrop's width sets the socket size: the whole width for most boards, less
     // for the smallest ones.

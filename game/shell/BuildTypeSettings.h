@@ -16,4 +16,7 @@ public:
     bool TestButtonEnabled = false;     // developer buttons and the frame-rate overlay
     int LevelsAvailable = 1;            // not yet completed levels of a pack open at once
     int SyncDeltaHints = 2;             // kept for the stored settings; nothing reads it
+    // The phone engine's editor, where no interstitial shows: only the test harness sets
+    // it; the desktop build runs its ad networks like a device.
+    bool DevelopmentEnvironment = false;
 };

@@ -35,6 +35,7 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args, std::string& error) {
     GameOptions options;
     bool afterGiven = false;
+    bool adsFillGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -93,6 +94,23 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             if (!value(options.measurementId)) return std::nullopt;
         } else if (arg == "--measurement-secret") {
             if (!value(options.measurementSecret)) return std::nullopt;
+        } else if (arg == "--ads") {
+            std::string text;
+            if (!value(text)) return std::nullopt;
+            if (text != "nofill" && text != "house") {
+                error = "--ads is nofill or house, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.ads = text == "house" ? GameOptions::AdsNetwork::House : GameOptions::AdsNetwork::NoFill;
+        } else if (arg == "--ads-fill") {
+            adsFillGiven = true;
+            std::string text;
+            if (!value(text)) return std::nullopt;
+            if (text != "yes" && text != "no") {
+                error = "--ads-fill is yes or no, not \"" + text + "\"";
+                return std::nullopt;
+            }
+            options.adsFill = text == "yes";
         } else if (arg == "--store") {
             if (!value(options.store)) return std::nullopt;
             if (options.store != "GooglePlay" && options.store != "AppleStore") {
@@ -164,6 +182,10 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
         error = "--view shows a view of the game; it does not go with --gallery or --level";
         return std::nullopt;
     }
+    if (adsFillGiven && options.ads != GameOptions::AdsNetwork::House) {
+        error = "--ads-fill only goes with --ads house";
+        return std::nullopt;
+    }
     if (!options.script.empty() && !afterGiven) options.after = 0;
     if (afterGiven && options.screenshot.empty()) {
         error = "--after only goes with --screenshot";
@@ -187,6 +209,8 @@ std::string GameOptionsUsage() {
            "  --measurement-id ID     the collector's measurement id (developer; default: the build settings)\n"
            "  --measurement-secret S  the collector's secret (developer; default: the build settings)\n"
            "  --store NAME            use the build settings of GooglePlay or AppleStore\n"
+           "  --ads NETWORK           nofill (no ad ever, the default) or house (the game's own ads, developer)\n"
+           "  --ads-fill yes|no       whether the house ads have an ad to show (yes)\n"
            "  --frames N              quit after N frames (a smoke test of the window)\n"
            "  --config-url URL        download the configuration from URL (https, or http to this machine)\n"
            "  --level NAME            play the level file Levels/NAME on a bare level screen (developer)\n"

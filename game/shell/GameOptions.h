@@ -8,6 +8,7 @@
 #include "engine/platform/LocalClock.h"
 
 struct GameOptions {
+    enum class AdsNetwork { NoFill, House };
     bool help = false;
     std::string dataDir;        // --data-dir: where the preference file lives
     std::string resourcesDir;   // --resources: the resource folder
@@ -26,6 +27,9 @@ struct GameOptions {
     std::string servicesHost;         // --services-host URL: the maker's services (sync) on another host
     std::string measurementId;        // --measurement-id ID: the collector's measurement id
     std::string measurementSecret;    // --measurement-secret SECRET: the collector's secret (never logged)
+    // Ads (developer).
+    AdsNetwork ads = AdsNetwork::NoFill;  // --ads nofill|house: the network that has no ad, or the house ads
+    bool adsFill = true;                  // --ads-fill yes|no: whether the house ads have an ad to show
     // Drawing.
     std::string screenshot;           // --screenshot FILE: draw one frame off-screen into a PNG and exit
     int width = 0;                    // --size WxH: pixels of the screenshot, points of the window

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Services.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/ads/AdsController.h"
 #include "game/device/PlatformUtils.h"
 #include "game/services/AnalyticsController.h"
 #include "game/shell/BuildConfigurator.h"
@@ -26,6 +27,8 @@ std::string DesktopDeviceInfo::GetDeviceShortLocale() { return Nordax::PlatformU
 void FirstViewStandIn::ShowMainMenu(bool noFade) {
     engine::Log::Info(std::string("Main menu requested") + (noFade ? " (no fade)" : "") +
                       "; the menu screens are not part of this build yet");
+    // The menu's start-up chain ends by starting the ad network; without the menu, here.
+    if (AdsController* ads = AdsController::inst()) ads->Init();
 }
 
 void NotificationReportStandIn::RegisterNotifications(bool enabled) {

@@ -1,0 +1,10 @@
+// IBannerAdsPovider: what shows, hides and stops the banner at the bottom of level play.
+#pragma once
+
+class IBannerAdsPovider {
+public:
+    virtual ~IBannerAdsPovider() = default;
+    virtual void ShowBannerAd() = 0;
+    virtual void HideBannerAd() = 0;
+    virtual void StopBannerAd() = 0;
+};
