@@ -26,8 +26,9 @@ void LogUsingExisting(const std::string& nodeName);
 template <typename T>
 class Singleton : public engine::Component {
 public:
-    // The single instance: the known one, else the first of the scene, else a new
-    // one on a node of its own; none once an instance was destroyed on quit.
+    // The single instance: the known one, else the first active one of the scene,
+    // else the first inactive one, else a new one on a node of its own; none once an
+    // instance was destroyed on quit.
     static T* inst();
 
     static bool ApplicationIsQuitting() {
@@ -75,7 +76,10 @@ T* Singleton<T>::inst() {
 
     engine::Scene* scene = engine::Scene::Current();
     if (!scene) return nullptr;
-    const auto found = scene->template FindAll<T>();
+    // An active instance first; then one that waits hidden (a popup or a view built
+    // inactive), so that the first opener never makes an empty one of its own.
+    auto found = scene->template FindAll<T>();
+    if (found.empty()) found = scene->template FindAll<T>(true);
     if (!found.empty()) {
         if (found.size() > 1) singleton_detail::LogMoreThanOne();
         _instance = found.front();

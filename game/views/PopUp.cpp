@@ -234,8 +234,7 @@ PopUp& BuildPopUp(Node& parent) {
     popup.tint = &tint;
     popup.body = &body;
     popup.messageText = &text;
-    // Found while still active: the single-instance lookup searches active nodes only,
-    // and would otherwise make an empty PopUp of its own for the first opener.
+    // Known at once, before the first opener asks.
     PopUp::inst();
     root.SetActive(false);
     return popup;

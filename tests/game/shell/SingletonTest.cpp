@@ -34,6 +34,23 @@ TEST(Singleton, UsesThePlacedInstanceAndComplainsAboutASecond) {
     EXPECT_TRUE(app.Logs().Contains(LogLevel::Info, "[Singleton] Using instance already created: placed"));
 }
 
+// A popup waits on an inactive node until its first opening; the opener must get it,
+// not a new empty one.
+TEST(Singleton, FindsAnInstanceThatWaitsHiddenAndPrefersAnActiveOne) {
+    {
+        HeadlessApp app;
+        Radio& hidden = app.Add<Radio>("hidden");
+        hidden.GetNode().SetActive(false);
+        EXPECT_EQ(Radio::inst(), &hidden);
+        EXPECT_EQ(app.GetScene().FindAll<Radio>(true).size(), 1u);
+    }
+    HeadlessApp app;
+    Radio& waiting = app.Add<Radio>("waiting");
+    waiting.GetNode().SetActive(false);
+    Radio& shown = app.Add<Radio>("shown");
+    EXPECT_EQ(Radio::inst(), &shown);
+}
+
 TEST(Singleton, AfterDestructionReturnsNoneWithAWarningUntilTheNextScene) {
     {
         HeadlessApp app;
