@@ -38,6 +38,8 @@ Node& MakeLevelButton(Node& parent) {
     auto& view = node.AddComponent<LevelView>();
     view.background = &uikit::AddImage(node, "level_current", true);
     view.button = &node.AddComponent<engine::Button>();
+    // A locked button shows the locked picture, not a faded one.
+    view.button->disabledColor = {1, 1, 1, 1};
     view.button->onClick.Subscribe(view.Lifetime(), [&view] { view.OpenLevel(); });
 
     Node& burst = node.CreateChild("chainBurst");
@@ -48,9 +50,11 @@ Node& MakeLevelButton(Node& parent) {
 
     Node& title = node.CreateChild("levelTitle");
     Layout::Stretch(title, 24, 40, 24, 30);
-    engine::Text& text = uikit::AddText(title, "", 84, palette::kTextLight);
+    engine::Text& text = uikit::AddText(title, "", 96, palette::kTextLight);
     text.wrap = false;
-    uikit::Outlined(text, palette::kBarOutline);
+    uikit::Outlined(text, palette::kGoldOutline);
+    text.outlineWidth = 4;
+    uikit::Shadowed(text);
     view.levelTitle = &text;
 
     Node& lock = node.CreateChild("lock");
@@ -104,6 +108,7 @@ void LevelView::FillLevel(LevelListItemInfo& li, bool lockedForAnimation) {
     if (levelTitle) {
         levelTitle->GetNode().SetActive(available);
         levelTitle->text = GetLevelNumber();
+        levelTitle->outlineColor = completed ? palette::kLilyOutline : palette::kGoldOutline;
     }
     if (lockIcon) lockIcon->SetActive(!available);
     if (resumeMark) resumeMark->SetActive(available && progress && progress->HasUncompletedGameForTitle(li.title));

@@ -49,7 +49,8 @@ void LevelsMenuView::SetScale() {
     const float ratio = app->ContentRatio();
     const float factor = ratio >= 0.7f ? 0.8f : ratio >= 0.65f ? 0.9f : 1.0f;
     contentHolder->Rect().scale = {factor, factor};
-    if (app->IsPad()) contentHolder->Rect().anchoredPosition = {0, -50};
+    // On a tablet the grid sits a little lower under the bar.
+    if (app->IsPad()) contentHolder->Rect().anchoredPosition.y -= 50;
 }
 
 void LevelsMenuView::OpenPack(PackInfo& packInfo) {
@@ -105,6 +106,7 @@ void LevelsMenuView::ClearList() {
 }
 
 void LevelsMenuView::FillLevelsInfo() {
+    ++filling_;
     ClearList();
     ObjectsPool* pool = ObjectsPool::inst();
     if (!pool || !currentPack || !contentHolder) return;
@@ -136,13 +138,20 @@ void LevelsMenuView::RefreshContent() {
         ShowLevelStartPopup();
         return;
     }
-    LevelView* view = FindLevelView(*LevelInfoAnimation);
-    if (!view) return;
+    if (!FindLevelView(*LevelInfoAnimation)) return;
     if (ScreenLock* lock = ScreenLock::Instance()) lock->Activate();
-    engine::Tween::DelayedCall(view->Lifetime(), kUnlockDelay, [this, view] {
+    // Opening a pack fills the list twice (the opening, then the view's Show after the
+    // fade): only the unlock of the latest filling plays, on the button that shows the
+    // level then.
+    const int filling = filling_;
+    LevelListItemInfo* level = LevelInfoAnimation;
+    engine::Tween::DelayedCall(Lifetime(), kUnlockDelay, [this, filling, level] {
+        if (filling != filling_) return;
         if (ScreenLock* lock = ScreenLock::Instance()) lock->Deactivate();
-        view->PlayUnlockAnimation();
-        if (view->levelInfo) view->FillLevel(*view->levelInfo, false);
+        if (LevelView* view = FindLevelView(*level)) {
+            view->PlayUnlockAnimation();
+            view->FillLevel(*level, false);
+        }
         LevelInfoAnimation = nullptr;
         ShowLevelStartPopup();
     });

@@ -48,6 +48,9 @@ public:
 
 protected:
     void Start() override;
+
+private:
+    int filling_ = 0;  // counts the fillings; a delayed unlock belongs to one
 };
 
 LevelsMenuView& BuildLevelsMenuView(engine::Scene& scene);

@@ -169,8 +169,9 @@ PackView& BuildPackItem(Node& parent, const std::string& name, Vec2 size) {
         engine::Color::Rgb(0xFFD6F6), engine::Color::Rgb(0xFFF4C0),
     };
 
-    // The card itself is the button.
-    Node& card = item.CreateChild("background");
+    // The card itself is the button; it carries the pack's id too, so that a script
+    // taps the pack by its id.
+    Node& card = item.CreateChild(name);
     card.Rect().StretchToParent();
     auto& styler = item.AddComponent<PackStyler>();
     styler.background = &uikit::AddImage(card, "pack_free_open", true);
