@@ -2,6 +2,11 @@
 #include "game/shell/GameScene.h"
 
 #include "game/ads/AdsSetup.h"
+#include "game/menus/LevelsMenuView.h"
+#include "game/menus/MenuLinks.h"
+#include "game/menus/PacksMenuView.h"
+#include "game/menus/PaidPackPopup.h"
+#include "game/menus/StartLevelPopup.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -20,6 +25,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     RegisterShellStandIns(scene.Services());
     RegisterProgressAnalyticsLinks(scene.Services());
     RegisterProgressStandIns(scene.Services());
+    RegisterMenuStandIns(scene.Services());
     auto& settings = scene.CreateNode("BuildTypeSettings").AddComponent<BuildTypeSettings>();
     settings.LevelsUnlocked = options.levelsUnlocked;
     settings.TestButtonEnabled = options.testButtons;
@@ -46,6 +52,10 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     // popup, then the screen lock, which covers everything while it fades.
     scene.CreateNode("ViewManager").AddComponent<ViewManager>();
     ViewLayer(scene);
+    BuildPacksMenuView(scene);
+    BuildLevelsMenuView(scene);
+    BuildStartLevelPopup(scene.Root());
+    BuildPaidPackPopup(scene.Root());
     BuildPopUp(scene.Root());
     BuildScreenLock(scene.Root());
 }

@@ -3,12 +3,32 @@
 
 #include <array>
 
+#include "game/menus/LevelsMenuView.h"
+#include "game/menus/PacksMenuView.h"
+#include "game/progress/PackInfo.h"
+#include "game/puzzle/LevelSerialization.h"
+#include "game/views/ViewManager.h"
+
 namespace {
+
+void ShowPacks(engine::Scene&, const GameOptions&) { ViewManager::inst()->ShowView(PacksMenuView::inst(), true); }
+
+// The level menu of the last pack that is open, as the pack menu would scroll to.
+void ShowLevels(engine::Scene&, const GameOptions&) {
+    LevelSerialization* catalogue = LevelSerialization::inst();
+    PackInfo* open = nullptr;
+    for (PackInfo& pack : catalogue->Packs()) {
+        if (!catalogue->IsPackLocked(pack.packId)) open = &pack;
+    }
+    LevelsMenuView* levels = LevelsMenuView::inst();
+    if (open) levels->currentPack = open;
+    ViewManager::inst()->ShowView(levels, true);
+}
 
 const std::array<ViewName, 6> kViews = {{
     {"main", nullptr},
-    {"packs", nullptr},
-    {"levels", nullptr},
+    {"packs", ShowPacks},
+    {"levels", ShowLevels},
     {"settings", nullptr},
     {"game", nullptr},
     {"test", nullptr},

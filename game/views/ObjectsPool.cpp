@@ -5,7 +5,11 @@
 #include "engine/core/Node.h"
 #include "game/views/PoolObject.h"
 
-void ObjectsPool::Start() {
+void ObjectsPool::Start() { MakePools(); }
+
+void ObjectsPool::MakePools() {
+    if (poolsMade_) return;
+    poolsMade_ = true;
     CheckForDuplicatePoolNames();
     for (const PoolInfo& info : poolInfo) {
         // A later entry of the same name replaces the earlier pool (the check said so).
@@ -28,6 +32,8 @@ void ObjectsPool::CheckForDuplicatePoolNames() const {
 }
 
 engine::Node* ObjectsPool::GetObjectFromPool(const std::string& poolName, engine::Vec2 position, float rotation) {
+    // A screen shown before the first frame asks before Start has run.
+    MakePools();
     auto it = poolDictionary.find(poolName);
     if (it == poolDictionary.end()) {
         engine::Log::Error("Invalid pool name specified: " + poolName);

@@ -12,7 +12,7 @@
 #include "game/views/PoolInfo.h"
 
 // Set poolInfo when building the scene; the pools are made before the first frame
-// (Start), their copies under this component's node. Every mistake of a caller is
+// (Start) or at the first get, whichever comes first, their copies under this component's node. Every mistake of a caller is
 // a log line, never a crash: a failed get answers none.
 class ObjectsPool : public Singleton<ObjectsPool> {
 public:
@@ -29,7 +29,10 @@ protected:
     void Start() override;
 
 private:
+    void MakePools();
     void CheckForDuplicatePoolNames() const;
+
+    bool poolsMade_ = false;
 
     std::map<std::string, std::unique_ptr<Pool>> poolDictionary;
 };

@@ -43,11 +43,10 @@ TEST(ScriptOptions, BadValuesAreRefusedWithAReason) {
     }
 }
 
-TEST(ScriptOptions, EveryViewNameIsListedAndNoneIsInThisBuildYet) {
+TEST(ScriptOptions, EveryViewNameIsListed) {
+    // Whether a view is in the build shows in its own scripted run.
     for (const char* name : {"main", "packs", "levels", "settings", "game", "test"}) {
-        const ViewName* view = FindViewName(name);
-        ASSERT_NE(view, nullptr) << name;
-        EXPECT_EQ(view->show, nullptr) << name << ": a view that lands gets a test of its own";
+        EXPECT_NE(FindViewName(name), nullptr) << name;
     }
     EXPECT_EQ(FindViewName("Main"), nullptr);
     EXPECT_EQ(ViewNames().size(), 6u);

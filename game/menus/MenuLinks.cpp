@@ -1,0 +1,35 @@
+// MenuLinks: the menus' stand-ins log what level play and energy will do.
+#include "game/menus/MenuLinks.h"
+
+#include <memory>
+
+#include "engine/base/Log.h"
+#include "engine/core/Services.h"
+#include "engine/platform/PreferenceStore.h"
+#include "game/progress/LevelListItemInfo.h"
+#include "game/progress/PlayerPrefsUtils.h"
+
+void RegisterMenuStandIns(engine::Services& services) {
+    services.SetIfAbsent<ILevelStart>([] { return std::make_shared<LevelStartStandIn>(); });
+    services.SetIfAbsent<IMenuEnergy>([] { return std::make_shared<MenuEnergyStandIn>(); });
+    services.SetIfAbsent<IMenuDailyGoal>([] { return std::make_shared<MenuDailyGoalStandIn>(); });
+    services.SetIfAbsent<IMenuSync>([] { return std::make_shared<MenuSyncStandIn>(); });
+}
+
+void LevelStartStandIn::StartGame(LevelListItemInfo& level) {
+    engine::Log::Info("Level " + level.title + " requested; the level screen is not part of this build yet");
+}
+
+void MenuEnergyStandIn::DecreaseEnergy(int amount) {
+    engine::Log::Info("Energy charged: " + std::to_string(amount));
+}
+
+void MenuEnergyStandIn::OpenEnergyStore(LevelListItemInfo* fromLevel) {
+    engine::Log::Info(std::string("Energy shop requested") + (fromLevel ? " from level " + fromLevel->title : ""));
+}
+
+int MenuDailyGoalStandIn::GetCrownsForPack(const std::string& packId) {
+    return engine::PreferenceStore::HasInstance() ? engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::DGCrownsForPack.For(packId), 0) : 0;
+}
+
+void MenuDailyGoalStandIn::ResetDailyGoal() { engine::Log::Info("Daily goal starts anew"); }

@@ -1,0 +1,214 @@
+// StartLevelPopup: charges a level's energy before it starts, or sends the player to the energy shop.
+#include "game/menus/StartLevelPopup.h"
+
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "game/menus/MenuLinks.h"
+#include "game/progress/LevelListItemInfo.h"
+#include "game/services/AnalyticsController.h"
+#include "game/services/ServerConfig.h"
+#include "game/shell/ApplicationController.h"
+#include "game/shell/Localization.h"
+#include "game/shell/Palette.h"
+#include "game/views/PopupBaseUtils.h"
+#include "game/views/UiKit.h"
+#include "game/views/UiSound.h"
+#include "game/views/ViewManager.h"
+
+using engine::AnchorPoint;
+using engine::Layout;
+using engine::Node;
+
+namespace {
+
+constexpr engine::Vec2 kPanel{900, 900};
+
+bool IsTimedLevel(const std::string& title) {
+    ServerConfig* config = ServerConfig::inst();
+    if (!config) return false;
+    for (const auto& entry : config->Config().Common.LevelTime) {
+        if (entry.id == title) return true;
+    }
+    return false;
+}
+
+IMenuEnergy* Energy() {
+    auto energy = engine::Scene::Current()->Services().Find<IMenuEnergy>();
+    return energy;
+}
+
+} // namespace
+
+void StartLevelPopup::InitTexts() {
+    if (ApplicationController* app = ApplicationController::inst()) {
+        for (engine::Text* text : {levelText, limitedTimeText, okText}) {
+            if (text) text->font = app->ActualFont();
+        }
+    }
+    if (limitedTimeText) limitedTimeText->text = Localization::GetText("game_limitedTime");
+}
+
+void StartLevelPopup::ShowPopup(LevelListItemInfo& level) {
+    llii = &level;
+    const int cost = level.ActualEnergy();
+    IMenuEnergy* energy = Energy();
+    noEnergyMode = energy && energy->EnergyCount() < cost;
+    const bool timed = !noEnergyMode && IsTimedLevel(level.title);
+    if (noEnergyMode) {
+        if (levelText) levelText->text = Localization::GetText("game_noEnergy");
+        if (okText) okText->text = Localization::GetText("util_buy");
+    } else {
+        const auto dash = level.title.find('-');
+        const std::string number = dash == std::string::npos ? level.title : level.title.substr(dash + 1);
+        if (levelText) levelText->text = Localization::GetText("game_level") + number;
+        if (okText) okText->text = Localization::GetText("game_start");
+        const std::string costText = "-" + std::to_string(cost);
+        if (energyTimeText) energyTimeText->text = costText;
+        if (energyNoTimeText) energyNoTimeText->text = costText;
+    }
+    if (limitedTimeText) limitedTimeText->GetNode().SetActive(timed);
+    if (frogEnergy) frogEnergy->SetActive(noEnergyMode);
+    if (frogTime) frogTime->SetActive(timed);
+    if (frogNoTime) frogNoTime->SetActive(!noEnergyMode && !timed);
+    if (energyTimeRow) energyTimeRow->SetActive(timed);
+    if (energyNoTimeRow) energyNoTimeRow->SetActive(!noEnergyMode && !timed);
+
+    if (ViewManager* views = ViewManager::inst()) views->ShowPopup(this);
+    AnalyticsController* analytics = AnalyticsController::inst();
+    if (analytics && noEnergyMode) analytics->RegisterNoEnergy(level.title);
+    if (analytics) analytics->RegisterPopupView("StartLevelPopup." + level.title);
+}
+
+void StartLevelPopup::StartLevel() {
+    if (!open_) return;  // a second press while the panel slides away
+    PlayUiSound(SoundType::ButtonClick);
+    open_ = false;
+    if (ViewManager* views = ViewManager::inst()) views->HidePopup(this);
+    IMenuEnergy* energy = Energy();
+    bool toShop = noEnergyMode;
+    if (!toShop && llii && energy && !energy->IsEnergyUnlimited()) {
+        const int cost = llii->ActualEnergy();
+        if (energy->EnergyCount() < cost) {
+            toShop = true;
+        } else {
+            // Charged now, before the panel has left: quitting during the slide costs the same.
+            energy->DecreaseEnergy(cost);
+        }
+    }
+    auto after = [this, toShop] {
+        if (toShop) {
+            OpenEnergyStore();
+        } else {
+            StartLevelInternal();
+        }
+    };
+    if (background && tint) {
+        PopupBaseUtils::Disappear(GetNode(), *background, *tint, after);
+    } else {
+        after();
+    }
+}
+
+void StartLevelPopup::StartLevelInternal() {
+    if (!llii) return;
+    if (auto start = GetScene().Services().Find<ILevelStart>()) start->StartGame(*llii);
+}
+
+void StartLevelPopup::OpenEnergyStore() {
+    if (IMenuEnergy* energy = Energy()) energy->OpenEnergyStore(llii);
+}
+
+void StartLevelPopup::Close() {
+    PlayUiSound(SoundType::ButtonClick);
+    Back();
+}
+
+void StartLevelPopup::Show() {
+    open_ = true;
+    if (background && tint && body) PopupBaseUtils::Appear(GetNode(), *background, *tint, *body);
+}
+
+bool StartLevelPopup::isActive() const { return GetNode().ActiveSelf(); }
+
+void StartLevelPopup::Back() {
+    if (!open_) return;
+    open_ = false;
+    if (ViewManager* views = ViewManager::inst()) views->HidePopup(this);
+    if (background && tint) PopupBaseUtils::Disappear(GetNode(), *background, *tint);
+}
+
+namespace {
+
+// Pip on the panel's top edge; a timed level gives him a clock, no energy a faded bolt.
+Node& Frog(Node& body, const std::string& name, const std::string& accent, float accentAlpha = 1) {
+    Node& frog = body.CreateChild(name);
+    Layout::Anchor(frog, AnchorPoint::Top, {300, 300}, {0, 190});
+    uikit::AddImage(frog, "frog").preserveAspect = true;
+    if (!accent.empty()) {
+        Node& mark = frog.CreateChild("accent");
+        Layout::Anchor(mark, AnchorPoint::BottomRight, {130, 130}, {40, 10});
+        uikit::AddImage(mark, accent, false, {1, 1, 1, accentAlpha}).preserveAspect = true;
+    }
+    return frog;
+}
+
+// The energy icon and the cost beside it.
+Node& CostRow(Node& body, const std::string& name, const std::string& textName, engine::Text*& text) {
+    Node& row = body.CreateChild(name);
+    Layout::Anchor(row, AnchorPoint::Center, {300, 120}, {0, -40});
+    uikit::AddImage(row, "counter_pill");
+    Node& icon = row.CreateChild("energyIcon");
+    Layout::Anchor(icon, AnchorPoint::Left, {110, 110}, {-10, 0});
+    uikit::AddImage(icon, "icon_energy").preserveAspect = true;
+    Node& label = row.CreateChild(textName);
+    Layout::Stretch(label, 100, 6, 24, 6);
+    text = &uikit::AddText(label, "", 64, palette::kTextLight);
+    uikit::Outlined(*text, palette::kBarOutline);
+    return row;
+}
+
+} // namespace
+
+StartLevelPopup& BuildStartLevelPopup(Node& parent) {
+    const uikit::PopupFrame frame = uikit::BuildPopupFrame(parent, "StartLevelPopup", kPanel);
+    Node& root = *frame.root;
+    Node& body = *frame.body;
+    auto& popup = root.AddComponent<StartLevelPopup>();
+    popup.background = frame.background;
+    popup.tint = frame.tint;
+    popup.body = &body;
+
+    popup.frogNoTime = &Frog(body, "frogNoTime", "");
+    popup.frogTime = &Frog(body, "frogTime", "icon_clock");
+    popup.frogEnergy = &Frog(body, "frogEnergy", "icon_energy", 0.45f);
+
+    Node& level = body.CreateChild("levelText");
+    Layout::Anchor(level, AnchorPoint::Top, {760, 150}, {0, -120});
+    popup.levelText = &uikit::AddText(level, "", 84, palette::kTextDark);
+
+    Node& limited = body.CreateChild("limitedTimeText");
+    Layout::Anchor(limited, AnchorPoint::Center, {760, 80}, {0, 90});
+    popup.limitedTimeText = &uikit::AddText(limited, "", 48, palette::kTextMuted);
+
+    popup.energyNoTimeRow = &CostRow(body, "energyNoTime", "energyNoTimeText", popup.energyNoTimeText);
+    popup.energyTimeRow = &CostRow(body, "energyTime", "energyTimeText", popup.energyTimeText);
+
+    engine::Button& start =
+        uikit::AddLabelButton(body, "startButton", "", uikit::ButtonStyle::Primary, {520, 160}, {0, 90}, {}, &popup.okText);
+    start.onClick.Subscribe(popup.Lifetime(), [&popup] { popup.StartLevel(); });
+    engine::Button& close = uikit::AddIconButton(body, "backButton", "icon_close", [&popup] { popup.Back(); });
+    Layout::Anchor(close.GetNode(), AnchorPoint::TopRight, {124, 124}, {-26, -26});
+
+    popup.InitTexts();
+    // Found while still active: the single-instance lookup searches active nodes only.
+    StartLevelPopup::inst();
+    root.SetActive(false);
+    return popup;
+}

@@ -1,0 +1,379 @@
+// The pack and level menus, the start popup and the paid-pack popup on the game's scene with recording hand-overs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/testing/HeadlessApp.h"
+#include "game/menus/LevelView.h"
+#include "game/menus/LevelsMenuView.h"
+#include "game/menus/MenuLinks.h"
+#include "game/menus/PackStyler.h"
+#include "game/menus/PackView.h"
+#include "game/menus/PacksMenuView.h"
+#include "game/menus/PaidPackPopup.h"
+#include "game/menus/StartLevelPopup.h"
+#include "game/progress/PackInfo.h"
+#include "game/progress/PlayerPrefsUtils.h"
+#include "game/progress/PlayerProgressManager.h"
+#include "game/progress/ProgressLinks.h"
+#include "game/puzzle/LevelSerialization.h"
+#include "game/shell/ApplicationController.h"
+#include "game/shell/GameOptions.h"
+#include "game/shell/GameScene.h"
+#include "game/shell/SoundLink.h"
+#include "game/views/PopUp.h"
+#include "game/views/ViewManager.h"
+
+namespace {
+
+struct RecordingStart : ILevelStart {
+    std::vector<std::string> started;
+    void StartGame(LevelListItemInfo& level) override { started.push_back(level.title); }
+};
+
+struct FakeEnergy : IMenuEnergy {
+    int count = 7;
+    bool unlimited = false;
+    std::vector<int> charged;
+    std::vector<std::string> shopFrom;
+    int EnergyCount() override { return count; }
+    bool IsEnergyUnlimited() override { return unlimited; }
+    void DecreaseEnergy(int amount) override {
+        charged.push_back(amount);
+        count -= amount;
+    }
+    void OpenEnergyStore(LevelListItemInfo* fromLevel) override { shopFrom.push_back(fromLevel ? fromLevel->title : ""); }
+};
+
+struct FakeGoal : IMenuDailyGoal {
+    int crowns = 0;
+    int resets = 0;
+    int GetCrownsForPack(const std::string&) override { return crowns; }
+    void ResetDailyGoal() override { ++resets; }
+};
+
+struct FakeSync : IMenuSync {
+    int blocks = 0;
+    void BlockNextFullUpdate() override { ++blocks; }
+};
+
+struct RecordingReport : IProgressReport {
+    std::vector<std::string> spent;
+    void RegisterCoinsSpent(int coins, const std::string& item) override {
+        spent.push_back(item + ":" + std::to_string(coins));
+    }
+    void RefreshUserId() override {}
+};
+
+struct SilentSound : ISoundLink {
+    std::vector<SoundType> played;
+    void PlaySound(SoundType sound, bool) override { played.push_back(sound); }
+};
+
+class Menus : public ::testing::Test {
+protected:
+    Menus() {
+        engine::Services& services = app.GetScene().Services();
+        services.SetBorrowed<ILevelStart>(start);
+        services.SetBorrowed<IMenuEnergy>(energy);
+        services.SetBorrowed<IMenuDailyGoal>(goal);
+        services.SetBorrowed<IMenuSync>(sync);
+        services.SetBorrowed<IProgressReport>(report);
+        services.SetBorrowed<ISoundLink>(sound);
+        BuildGameScene(app.GetScene(), GameOptions{});
+        app.Frame();
+    }
+
+    PlayerProgressManager& Progress() { return *PlayerProgressManager::inst(); }
+    LevelSerialization& Catalogue() { return *LevelSerialization::inst(); }
+    PackInfo& Pack(const std::string& id) { return *Catalogue().FindPackById(id); }
+    LevelListItemInfo& Level(const std::string& title) { return *Catalogue().FindLevelListItemInfoByTitle(title); }
+    void CompletePack(const std::string& id) {
+        for (LevelListItemInfo& level : Pack(id).levels) Progress().SaveLevelCompleted(level.title);
+        Progress().RefreshAvailableLevels();
+    }
+    PacksMenuView& Packs() { return *PacksMenuView::inst(); }
+    LevelsMenuView& Levels() { return *LevelsMenuView::inst(); }
+    StartLevelPopup& StartPopup() { return *StartLevelPopup::inst(); }
+    void ShowPacks() {
+        ViewManager::inst()->ShowView(&Packs(), true);
+        app.Advance(0.5);
+    }
+
+    engine::testing::HeadlessApp app;
+    RecordingStart start;
+    FakeEnergy energy;
+    FakeGoal goal;
+    FakeSync sync;
+    RecordingReport report;
+    SilentSound sound;
+};
+
+TEST_F(Menus, PackItemsAreLaidOutDownTheListAndOverlapByTheMargin) {
+    ShowPacks();
+    PacksMenuView& packs = Packs();
+    const size_t count = Catalogue().Packs().size();
+    const float n = static_cast<float>(count);
+    ASSERT_EQ(packs.packViews.size(), count);
+    const float height = packs.packHeight;
+    // A phone: the first and last pack keep half a pack's height of room.
+    EXPECT_FLOAT_EQ(packs.startOffset, height * 0.5f);
+    EXPECT_FLOAT_EQ(packs.packMargin, height * -0.06f);
+    const float content = 2 * packs.startOffset + n * height + (n - 1) * packs.packMargin;
+    EXPECT_FLOAT_EQ(packs.contentHolder->Rect().sizeDelta.y, content);
+    for (size_t i = 0; i < count; ++i) {
+        const float centre =
+            content - packs.startOffset - height / 2 - static_cast<float>(i) * (height + packs.packMargin);
+        EXPECT_FLOAT_EQ(packs.packViews[i]->GetNode().Rect().anchoredPosition.y, centre) << i;
+        EXPECT_EQ(packs.packViews[i]->GetNode().Name(), Catalogue().Packs()[i].packId);
+    }
+    // A later item lies under the ones above it.
+    EXPECT_LT(packs.packViews.back()->GetNode().SiblingIndex(), packs.packViews.front()->GetNode().SiblingIndex());
+}
+
+TEST_F(Menus, ScrollingToTheFirstPackShowsTheTopAndToTheLastTheBottom) {
+    ShowPacks();
+    PacksMenuView& packs = Packs();
+    packs.ScrollToPack(packs.packViews.back());
+    EXPECT_FLOAT_EQ(packs.scrollRect->VerticalNormalizedPosition(), 0);
+    packs.ScrollToPack(packs.packViews.front());
+    EXPECT_FLOAT_EQ(packs.scrollRect->VerticalNormalizedPosition(), 1);
+    packs.ScrollToPack(packs.packViews[3]);
+    const float middle = packs.scrollRect->VerticalNormalizedPosition();
+    EXPECT_GT(middle, 0);
+    EXPECT_LT(middle, 1);
+}
+
+TEST_F(Menus, ALockedPackShowsItsLockAndACoinPackItsPrice) {
+    ShowPacks();
+    PackView* first = Packs().FindPackView("pack1");
+    PackView* second = Packs().FindPackView("pack2");
+    PackView* paid = Packs().FindPackView("pack10");
+    ASSERT_TRUE(first && second && paid);
+    EXPECT_EQ(first->styler->background->sprite, "pack_free_open");
+    EXPECT_FALSE(first->styler->lockGO->ActiveSelf());
+    EXPECT_EQ(second->styler->background->sprite, "pack_free_locked");
+    EXPECT_TRUE(second->styler->lockGO->ActiveSelf());
+    EXPECT_FALSE(second->styler->priceGO->ActiveSelf());
+    EXPECT_EQ(paid->styler->background->sprite, "pack_premium_locked");
+    EXPECT_TRUE(paid->styler->priceGO->ActiveSelf());
+    EXPECT_EQ(paid->styler->priceText->text, std::to_string(Pack("pack10").Price()));
+    EXPECT_EQ(paid->styler->titleBackground->sprite, "pack_title_premium");
+    EXPECT_EQ(Packs().activePackView, first);
+}
+
+TEST_F(Menus, CrownsOfThePackAreSwitchedOnAndNeverOff) {
+    goal.crowns = 2;
+    ShowPacks();
+    PackView* first = Packs().FindPackView("pack1");
+    EXPECT_TRUE(first->crowns[0]->ActiveSelf());
+    EXPECT_TRUE(first->crowns[1]->ActiveSelf());
+    EXPECT_FALSE(first->crowns[2]->ActiveSelf());
+    goal.crowns = 0;
+    Packs().RefreshContent();
+    EXPECT_TRUE(first->crowns[1]->ActiveSelf());
+}
+
+TEST_F(Menus, ANewlyOpenedPackPlaysItsOpeningOnceAndThenAsksForARatingOnce) {
+    CompletePack("pack1");
+    Packs().SetPackIdToOpenAnimate("pack2");
+    ShowPacks();  // half a second: the opening has just begun
+    PackView* second = Packs().FindPackView("pack2");
+    EXPECT_EQ(goal.resets, 1);
+    EXPECT_TRUE(second->flashGO->ActiveSelf());
+    EXPECT_EQ(second->styler->background->sprite, "pack_free_open");
+    EXPECT_TRUE(Progress().IsPackUnlockAnimated("pack2"));
+    EXPECT_EQ(Packs().PackIdToOpenAnimate(), "");
+    EXPECT_FALSE(PopUp::inst()->IsOpen());
+    app.Advance(3.1);
+    EXPECT_FALSE(second->flashGO->ActiveSelf());
+    ASSERT_TRUE(PopUp::inst()->IsOpen());
+    EXPECT_TRUE(ApplicationController::inst()->IsGameRated());
+    PopUp::inst()->OkPress();
+    app.Advance(0.5);
+    EXPECT_EQ(sync.blocks, 1);
+
+    // Asked to play it again: the opening was shown, so nothing plays and nothing is asked.
+    Packs().SetPackIdToOpenAnimate("pack2");
+    Packs().RefreshContent();
+    app.Advance(4);
+    EXPECT_EQ(Packs().PackIdToOpenAnimate(), "");
+    EXPECT_FALSE(second->flashGO->ActiveSelf());
+    EXPECT_FALSE(PopUp::inst()->IsOpen());
+}
+
+TEST_F(Menus, AnUnboughtCoinPackDueToOpenOffersItselfForCoinsInstead) {
+    Packs().SetPackIdToOpenAnimate("pack10");
+    ShowPacks();
+    EXPECT_TRUE(PaidPackPopup::inst()->isActive());
+    EXPECT_EQ(PaidPackPopup::inst()->packInfo, &Pack("pack10"));
+    EXPECT_EQ(Packs().PackIdToOpenAnimate(), "");
+    EXPECT_FALSE(Progress().IsPackUnlockAnimated("pack10"));
+}
+
+TEST_F(Menus, BuyingAPackTakesItsPriceOpensItAndPlaysItsOpening) {
+    PackInfo& pack = Pack("pack10");
+    const int price = pack.Price();
+    ShowPacks();
+    PaidPackPopup& popup = *PaidPackPopup::inst();
+
+    Progress().SetCoins(price - 1);
+    popup.ShowPopup(pack);
+    app.Advance(0.5);
+    popup.Buy();
+    app.Advance(0.5);
+    EXPECT_EQ(Progress().Coins(), price - 1);
+    EXPECT_FALSE(Progress().IsPaidPackUnlocked("pack10"));
+    EXPECT_FALSE(popup.isActive());
+
+    Progress().SetCoins(price);
+    popup.ShowPopup(pack);
+    app.Advance(0.5);
+    popup.Buy();
+    popup.Buy();  // a second press while it slides away buys nothing more
+    EXPECT_EQ(Progress().Coins(), 0);
+    EXPECT_TRUE(Progress().IsPaidPackUnlocked("pack10"));
+    EXPECT_EQ(report.spent, std::vector<std::string>{"PaidPack_pack10:" + std::to_string(price)});
+    app.Advance(1.0);  // the popup is gone and the opening has begun
+    EXPECT_TRUE(Progress().IsPackUnlockAnimated("pack10"));
+    EXPECT_EQ(Packs().FindPackView("pack10")->styler->background->sprite, "pack_premium_open");
+}
+
+TEST(LevelNumber, IsTheTitleAfterItsFirstDash) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"1-1", "1"}, {"12-30", "30"}, {"3-12", "12"}, {"bonus", "bonus"}, {"1-2-3", "2-3"}, {"", ""}};
+    for (const auto& [title, number] : cases) EXPECT_EQ(LevelView::GetLevelNumber(title), number) << title;
+}
+
+TEST_F(Menus, LevelButtonsShowLockedCurrentAndDoneAndOnlyOpenOnesTakeATap) {
+    Progress().SaveLevelCompleted("1-1");
+    Progress().RefreshAvailableLevels();
+    Levels().OpenPack(Pack("pack1"));
+    app.Advance(0.8);
+    ASSERT_EQ(Levels().levelViews.size(), Pack("pack1").levels.size());
+    LevelView* done = Levels().FindLevelView(Level("1-1"));
+    LevelView* current = Levels().FindLevelView(Level("1-2"));
+    LevelView* locked = Levels().FindLevelView(Level("1-3"));
+    ASSERT_TRUE(done && current && locked);
+    EXPECT_EQ(done->background->sprite, "level_done");
+    EXPECT_EQ(current->background->sprite, "level_current");
+    EXPECT_EQ(locked->background->sprite, "level_locked");
+    EXPECT_EQ(current->levelTitle->text, "2");
+    EXPECT_FALSE(locked->levelTitle->GetNode().ActiveSelf());
+    EXPECT_EQ(locked->GetNode().Name(), "1-3");
+
+    locked->OpenLevel();
+    app.Advance(0.5);
+    EXPECT_FALSE(StartPopup().isActive());
+    current->OpenLevel();
+    app.Advance(0.5);
+    EXPECT_TRUE(StartPopup().isActive());
+    EXPECT_EQ(StartPopup().llii, &Level("1-2"));
+}
+
+TEST_F(Menus, AnUnfinishedGameStartsFromTheLevelMenuWithoutThePopupOrEnergy) {
+    Progress().SaveUncompletedGame("L1", "[]");
+    Levels().OpenPack(Pack("pack1"));
+    app.Advance(0.8);
+    Levels().FindLevelView(Level("1-1"))->OpenLevel();
+    app.Advance(0.5);
+    EXPECT_EQ(start.started, std::vector<std::string>{"1-1"});
+    EXPECT_TRUE(energy.charged.empty());
+    EXPECT_FALSE(StartPopup().isActive());
+}
+
+TEST_F(Menus, AFillingAfterLevelPlayPlaysTheUnlockAndOpensTheRequestedStartPopup) {
+    Progress().SaveLevelCompleted("1-1");
+    Progress().RefreshAvailableLevels();
+    Levels().LevelInfoAnimation = &Level("1-2");
+    Levels().LevelInfoStartPopup = &Level("1-2");
+    Levels().OpenPack(Pack("pack1"));
+    app.Advance(0.3);
+    LevelView* next = Levels().FindLevelView(Level("1-2"));
+    EXPECT_EQ(next->background->sprite, "level_locked");  // held locked for its unlock
+    ASSERT_TRUE(app.RunUntil([&] { return Levels().LevelInfoAnimation == nullptr; }, 2));
+    next = Levels().FindLevelView(Level("1-2"));
+    EXPECT_EQ(next->background->sprite, "level_current");
+    EXPECT_TRUE(next->chainBurst->ActiveSelf());
+    // Only the button of 1-2 played the unlock.
+    int bursts = 0;
+    for (LevelView* view : Levels().levelViews) bursts += view->chainBurst->ActiveSelf();
+    EXPECT_EQ(bursts, 1);
+    app.Advance(0.8);
+    EXPECT_TRUE(StartPopup().isActive());
+    EXPECT_EQ(Levels().LevelInfoStartPopup, nullptr);
+}
+
+struct StartCase {
+    const char* name;
+    int energy;
+    bool unlimited;
+    bool shortMode;           // the popup opens in its energy-short mode
+    std::vector<int> charged; // taken at the confirming press
+    bool started;
+    bool toShop;
+};
+
+TEST_F(Menus, TheStartPopupChargesEnergyOrSendsThePlayerToTheShop) {
+    const int cost = Level("1-1").ActualEnergy();
+    const StartCase cases[] = {
+        {"plenty", cost + 3, false, false, {cost}, true, false},
+        {"exactly the cost", cost, false, false, {cost}, true, false},
+        {"short", cost - 1, false, true, {}, false, true},
+        {"unlimited", cost + 3, true, false, {}, true, false},
+        {"unlimited but a low count", cost - 1, true, true, {}, false, true},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        energy.count = c.energy;
+        energy.unlimited = c.unlimited;
+        energy.charged.clear();
+        energy.shopFrom.clear();
+        start.started.clear();
+        StartLevelPopup& popup = StartPopup();
+        popup.ShowPopup(Level("1-1"));
+        app.Advance(0.5);
+        EXPECT_EQ(popup.noEnergyMode, c.shortMode);
+        EXPECT_EQ(popup.frogEnergy->ActiveSelf(), c.shortMode);
+        popup.StartLevel();
+        // The cost is taken at the press, before the panel has gone.
+        EXPECT_EQ(energy.charged, c.charged);
+        EXPECT_TRUE(start.started.empty());
+        app.Advance(0.5);
+        EXPECT_EQ(!start.started.empty(), c.started);
+        EXPECT_EQ(!energy.shopFrom.empty(), c.toShop);
+        if (c.toShop) {
+            EXPECT_EQ(energy.shopFrom.front(), "1-1");
+        }
+    }
+}
+
+TEST_F(Menus, TheStartPopupNamesTheLevelAndATimedOneShowsItsNote) {
+    StartLevelPopup& popup = StartPopup();
+    popup.ShowPopup(Level("1-12"));
+    EXPECT_NE(popup.levelText->text.find("12"), std::string::npos);
+    EXPECT_EQ(popup.energyNoTimeText->text, "-" + std::to_string(Level("1-12").ActualEnergy()));
+    EXPECT_FALSE(popup.limitedTimeText->GetNode().ActiveSelf());
+    EXPECT_TRUE(popup.frogNoTime->ActiveSelf());
+    popup.Back();
+    app.Advance(0.5);
+}
+
+TEST_F(Menus, BackGoesFromLevelsToPacksToTheMainMenu) {
+    Levels().OpenPack(Pack("pack1"));
+    app.Advance(0.8);
+    EXPECT_TRUE(Levels().isActive());
+    ViewManager::inst()->PerformBack();
+    app.Advance(0.8);
+    EXPECT_TRUE(Packs().isActive());
+    EXPECT_FALSE(Levels().isActive());
+}
+
+} // namespace
