@@ -1,6 +1,7 @@
 // GameScene: one node per single-instance component, in the order the start-up needs them.
 #include "game/shell/GameScene.h"
 
+#include "game/audio/AudioController.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -14,8 +15,10 @@
 #include "game/views/ScreenLock.h"
 #include "game/views/ViewLayer.h"
 #include "game/views/ViewManager.h"
+#include "game/widgets/FrameRateCounter.h"
 
 void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
+    RegisterAudioSoundLink(scene.Services());
     RegisterShellStandIns(scene.Services());
     RegisterProgressAnalyticsLinks(scene.Services());
     RegisterProgressStandIns(scene.Services());
@@ -32,6 +35,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     // Analytics before the application controller: it may report the notification switch.
     AddAnalytics(scene, options);
     scene.CreateNode("ApplicationController").AddComponent<ApplicationController>();
+    scene.CreateNode("AudioController").AddComponent<AudioController>();
     auto& serverConfig = scene.CreateNode("ServerConfig").AddComponent<ServerConfig>();
     if (!options.configUrl.empty()) serverConfig.SetConfigUrl(options.configUrl);
     // Progress first (it reads the unfinished games when it wakes), then the catalogue,
@@ -46,4 +50,6 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     ViewLayer(scene);
     BuildPopUp(scene.Root());
     BuildScreenLock(scene.Root());
+    // The developer's frame rate, over everything.
+    BuildFrameRateCounter(scene);
 }
