@@ -3,13 +3,15 @@
 
 #include <array>
 
+#include "game/settings/SettingsMenuView.h"
+
 namespace {
 
 const std::array<ViewName, 6> kViews = {{
     {"main", nullptr},
     {"packs", nullptr},
     {"levels", nullptr},
-    {"settings", nullptr},
+    {"settings", ShowSettingsMenuView},
     {"game", nullptr},
     {"test", nullptr},
 }};

@@ -1,6 +1,8 @@
 // The scripted-run options: --script, --view, --clock, and --after's default once a script is given.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "game/shell/GameOptions.h"
 #include "game/shell/ViewNames.h"
 
@@ -43,11 +45,12 @@ TEST(ScriptOptions, BadValuesAreRefusedWithAReason) {
     }
 }
 
-TEST(ScriptOptions, EveryViewNameIsListedAndNoneIsInThisBuildYet) {
+TEST(ScriptOptions, EveryViewNameIsListedAndOnlyTheLandedOnesHaveABuilder) {
+    const std::set<std::string> landed{"settings"};
     for (const char* name : {"main", "packs", "levels", "settings", "game", "test"}) {
         const ViewName* view = FindViewName(name);
         ASSERT_NE(view, nullptr) << name;
-        EXPECT_EQ(view->show, nullptr) << name << ": a view that lands gets a test of its own";
+        EXPECT_EQ(view->show != nullptr, landed.count(name) == 1) << name << ": a view that lands gets a test of its own";
     }
     EXPECT_EQ(FindViewName("Main"), nullptr);
     EXPECT_EQ(ViewNames().size(), 6u);
