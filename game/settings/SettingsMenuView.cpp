@@ -1,6 +1,7 @@
 // SettingsMenuView: the rows of the settings screen, their scale on wide screens, and the way back.
 #include "game/settings/SettingsMenuView.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Node.h"
@@ -42,6 +43,7 @@ constexpr float kRowsTop = 56;  // inside the holder, under the bar's hem
 // Where the holder's top edge sits below the screen's top.
 constexpr float kHolderTopPhone = -220;
 constexpr float kHolderTopPad = -150;
+constexpr float kMascotMargin = 20;
 
 // One parchment row: a round icon, the phrase, and a slot on the right for the switch.
 Node& BuildRow(Node& holder, const std::string& name, const std::string& icon, engine::Text*& text, Node*& slot) {
@@ -116,6 +118,11 @@ void SettingsMenuView::PlaceRows() {
         row.Rect().anchoredPosition = {0, y};
         y -= (row.Rect().sizeDelta.y + kRowGap) * scale;
     }
+    if (!mascot) return;
+    const float screenHeight = GetNode().Rect().Size(GetScene().Root().Rect().sizeDelta).y;
+    const float rowsBottom = -Layout::OffsetMax(*holder).y - y;
+    const float room = screenHeight - rowsBottom;
+    mascot->Rect().anchoredPosition.y = std::max(kMascotMargin, (room - mascot->Rect().sizeDelta.y) / 2);
 }
 
 void SettingsMenuView::RateGame() {
@@ -164,7 +171,8 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
 
     // Pip keeps the player company at the bottom, in a slow turning shine.
     Node& mascot = root.CreateChild("mascot");
-    Layout::Anchor(mascot, AnchorPoint::Bottom, {520, 520}, {0, 40});
+    Layout::Anchor(mascot, AnchorPoint::Bottom, {520, 520}, {0, kMascotMargin});
+    view.mascot = &mascot;
     auto& shine = mascot.AddComponent<AnimatedCircleShine>();
     for (const char* name : {"shine", "shineInner"}) {
         Node& ray = mascot.CreateChild(name);

@@ -48,6 +48,7 @@ public:
 
     // Filled in by the builder.
     engine::Node* syncSwitchSlot = nullptr;
+    engine::Node* mascot = nullptr;  // Pip in his shine, kept in the middle of the room under the rows
 
     // The phrases and the language's font on the row texts (done once the rows exist).
     void SetTexts();

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,7 @@ struct ScaleCase {
     float factor;
     float holderTop;
 };
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
 
 class SettingsScaleTest : public SettingsMenuViewTest, public ::testing::WithParamInterface<ScaleCase> {
 public:
