@@ -60,6 +60,9 @@ Node& BuildRow(Node& holder, const std::string& name, const std::string& icon, e
     Layout::Stretch(label, 172, 24, 260, 18);
     text = &uikit::AddText(label, "", 56, palette::kTextDark);
     text->alignment = engine::TextAlign::Left;
+    // One line: a long word ("Benachrichtigungen") shrinks rather than breaks.
+    text->wrap = false;
+    text->minSize = 32;
 
     slot = &row.CreateChild("switch");
     Layout::Anchor(*slot, AnchorPoint::Right, {kToggleWidth, kToggleHeight}, {-36, 6});
