@@ -64,12 +64,13 @@ TEST_F(AudioControllerTest, MusicLoopsAtHalfVolumeFromTheStartWhenOn) {
 TEST_F(AudioControllerTest, SoundOffOrAbsentPlaysNothingButAForcedClickStillSounds) {
     struct Case {
         const char* name;
-        int stored;
+        int stored;  // -1: absent, -2: a text where a number belongs (a damaged store)
     };
-    for (const Case& c : {Case{"off", 0}, Case{"absent", -1}, Case{"neither 0 nor 1", 2}}) {
+    for (const Case& c : {Case{"off", 0}, Case{"absent", -1}, Case{"neither 0 nor 1", 2}, Case{"a text", -2}}) {
         SCOPED_TRACE(c.name);
         HeadlessApp local;
         if (c.stored >= 0) local.Prefs().SetInt("sound", c.stored);
+        if (c.stored == -2) local.Prefs().SetString("sound", "1");
         AudioController& audio = local.Add<AudioController>("AudioController");
         local.Frame();
         EXPECT_FALSE(audio.GetOn("sound"));
