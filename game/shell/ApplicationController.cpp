@@ -74,7 +74,17 @@ void ApplicationController::SetGameRated() { Prefs().SetInt("game_rated", 1); }
 void ApplicationController::RateGameLogic(std::function<void()> callback) {
     auto* tweens = engine::TweenManager::Current();
     auto open = [callback = std::move(callback)] {
-        engine::OpenUrl(BuildConfigurator::Instance().Common.RateUri);
+        const auto& common = BuildConfigurator::Instance().Common;
+#if !defined(__ANDROID__) && !defined(TILIORA_DEVICE_BUILD)
+        // A desktop has no store app for market: or itms-apps: links; the store's web page it can open.
+        if (common.RateWebUri.starts_with("https://")) {
+            engine::OpenUrl(common.RateWebUri);
+        } else {
+            engine::Log::Info("Rate: no https store page is set for this store (rateWebUri in the build settings)");
+        }
+#else
+        engine::OpenUrl(common.RateUri);
+#endif
         if (callback) callback();
     };
     if (!tweens) {

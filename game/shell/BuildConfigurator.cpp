@@ -99,6 +99,7 @@ void BuildConfigurator::ReadBuildSettings(const std::string& store, const std::s
     const auto& section = (*stores)[store];
     Common.GoogleAnalyticsApiKey = StringAt(section, "googleAnalyticsId");
     Common.RateUri = StringAt(section, "rateUri");
+    Common.RateWebUri = StringAt(section, "rateWebUri");
     Ads.AdNetworkKey = StringAt(section, "adNetworkKey");
     if (!IsHexKey(Ads.AdNetworkKey)) {
         // Never print the key itself.

@@ -24,6 +24,7 @@ public:
         std::string PrivacyPolicyUrl;
         std::string TermsOfUseUrl;
         std::string RateUri;
+        std::string RateWebUri;  // the same store page over https, for a desktop build
     };
     struct AdsSettings {
         bool AdsEnabled = true;

@@ -7,6 +7,7 @@
 #include "game/menus/PacksMenuView.h"
 #include "game/menus/PaidPackPopup.h"
 #include "game/menus/StartLevelPopup.h"
+#include "game/audio/AudioController.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -20,8 +21,10 @@
 #include "game/views/ScreenLock.h"
 #include "game/views/ViewLayer.h"
 #include "game/views/ViewManager.h"
+#include "game/widgets/FrameRateCounter.h"
 
 void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
+    RegisterAudioSoundLink(scene.Services());
     RegisterShellStandIns(scene.Services());
     RegisterProgressAnalyticsLinks(scene.Services());
     RegisterProgressStandIns(scene.Services());
@@ -39,6 +42,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     // Analytics before the application controller: it may report the notification switch.
     AddAnalytics(scene, options);
     scene.CreateNode("ApplicationController").AddComponent<ApplicationController>();
+    scene.CreateNode("AudioController").AddComponent<AudioController>();
     auto& serverConfig = scene.CreateNode("ServerConfig").AddComponent<ServerConfig>();
     if (!options.configUrl.empty()) serverConfig.SetConfigUrl(options.configUrl);
     // Progress first (it reads the unfinished games when it wakes), then the catalogue,
@@ -58,4 +62,6 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     BuildPaidPackPopup(scene.Root());
     BuildPopUp(scene.Root());
     BuildScreenLock(scene.Root());
+    // The developer's frame rate, over everything.
+    BuildFrameRateCounter(scene);
 }

@@ -8,6 +8,7 @@
 #include "game/progress/PackInfo.h"
 #include "game/puzzle/LevelSerialization.h"
 #include "game/views/ViewManager.h"
+#include "game/settings/SettingsMenuView.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ const std::array<ViewName, 6> kViews = {{
     {"main", nullptr},
     {"packs", ShowPacks},
     {"levels", ShowLevels},
-    {"settings", nullptr},
+    {"settings", ShowSettingsMenuView},
     {"game", nullptr},
     {"test", nullptr},
 }};

@@ -1,12 +1,14 @@
 // TopPanelFacade: builds the phone and the tablet bar and picks the one that suits the device.
 #include "game/topbar/TopPanelFacade.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/Palette.h"
@@ -48,110 +50,177 @@ engine::Node* TopPanelFacade::EnergySlot() { return Chosen(energySlot); }
 
 namespace {
 
-// One variant of the bar; `scale` grows its parts for the tablet's wider canvas.
-void BuildVariant(TopPanelFacade& facade, Node& bar, bool pad, const TopPanelOptions& options) {
+// The bar is laid out at the phone's size, 1080 by 200 (docs/ART.md: a 170 body, the
+// hem and shadow below it, content in the top 150). The tablet bar is the same layout
+// at kPadScale on a wider design width, so it spans the screen but its parts are smaller.
+constexpr float kDesignWidth = 1080;
+constexpr float kBarHeight = 200;
+constexpr float kPadScale = 0.85f;
+constexpr float kContentMiddle = -88;  // from the bar's top, the middle of its body
+constexpr float kButton = 116;
+constexpr float kSide = 30;
+constexpr float kGap = 20;
+constexpr Vec2 kCounter{240, 80};
+constexpr float kCounterIcon = 110;
+constexpr float kCounterIconOverlap = 35;
+// Numbers you win or pay, on dark ground.
+constexpr engine::Color kTextGold = engine::Color::Rgb(0xFFD65A);
+
+// A node by its middle, `x` from the left (negative: from the right) edge of the content.
+Node& Place(Node& parent, const std::string& name, Vec2 size, float x, float y = kContentMiddle) {
+    Node& node = parent.CreateChild(name);
+    const bool fromRight = x < 0;
+    node.Rect().anchorMin = node.Rect().anchorMax = {fromRight ? 1.0f : 0.0f, 1};
+    node.Rect().pivot = {0.5f, 0.5f};
+    node.Rect().sizeDelta = size;
+    node.Rect().anchoredPosition = {x, y};
+    return node;
+}
+
+// A recessed counter with its icon overlapping the left end and the number in it.
+engine::Text& Counter(Node& node, const std::string& icon, const std::string& value) {
+    uikit::AddImage(node, "counter_pill");
+    Node& iconNode = node.CreateChild(node.Name() + "Icon");
+    Layout::Anchor(iconNode, AnchorPoint::Left, {kCounterIcon, kCounterIcon}, {-kCounterIconOverlap, 0});
+    uikit::AddImage(iconNode, icon).preserveAspect = true;
+    Node& label = node.CreateChild(node.Name() + "Text");
+    Layout::Stretch(label, kCounterIcon - kCounterIconOverlap + 4, 6, 24, 6);
+    engine::Text& text = uikit::AddText(label, value, 48, palette::kTextLight);
+    text.wrap = false;
+    uikit::Outlined(text, palette::kBarOutline);
+    return text;
+}
+
+// The parts of one variant on `content`, a node of the design width.
+void BuildVariant(TopPanelFacade& facade, Node& content, float contentWidth, bool pad, const TopPanelOptions& options) {
     auto pick = [pad](auto& pair) -> auto*& { return pad ? pair.pad : pair.normal; };
-    const float height = bar.Rect().sizeDelta.y;
 
-    Node& art = bar.CreateChild("barArt");
-    art.Rect().StretchToParent();
-    uikit::AddImage(art, "top_bar", true);
+    // Left to right: back, energy; right to left: hint, video, coins. The heading takes
+    // the middle of what is left, so no part ever covers it.
+    float left = kSide;
+    float right = contentWidth - kSide;
 
-    engine::Button& back = uikit::AddIconButton(bar, "backButton", "icon_back", options.onBack);
-    Layout::Anchor(back.GetNode(), AnchorPoint::Left, {height * 0.62f, height * 0.62f}, {height * 0.55f, 0});
-    back.GetNode().SetActive(options.backButton);
+    engine::Button& back = uikit::AddIconButton(content, "backButton", "icon_back", options.onBack);
+    Node& backNode = back.GetNode();
+    backNode.Rect().anchorMin = backNode.Rect().anchorMax = {0, 1};
+    backNode.Rect().sizeDelta = {kButton, kButton};
+    backNode.Rect().anchoredPosition = {kSide + kButton / 2, kContentMiddle - 6};
+    backNode.SetActive(options.backButton);
+    if (options.backButton) left += kButton + kGap;
     pick(facade.backButton) = &back;
 
-    Node& heading = bar.CreateChild("headerText");
-    Layout::Center(heading, {620, height * 0.6f});
+    Node& energy = Place(content, "energySlot", kCounter, left + kCounterIconOverlap + kCounter.x / 2);
+    energy.SetActive(options.energy);
+    if (options.energy) left += kCounterIconOverlap + kCounter.x + kGap;
+    pick(facade.energySlot) = &energy;
+
+    // The hint group: the paid hint with its price tag, the video hint beside it.
+    const float hintsWidth = 2 * kButton + 2 * kGap + 8;
+    Node& hints = Place(content, "hintBtnsContainer", {hintsWidth, 150}, -(kSide + hintsWidth / 2));
+    hints.SetActive(options.hints);
+    if (options.hints) right -= hintsWidth + kGap;
+    pick(facade.hintBtnsContainer) = &hints;
+
+    // Behind the paid hint: its pulsing glow while hint mode is armed.
+    Node& anim = hints.CreateChild("hintBtnAnim");
+    Layout::Anchor(anim, AnchorPoint::Right, {kButton * 1.6f, kButton * 1.6f}, {kButton * 0.3f, 4});
+    engine::Image& animImage = uikit::AddImage(anim, "glow_gold");
+    anim.SetActive(false);
+    pick(facade.hintBtnAnim) = &animImage;
+
+    Node& hintNode = hints.CreateChild("hintBtn");
+    Layout::Anchor(hintNode, AnchorPoint::Right, {kButton, kButton}, {0, 4});
+    uikit::AddImage(hintNode, "icon_hint", true).preserveAspect = true;
+    engine::Button& hintButton = hintNode.AddComponent<engine::Button>();
+    pick(facade.hintBtn) = &hintButton;
+
+    // The idle sweep runs across the bulb inside its square, from 116 to -116.
+    Node& sweep = hintNode.CreateChild("hintSweep");
+    sweep.Rect().StretchToParent();
+    sweep.AddComponent<engine::Mask>().showMaskGraphic = false;
+    for (const char* name : {"borderHighlight", "centerHighlight"}) {
+        const bool border = std::string(name) == "borderHighlight";
+        Node& band = sweep.CreateChild(name);
+        Layout::Center(band, {border ? 64.0f : 28.0f, kButton * 1.2f}, {kButton, 0});
+        band.Rect().angle = -20;
+        engine::Image& image = uikit::AddImage(band, border ? "sweep_band" : "sweep_core");
+        pick(border ? facade.borderHighlight : facade.centerHighlight) = &image;
+    }
+
+    Node& price = hintNode.CreateChild("hintPrice");
+    Layout::Anchor(price, AnchorPoint::Bottom, {112, 52}, {0, -18});
+    uikit::AddImage(price, "price_tag");
+    Node& priceLabel = price.CreateChild("hintPriceText");
+    Layout::Stretch(priceLabel, 44, 6, 10, 6);
+    engine::Text& priceText = uikit::AddText(priceLabel, "", 38, kTextGold);
+    priceText.wrap = false;
+    uikit::Outlined(priceText, palette::kBarOutline);
+    pick(facade.hintPriceText) = &priceText;
+
+    Node& video = hints.CreateChild("videoHintBtn");
+    Layout::Anchor(video, AnchorPoint::Left, {kButton, kButton}, {0, 4});
+    uikit::AddImage(video, "icon_video", true).preserveAspect = true;
+    pick(facade.videoHintBtn) = &video.AddComponent<engine::Button>();
+
+    const float coinsWidth = options.hints ? kCounter.x - 30 : kCounter.x;
+    Node& coins = Place(content, "coins", {coinsWidth, kCounter.y}, -(contentWidth - right) - coinsWidth / 2);
+    pick(facade.coinsText) = &Counter(coins, "icon_coin", "0");
+    coins.SetActive(options.coins);
+    if (options.coins) right -= coinsWidth + kCounterIconOverlap + kGap;
+
+    // The heading in the free middle; a timed level shows its heading over the timer instead.
+    const float middle = (left + right) / 2;
+    const float width = right - left;
+    Node& heading = Place(content, "headerText", {width, 96}, middle);
     engine::Text& headingText = uikit::AddText(heading, "", 64, palette::kTextLight);
+    headingText.wrap = false;
     uikit::Outlined(headingText, palette::kBarOutline);
+    uikit::Shadowed(headingText);
     pick(facade.headerText) = &headingText;
 
-    Node& timed = bar.CreateChild("headerTimedText");
-    Layout::Center(timed, {420, height * 0.4f}, {-140, height * 0.12f});
-    engine::Text& timedText = uikit::AddText(timed, "", 52, palette::kTextLight);
+    Node& timed = Place(content, "headerTimedText", {width, 56}, middle, kContentMiddle + 30);
+    engine::Text& timedText = uikit::AddText(timed, "", 44, palette::kTextLight);
+    timedText.wrap = false;
     uikit::Outlined(timedText, palette::kBarOutline);
     timed.SetActive(false);
     pick(facade.headerTimedText) = &timedText;
 
-    Node& timer = bar.CreateChild("timerText");
-    Layout::Center(timer, {300, height * 0.34f}, {-140, -height * 0.22f});
-    engine::Text& timerText = uikit::AddText(timer, "", 48, palette::kTextLight);
+    Node& timer = Place(content, "timerText", {std::min(width, 220.0f), 60}, middle, kContentMiddle - 30);
+    engine::Text& timerText = uikit::AddText(timer, "", 48, kTextGold);
+    timerText.wrap = false;
     uikit::Outlined(timerText, palette::kBarOutline);
     timer.SetActive(false);
     pick(facade.timerText) = &timerText;
+}
 
-    Node& coins = bar.CreateChild("coins");
-    Layout::Anchor(coins, AnchorPoint::Right, {260, height * 0.5f}, {-150, 0});
-    uikit::AddImage(coins, "counter_pill");
-    Node& coinIcon = coins.CreateChild("coinIcon");
-    Layout::Anchor(coinIcon, AnchorPoint::Left, {height * 0.5f, height * 0.5f});
-    uikit::AddImage(coinIcon, "icon_coin").preserveAspect = true;
-    Node& coinsLabel = coins.CreateChild("coinsText");
-    Layout::Stretch(coinsLabel, height * 0.5f, 0, 20, 0);
-    pick(facade.coinsText) = &uikit::AddText(coinsLabel, "0", 44, palette::kTextLight);
-    coins.SetActive(options.coins);
+// One variant: the bar's art over the whole band and the parts on a content node of
+// the design width, scaled to fit.
+Node& BuildBar(TopPanelFacade& facade, Node& root, const std::string& name, bool pad, const TopPanelOptions& options) {
+    const float scale = pad ? kPadScale : 1.0f;
+    Node& bar = root.CreateChild(name);
+    Layout::BandTop(bar, kBarHeight * scale);
+    Node& art = bar.CreateChild("barArt");
+    art.Rect().StretchToParent();
+    uikit::AddImage(art, "top_bar", true);
 
-    Node& energy = bar.CreateChild("energySlot");
-    Layout::Anchor(energy, AnchorPoint::Left, {260, height * 0.5f}, {height * 1.05f + 130, 0});
-    energy.SetActive(options.energy);
-    pick(facade.energySlot) = &energy;
-
-    Node& hints = bar.CreateChild("hintBtnsContainer");
-    Layout::Anchor(hints, AnchorPoint::Right, {420, height}, {-20, 0});
-    hints.SetActive(options.hints);
-    pick(facade.hintBtnsContainer) = &hints;
-
-    Node& hintNode = hints.CreateChild("hintBtn");
-    Layout::Anchor(hintNode, AnchorPoint::Right, {height * 0.8f, height * 0.8f});
-    uikit::AddImage(hintNode, "icon_hint", true).preserveAspect = true;
-    pick(facade.hintBtn) = &hintNode.AddComponent<engine::Button>();
-
-    Node& anim = hintNode.CreateChild("hintBtnAnim");
-    anim.Rect().StretchToParent();
-    engine::Image& animImage = uikit::AddImage(anim, "glow");
-    anim.SetActive(false);
-    pick(facade.hintBtnAnim) = &animImage;
-
-    Node& price = hints.CreateChild("hintPriceText");
-    Layout::Anchor(price, AnchorPoint::Right, {140, height * 0.4f}, {-height * 0.8f, -height * 0.2f});
-    pick(facade.hintPriceText) = &uikit::AddText(price, "", 40, palette::kTextLight);
-
-    Node& video = hints.CreateChild("videoHintBtn");
-    Layout::Anchor(video, AnchorPoint::Right, {height * 0.7f, height * 0.7f}, {-height * 0.8f - 150, 0});
-    uikit::AddImage(video, "icon_video", true).preserveAspect = true;
-    pick(facade.videoHintBtn) = &video.AddComponent<engine::Button>();
-
-    // The idle sweep: two bright bars that run across the hint button.
-    for (const char* name : {"borderHighlight", "centerHighlight"}) {
-        Node& sweep = hintNode.CreateChild(name);
-        Layout::Center(sweep, {40, height * 0.8f}, {116, 0});
-        engine::Image& image = uikit::AddImage(sweep, "highlight");
-        if (std::string(name) == "borderHighlight") {
-            pick(facade.borderHighlight) = &image;
-        } else {
-            pick(facade.centerHighlight) = &image;
-        }
-    }
+    Node& content = bar.CreateChild("content");
+    content.Rect().anchorMin = {0.5f, 1};
+    content.Rect().anchorMax = {0.5f, 1};
+    content.Rect().pivot = {0.5f, 1};
+    content.Rect().sizeDelta = {kDesignWidth / scale, kBarHeight};
+    content.Rect().scale = {scale, scale};
+    BuildVariant(facade, content, kDesignWidth / scale, pad, options);
+    return bar;
 }
 
 } // namespace
 
 TopPanelFacade& BuildTopPanel(Node& view, const TopPanelOptions& options) {
     Node& root = view.CreateChild("topPanel");
-    Layout::BandTop(root, 200);
+    Layout::BandTop(root, kBarHeight);
     auto& facade = root.AddComponent<TopPanelFacade>();
-
-    Node& normal = root.CreateChild("topPanelNormal");
-    Layout::BandTop(normal, 200);
-    BuildVariant(facade, normal, false, options);
-    facade.topPanel.normal = &normal;
-
-    Node& pad = root.CreateChild("topPanelPad");
-    Layout::BandTop(pad, 170);
-    BuildVariant(facade, pad, true, options);
-    facade.topPanel.pad = &pad;
+    facade.topPanel.normal = &BuildBar(facade, root, "topPanelNormal", false, options);
+    facade.topPanel.pad = &BuildBar(facade, root, "topPanelPad", true, options);
     // Created: the bar of the device is chosen now, before anyone reads a part.
     facade.Initialize();
     return facade;

@@ -164,7 +164,9 @@ TEST_F(ApplicationControllerTest, RatingOpensTheStorePageAfterADelayAndIsRemembe
     EXPECT_TRUE(opened.empty());
     app.Advance(0.1);
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], BuildConfigurator::Instance().Common.RateUri);
+    // The desktop opens the store's web page; a phone would open RateUri in the store app.
+    EXPECT_EQ(opened[0], BuildConfigurator::Instance().Common.RateWebUri);
+    EXPECT_TRUE(opened[0].starts_with("https://"));
     EXPECT_TRUE(called);
 
     controller.SetGameRated();

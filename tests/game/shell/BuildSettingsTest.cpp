@@ -32,6 +32,8 @@ TEST(BuildConfigurator, VariantsCarryTheirStoreValues) {
     EXPECT_EQ(gp.StartValues.StartEnergy, 7);
     EXPECT_EQ(gp.Common.RateUri, "market://details?id=com.brendale.tlr");
     EXPECT_TRUE(ios.Common.RateUri.starts_with("itms-apps:"));
+    EXPECT_TRUE(gp.Common.RateWebUri.starts_with("https://"));
+    EXPECT_TRUE(ios.Common.RateWebUri.starts_with("https://"));
 
     const std::regex configUrl("https?://[^/]+/services/projects/hex-tlr/data/v230/config/(gp|ios)/config\\.json");
     EXPECT_TRUE(std::regex_match(gp.Common.ServerConfigUrl, configUrl)) << gp.Common.ServerConfigUrl;

@@ -1,6 +1,7 @@
 // The scripted-run options: --script, --view, --clock, and --after's default once a script is given.
 #include <gtest/gtest.h>
 
+
 #include "game/shell/GameOptions.h"
 #include "game/shell/ViewNames.h"
 

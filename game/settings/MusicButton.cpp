@@ -1,0 +1,19 @@
+// MusicButton: reads and writes the switch through the audio controller, which also starts or stops the track.
+#include "game/settings/MusicButton.h"
+
+#include "game/audio/AudioController.h"
+
+bool MusicButton::GetState() {
+    AudioController* audio = AudioController::inst();
+    return audio && audio->GetOn(AudioController::MusicKey);
+}
+
+void MusicButton::SetState(bool value) {
+    if (AudioController* audio = AudioController::inst()) audio->OnOffMusic(value);
+}
+
+void MusicButton::SubscribeStateChangedEvent() {
+    if (AudioController* audio = AudioController::inst()) {
+        audio->OnMusicStateChanged.Subscribe(Lifetime(), [this] { OnStateChanged(); });
+    }
+}

@@ -1,0 +1,231 @@
+// SettingsMenuView: the rows of the settings screen, their scale on wide screens, and the way back.
+#include "game/settings/SettingsMenuView.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "game/services/AnalyticsController.h"
+#include "game/services/AnalyticsVocabulary.h"
+#include "game/widgets/AnimatedCircleShine.h"
+#include "game/settings/MusicButton.h"
+#include "game/settings/NotificationsButton.h"
+#include "game/settings/SoundButton.h"
+#include "game/settings/ToggleButton.h"
+#include "game/shell/ApplicationController.h"
+#include "game/shell/Localization.h"
+#include "game/shell/Palette.h"
+#include "game/shell/ShellLinks.h"
+#include "game/topbar/TopPanelFacade.h"
+#include "game/views/UiKit.h"
+#include "game/views/UiSound.h"
+#include "game/views/ViewLayer.h"
+#include "game/views/ViewManager.h"
+
+using engine::AnchorPoint;
+using engine::Layout;
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+
+constexpr Vec2 kRowSize{900, 156};
+constexpr float kRowGap = 32;
+constexpr float kGroupGap = 64;
+constexpr Vec2 kRateSize{760, 150};
+constexpr float kRowsTop = 56;  // inside the holder, under the bar's hem
+// Where the holder's top edge sits below the screen's top.
+constexpr float kHolderTopPhone = -220;
+constexpr float kHolderTopPad = -150;
+constexpr float kMascotMargin = 20;
+
+// One parchment row: a round icon, the phrase, and a slot on the right for the switch.
+Node& BuildRow(Node& holder, const std::string& name, const std::string& icon, engine::Text*& text, Node*& slot) {
+    Node& row = holder.CreateChild(name);
+    Layout::Anchor(row, AnchorPoint::Top, kRowSize);
+    uikit::AddImage(row, "panel_list_item");
+
+    // The row's lip takes the bottom 12: everything sits a little high.
+    Node& iconNode = row.CreateChild("icon");
+    Layout::Anchor(iconNode, AnchorPoint::Left, {112, 112}, {30, 6});
+    uikit::AddImage(iconNode, icon).preserveAspect = true;
+
+    Node& label = row.CreateChild("text");
+    Layout::Stretch(label, 172, 24, 260, 18);
+    text = &uikit::AddText(label, "", 56, palette::kTextDark);
+    text->alignment = engine::TextAlign::Left;
+    // One line: a long word ("Benachrichtigungen") shrinks rather than breaks.
+    text->wrap = false;
+    text->minSize = 32;
+
+    slot = &row.CreateChild("switch");
+    Layout::Anchor(*slot, AnchorPoint::Right, {kToggleWidth, kToggleHeight}, {-36, 6});
+    return row;
+}
+
+} // namespace
+
+void SettingsMenuView::Start() {
+    SetScale();
+    Layout::FollowScreenShape(*this, [this] { SetScale(); });
+    if (topPanel && topPanel->HeaderText()) {
+        engine::Text& heading = *topPanel->HeaderText();
+        if (ApplicationController* app = ApplicationController::inst()) heading.font = app->ActualFont();
+        heading.text = Localization::GetText("settings_settings");
+    }
+}
+
+void SettingsMenuView::SetTexts() {
+    const std::string font = ApplicationController::inst() ? ApplicationController::inst()->ActualFont() : "";
+    const std::pair<engine::Text*, const char*> texts[] = {
+        {soundText, "settings_sound"},       {musicText, "settings_music"},
+        {notificationsText, "settings_notifications"}, {syncText, "settings_sync"},
+        {rateText, "settings_rateApp"},
+    };
+    for (const auto& [text, key] : texts) {
+        if (!text) continue;
+        if (!font.empty()) text->font = font;
+        text->text = Localization::GetText(key);
+    }
+}
+
+void SettingsMenuView::SetScale() {
+    ApplicationController* app = ApplicationController::inst();
+    const float ratio = app ? app->ContentRatio() : 0;
+    const bool pad = app && app->IsPad();
+    float factor = ratio >= 0.7f ? 0.8f : ratio >= 0.65f ? 0.9f : 1.0f;
+    if (pad) factor = 0.9f;
+    if (!holder) return;
+    Layout::SetOffsets(*holder, Layout::OffsetMin(*holder), {0, pad ? kHolderTopPad : kHolderTopPhone});
+    for (int i = 0; i < holder->ChildCount(); ++i) holder->Child(i)->Rect().scale = {factor, factor};
+    PlaceRows();
+}
+
+// The rows stack from the holder's top, each hung by its top edge (the point it is
+// scaled about) a scaled step below the last, so a hidden row leaves no gap.
+void SettingsMenuView::PlaceRows() {
+    if (!holder) return;
+    float y = -kRowsTop;
+    for (int i = 0; i < holder->ChildCount(); ++i) {
+        Node& row = *holder->Child(i);
+        if (!row.ActiveSelf()) continue;
+        const float scale = row.Rect().scale.y;
+        // The rate button is a group of its own, a little further down.
+        if (row.GetComponent<engine::Button>()) y -= (kGroupGap - kRowGap) * scale;
+        row.Rect().anchoredPosition = {0, y};
+        y -= (row.Rect().sizeDelta.y + kRowGap) * scale;
+    }
+    if (!mascot) return;
+    const float screenHeight = GetNode().Rect().Size(GetScene().Root().Rect().sizeDelta).y;
+    const float rowsBottom = -Layout::OffsetMax(*holder).y - y;
+    const float room = screenHeight - rowsBottom;
+    mascot->Rect().anchoredPosition.y = std::max(kMascotMargin, (room - mascot->Rect().sizeDelta.y) / 2);
+}
+
+void SettingsMenuView::RateGame() {
+    PlayUiSound(SoundType::ButtonClick);
+    ApplicationController* app = ApplicationController::inst();
+    if (!app) return;
+    app->RateGameLogic(nullptr);
+    app->SetGameRated();
+}
+
+void SettingsMenuView::ToMainMenu() { Back(); }
+
+void SettingsMenuView::Back() {
+    if (auto* first = GetScene().Services().Find<IFirstView>()) first->ShowMainMenu(false);
+}
+
+void SettingsMenuView::ShowSyncRow(const std::function<ToggleButton&(Node& slot)>& makeSwitch) {
+    if (syncShown_ || !syncBlock || !syncSwitchSlot || !makeSwitch) return;
+    syncShown_ = true;
+    makeSwitch(*syncSwitchSlot);
+    syncBlock->SetActive(true);
+    PlaceRows();
+}
+
+void SettingsMenuView::Show() {
+    GetNode().SetActive(true);
+    if (AnalyticsController* analytics = AnalyticsController::inst()) {
+        analytics->RegisterScreenView(AnalyticsVocabulary::ScreenSettings);
+    }
+}
+
+void SettingsMenuView::Hide() { GetNode().SetActive(false); }
+
+bool SettingsMenuView::isActive() const { return GetNode().ActiveSelf(); }
+
+SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
+    Node& root = ViewLayer(scene).CreateChild("SettingsMenuView");
+    root.Rect().StretchToParent();
+    auto& view = root.AddComponent<SettingsMenuView>();
+    // Found now, while its node is active; it is hidden until the view manager shows it.
+    SettingsMenuView::inst();
+
+    Node& backdrop = root.CreateChild("background");
+    backdrop.Rect().StretchToParent();
+    uikit::AddImage(backdrop, "bg_pond", true);
+
+    // Pip keeps the player company at the bottom, in a slow turning shine.
+    Node& mascot = root.CreateChild("mascot");
+    Layout::Anchor(mascot, AnchorPoint::Bottom, {520, 520}, {0, kMascotMargin});
+    view.mascot = &mascot;
+    auto& shine = mascot.AddComponent<AnimatedCircleShine>();
+    for (const char* name : {"shine", "shineInner"}) {
+        Node& ray = mascot.CreateChild(name);
+        const float size = std::string(name) == "shine" ? 620.0f : 470.0f;
+        Layout::Center(ray, {size, size}, {0, 30});
+        engine::Image& image = uikit::AddImage(ray, "shine_rays", false, {1, 1, 1, 0});
+        if (std::string(name) == "shineInner") ray.Rect().angle = 22.5f;
+        shine.shineImgs.push_back(&image);
+    }
+    Node& frog = mascot.CreateChild("frog");
+    Layout::Center(frog, {400, 400}, {0, -10});
+    uikit::AddImage(frog, "frog").preserveAspect = true;
+
+    Node& holder = root.CreateChild("holder");
+    holder.Rect().StretchToParent();
+    view.holder = &holder;
+
+    Node* slot = nullptr;
+    BuildRow(holder, "soundRow", "icon_sound", view.soundText, slot);
+    BuildToggle<SoundButton>(*slot, "soundButton");
+    BuildRow(holder, "musicRow", "icon_music", view.musicText, slot);
+    BuildToggle<MusicButton>(*slot, "musicButton");
+    view.notificationBlock = &BuildRow(holder, "notificationBlock", "icon_bell", view.notificationsText, slot);
+    BuildToggle<NotificationsButton>(*slot, "notificationsButton");
+    view.syncBlock = &BuildRow(holder, "syncBlock", "icon_cloud", view.syncText, view.syncSwitchSlot);
+    view.syncBlock->SetActive(false);
+
+    engine::Button& rate = uikit::AddLabelButton(holder, "rateButton", "", uikit::ButtonStyle::Primary, kRateSize,
+                                                 {0, 0}, [&view] { view.RateGame(); }, &view.rateText);
+    Layout::Anchor(rate.GetNode(), AnchorPoint::Top, kRateSize);
+    // RateGame plays the click itself.
+    rate.onClick.Clear();
+    rate.onClick.Subscribe([&view] { view.RateGame(); });
+    Node& star = rate.GetNode().CreateChild("rateIcon");
+    Layout::Anchor(star, AnchorPoint::Left, {104, 104}, {22, 8});
+    uikit::AddImage(star, "icon_star").preserveAspect = true;
+    if (Node* label = rate.GetNode().FindChild("rateButtonText")) Layout::Stretch(*label, 130, 24, 40, 12);
+
+    TopPanelOptions bar;
+    bar.backButton = true;
+    bar.onBack = [&view] { view.ToMainMenu(); };
+    view.topPanel = &BuildTopPanel(root, bar);
+
+    view.SetTexts();
+    view.SetScale();
+    root.SetActive(false);
+    return view;
+}
+
+void ShowSettingsMenuView(engine::Scene& scene, const GameOptions&) {
+    SettingsMenuView& view = BuildSettingsMenuView(scene);
+    if (ViewManager* manager = ViewManager::inst()) manager->ShowView(&view, true);
+}

@@ -1,0 +1,168 @@
+// SettingsMenuView: its phrases, the row scale by screen shape, the hidden cloud save row, the rate button and the way back.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/platform/OpenUrl.h"
+#include "engine/testing/TempDir.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "game/services/AnalyticsController.h"
+#include "game/settings/MusicButton.h"
+#include "game/settings/SettingsMenuView.h"
+#include "game/shell/BuildConfigurator.h"
+#include "game/shell/Localization.h"
+#include "game/topbar/TopPanelFacade.h"
+#include "game/views/ViewManager.h"
+#include "tests/game/settings/SettingsTestScene.h"
+
+namespace {
+
+using engine::testing::HeadlessApp;
+using settingstest::SettingsScene;
+
+HeadlessApp::Options Screen(int w, int h) {
+    HeadlessApp::Options options;
+    options.screenWidth = w;
+    options.screenHeight = h;
+    return options;
+}
+
+struct SettingsMenuViewTest : SettingsScene {
+    explicit SettingsMenuViewTest(HeadlessApp::Options options = {}) : SettingsScene(options) {}
+    SettingsMenuView& Open() {
+        app.CreateNode("ViewManager").AddComponent<ViewManager>();
+        SettingsMenuView& view = BuildSettingsMenuView(app.GetScene());
+        ViewManager::inst()->ShowView(&view, true);
+        app.Frame();
+        return view;
+    }
+    // Touches are taken again once the first view has brightened.
+    void Settle() {
+        app.Advance(0.5);
+        sound.played.clear();
+    }
+};
+
+TEST_F(SettingsMenuViewTest, RowsShowTheirPhrasesInTheLanguagesFontAndTheSyncRowStartsHidden) {
+    SettingsMenuView& view = Open();
+    EXPECT_TRUE(view.isActive());
+    const std::pair<engine::Text*, const char*> rows[] = {
+        {view.soundText, "settings_sound"},       {view.musicText, "settings_music"},
+        {view.notificationsText, "settings_notifications"}, {view.syncText, "settings_sync"},
+        {view.rateText, "settings_rateApp"},
+    };
+    for (const auto& [text, key] : rows) {
+        SCOPED_TRACE(key);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, Localization::GetText(key));
+        EXPECT_EQ(text->font, ApplicationController::inst()->ActualFont());
+    }
+    ASSERT_NE(view.topPanel, nullptr);
+    EXPECT_EQ(view.topPanel->HeaderText()->text, Localization::GetText("settings_settings"));
+    EXPECT_FALSE(view.syncBlock->ActiveSelf());
+    EXPECT_TRUE(view.notificationBlock->ActiveInHierarchy());
+    EXPECT_FALSE(app.Logs().Contains(engine::LogLevel::Error, "phrase not found"));
+}
+
+TEST_F(SettingsMenuViewTest, TheSyncRowShowsWithTheSwitchItIsGivenAndTakesItsPlaceInTheStack) {
+    SettingsMenuView& view = Open();
+    engine::Node* rate = view.holder->FindChild("rateButton");
+    ASSERT_NE(rate, nullptr);
+    const float rateBefore = rate->Rect().anchoredPosition.y;
+
+    int built = 0;
+    const auto make = [&](engine::Node& slot) -> ToggleButton& {
+        ++built;
+        return BuildToggle<MusicButton>(slot, "syncButton");
+    };
+    view.ShowSyncRow(make);
+    view.ShowSyncRow(make);
+    EXPECT_EQ(built, 1);
+    EXPECT_TRUE(view.syncBlock->ActiveSelf());
+    EXPECT_NE(view.syncSwitchSlot->FindChild("syncButton"), nullptr);
+    EXPECT_LT(rate->Rect().anchoredPosition.y, rateBefore) << "the rows below make room";
+}
+
+TEST_F(SettingsMenuViewTest, RatingOpensTheStorePageOnceAndIsRemembered) {
+    std::vector<std::string> opened;
+    const auto previous = engine::SetUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    SettingsMenuView& view = Open();
+    Settle();
+    engine::Node* rate = view.holder->FindChild("rateButton");
+    ASSERT_NE(rate, nullptr);
+    pointer.Tap(*rate);
+    app.Advance(0.2);
+    engine::SetUrlOpener(previous);
+
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], BuildConfigurator::Instance().Common.RateWebUri);
+    EXPECT_TRUE(ApplicationController::inst()->IsGameRated());
+    ASSERT_EQ(sound.played.size(), 1u) << "one click, not one from the button and one from RateGame";
+    EXPECT_EQ(sound.played[0].sound, SoundType::ButtonClick);
+}
+
+TEST_F(SettingsMenuViewTest, TheBackButtonClicksOnceAndHandsOverToTheMainMenu) {
+    SettingsMenuView& view = Open();
+    Settle();
+    links.firstView.shown.clear();  // the start-up's own hand-over
+    pointer.Tap(view.topPanel->BackButton()->GetNode());
+    EXPECT_EQ(links.firstView.shown, std::vector<bool>{false});
+    ASSERT_EQ(sound.played.size(), 1u);
+    EXPECT_EQ(sound.played[0].sound, SoundType::ButtonClick);
+}
+
+TEST_F(SettingsMenuViewTest, ShowingTheScreenReportsItsScreenView) {
+    engine::testing::TempDir dir;
+    AnalyticsController& analytics = app.Add<AnalyticsController>("AnalyticsController");
+    AnalyticsController::Setup setup;
+    setup.logFile = (dir.Path() / "analytics.jsonl").string();
+    analytics.Configure(setup);
+    analytics.Init();
+    Open();
+    std::ifstream log(dir.Path() / "analytics.jsonl");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(R"("type":"screen","name":"Settings")"), std::string::npos) << text;
+}
+
+// The factor every direct child of the holder gets, and where the holder's top sits.
+struct ScaleCase {
+    int w, h;
+    float factor;
+    float holderTop;
+};
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
+
+class SettingsScaleTest : public SettingsMenuViewTest, public ::testing::WithParamInterface<ScaleCase> {
+public:
+    SettingsScaleTest() : SettingsMenuViewTest(Screen(GetParam().w, GetParam().h)) {}
+};
+
+TEST_P(SettingsScaleTest, RowsScaleByTheContentRatioAndEveryTabletTakesNineTenths) {
+    SettingsMenuView& view = Open();
+    const ScaleCase& c = GetParam();
+    for (int i = 0; i < view.holder->ChildCount(); ++i) {
+        SCOPED_TRACE(view.holder->Child(i)->Name());
+        EXPECT_FLOAT_EQ(view.holder->Child(i)->Rect().scale.x, c.factor);
+        EXPECT_FLOAT_EQ(view.holder->Child(i)->Rect().scale.y, c.factor);
+    }
+    EXPECT_FLOAT_EQ(engine::Layout::OffsetMax(*view.holder).y, c.holderTop);
+    EXPECT_FLOAT_EQ(engine::Layout::OffsetMax(*view.holder).x, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SettingsScaleTest,
+                         ::testing::Values(ScaleCase{1080, 1920, 1.0f, -220},  // 0.5625: a phone
+                                           ScaleCase{1300, 2000, 0.9f, -220},  // 0.65
+                                           ScaleCase{1400, 2000, 0.8f, -220},  // 0.70, not yet a tablet
+                                           ScaleCase{1536, 2048, 0.9f, -150},  // 0.75: a tablet, not 0.8
+                                           ScaleCase{2048, 2048, 0.9f, -150}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+} // namespace

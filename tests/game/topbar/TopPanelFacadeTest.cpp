@@ -1,0 +1,157 @@
+// TopPanelFacade: the variant the device gets, the parts it hands out, the parts a view leaves off, and a heading no part covers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Node.h"
+#include "engine/testing/HeadlessApp.h"
+#include "engine/testing/PointerDriver.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/shell/ApplicationController.h"
+#include "game/topbar/TopPanelFacade.h"
+#include "game/shell/SoundLink.h"
+
+namespace {
+
+using engine::Node;
+using engine::testing::HeadlessApp;
+
+HeadlessApp::Options Screen(int w, int h) {
+    HeadlessApp::Options options;
+    options.screenWidth = w;
+    options.screenHeight = h;
+    return options;
+}
+
+struct Bar {
+    explicit Bar(HeadlessApp::Options options) : app(options) {
+        app.Prefs().SetInt("version_code", 230);
+        app.GetScene().Root().Rect().sizeDelta = {1080, 1080.0f * static_cast<float>(options.screenHeight) /
+                                                            static_cast<float>(options.screenWidth)};
+        app.Add<ApplicationController>("ApplicationController");
+        view = &app.CreateNode("view");
+        view->Rect().StretchToParent();
+    }
+    TopPanelFacade& Build(const TopPanelOptions& options) {
+        TopPanelFacade& facade = BuildTopPanel(*view, options);
+        app.Frame();
+        return facade;
+    }
+    HeadlessApp app;
+    Node* view = nullptr;
+};
+
+// The left and right edges of a node on the canvas.
+struct Span {
+    float left, right;
+};
+Span SpanOf(const Node& node) {
+    const auto toWorld = node.LocalToWorld();
+    const float a = toWorld.Apply(node.LocalMin()).x, b = toWorld.Apply(node.LocalMax()).x;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+TEST(TopPanelFacade, APhoneGetsThePhoneBarAndATabletTheTabletBarWithTheirOwnParts) {
+    struct Case {
+        int w, h;
+        bool pad;
+    };
+    for (const Case& c : {Case{1080, 1920, false}, Case{1536, 2048, true}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        Bar bar(Screen(c.w, c.h));
+        TopPanelOptions options;
+        options.coins = options.hints = true;
+        TopPanelFacade& facade = bar.Build(options);
+        EXPECT_TRUE(facade.initialized);
+        EXPECT_EQ(facade.topPanel.normal->ActiveSelf(), !c.pad);
+        EXPECT_EQ(facade.topPanel.pad->ActiveSelf(), c.pad);
+        const auto chosen = [&](const auto& pair) { return c.pad ? pair.pad : pair.normal; };
+        EXPECT_EQ(facade.HeaderText(), chosen(facade.headerText));
+        EXPECT_EQ(facade.HeaderTimedText(), chosen(facade.headerTimedText));
+        EXPECT_EQ(facade.TimerText(), chosen(facade.timerText));
+        EXPECT_EQ(facade.HintPriceText(), chosen(facade.hintPriceText));
+        EXPECT_EQ(facade.CoinsText(), chosen(facade.coinsText));
+        EXPECT_EQ(facade.VideoHintBtn(), chosen(facade.videoHintBtn));
+        EXPECT_EQ(facade.HintBtnsContainer(), chosen(facade.hintBtnsContainer));
+        EXPECT_EQ(facade.HintBtn(), chosen(facade.hintBtn));
+        EXPECT_EQ(facade.HintBtnAnim(), chosen(facade.hintBtnAnim));
+        EXPECT_EQ(facade.BorderHighlight(), chosen(facade.borderHighlight));
+        EXPECT_EQ(facade.CenterHighlight(), chosen(facade.centerHighlight));
+        EXPECT_EQ(facade.BackButton(), chosen(facade.backButton));
+        EXPECT_EQ(facade.EnergySlot(), chosen(facade.energySlot));
+        EXPECT_NE(facade.headerText.normal, facade.headerText.pad);
+        EXPECT_TRUE(facade.HeaderText()->GetNode().ActiveInHierarchy());
+        EXPECT_FALSE(facade.TimerText()->GetNode().ActiveInHierarchy()) << "level play shows the timer when it needs one";
+        // The sweep starts beside the button, where the level screen puts it back.
+        EXPECT_FLOAT_EQ(facade.BorderHighlight()->GetNode().Rect().anchoredPosition.x, 116);
+        EXPECT_FLOAT_EQ(facade.CenterHighlight()->GetNode().Rect().anchoredPosition.x, 116);
+    }
+}
+
+TEST(TopPanelFacade, PartsAViewLeavesOffAreBuiltButTakeNoTap) {
+    Bar bar(Screen(1080, 1920));
+    TopPanelOptions options;
+    options.backButton = false;
+    TopPanelFacade& facade = bar.Build(options);
+    for (const Node* part : {&facade.BackButton()->GetNode(), facade.HintBtnsContainer(), facade.EnergySlot(),
+                             facade.CoinsText()->GetNode().Parent()}) {
+        SCOPED_TRACE(part->Name());
+        EXPECT_FALSE(part->ActiveInHierarchy());
+    }
+}
+
+TEST(TopPanelFacade, TheBackButtonClicksAndThenActs) {
+    Bar bar(Screen(1080, 1920));
+    std::vector<std::string> order;
+    struct Probe : ISoundLink {
+        std::vector<std::string>* order;
+        void PlaySound(SoundType, bool) override { order->push_back("click"); }
+    } probe;
+    probe.order = &order;
+    bar.app.GetScene().Services().SetBorrowed<ISoundLink>(probe);
+    TopPanelOptions options;
+    options.onBack = [&] { order.push_back("back"); };
+    TopPanelFacade& facade = bar.Build(options);
+    engine::testing::PointerDriver pointer(bar.app);
+    pointer.Tap(facade.BackButton()->GetNode());
+    EXPECT_EQ(order, (std::vector<std::string>{"click", "back"}));
+}
+
+TEST(TopPanelFacade, NoPartCoversTheHeadingInTheMenusOrInLevelPlayOnEitherBar) {
+    struct Case {
+        const char* name;
+        bool energy, coins, hints;
+    };
+    for (const Case& c : {Case{"menu", true, true, false}, Case{"level", false, true, true}, Case{"plain", false, false, false}}) {
+        for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{1536, 2048}}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+            Bar bar(Screen(w, h));
+            TopPanelOptions options;
+            options.energy = c.energy;
+            options.coins = c.coins;
+            options.hints = c.hints;
+            TopPanelFacade& facade = bar.Build(options);
+            const Span heading = SpanOf(facade.HeaderText()->GetNode());
+            EXPECT_GE(heading.right - heading.left, 240) << "room for a heading";
+            std::vector<const Node*> parts{&facade.BackButton()->GetNode()};
+            if (c.energy) parts.push_back(facade.EnergySlot());
+            if (c.coins) parts.push_back(facade.CoinsText()->GetNode().Parent());
+            if (c.hints) parts.push_back(facade.HintBtnsContainer());
+            for (const Node* part : parts) {
+                SCOPED_TRACE(part->Name());
+                const Span span = SpanOf(*part);
+                EXPECT_TRUE(span.right <= heading.left + 0.5f || span.left >= heading.right - 0.5f)
+                    << "part " << span.left << ".." << span.right << ", heading " << heading.left << ".." << heading.right;
+                EXPECT_GE(span.left, -540.5f);
+                EXPECT_LE(span.right, 540.5f) << "on the screen";
+            }
+        }
+    }
+}
+
+} // namespace
