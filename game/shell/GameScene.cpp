@@ -1,6 +1,7 @@
 // GameScene: one node per single-instance component, in the order the start-up needs them.
 #include "game/shell/GameScene.h"
 
+#include "game/economy/DailyGoal.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -39,6 +40,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     // start, and hands every pack's open levels to the progress store.
     scene.CreateNode("PlayerProgressManager").AddComponent<PlayerProgressManager>();
     scene.CreateNode("LevelSerialization").AddComponent<LevelSerialization>().ParsePacks();
+    scene.CreateNode("DailyGoal").AddComponent<DailyGoal>();
 
     // The navigation frame: views go under the view layer (drawn first), then the generic
     // popup, then the screen lock, which covers everything while it fades.
