@@ -2,6 +2,8 @@
 #include "game/shell/GameScene.h"
 
 #include "game/economy/DailyGoal.h"
+#include "game/notifications/NotificationController.h"
+#include "game/notifications/NotificationLinks.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -20,6 +22,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     RegisterShellStandIns(scene.Services());
     RegisterProgressAnalyticsLinks(scene.Services());
     RegisterProgressStandIns(scene.Services());
+    RegisterNotificationStandIns(scene.Services());
     auto& settings = scene.CreateNode("BuildTypeSettings").AddComponent<BuildTypeSettings>();
     settings.LevelsUnlocked = options.levelsUnlocked;
     settings.TestButtonEnabled = options.testButtons;
@@ -41,6 +44,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     scene.CreateNode("PlayerProgressManager").AddComponent<PlayerProgressManager>();
     scene.CreateNode("LevelSerialization").AddComponent<LevelSerialization>().ParsePacks();
     scene.CreateNode("DailyGoal").AddComponent<DailyGoal>();
+    scene.CreateNode("NotificationController").AddComponent<NotificationController>();
 
     // The navigation frame: views go under the view layer (drawn first), then the generic
     // popup, then the screen lock, which covers everything while it fades.
