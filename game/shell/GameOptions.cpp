@@ -151,6 +151,10 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
                         text + "\"";
                 return std::nullopt;
             }
+        } else if (arg == "--notify") {
+            if (!number(options.notify, 0)) return std::nullopt;
+        } else if (arg == "--opened-from-notification") {
+            if (!number(options.openedFromNotification, 0)) return std::nullopt;
         } else {
             error = "unknown option \"" + arg + "\"";
             return std::nullopt;
@@ -200,5 +204,7 @@ std::string GameOptionsUsage() {
            "                          quit, clock, shot, dump); a line that cannot run exits with 3\n"
            "  --view NAME             show that view first: " + ViewNameList() + "\n"
            "  --clock TIME            start the local clock at TIME (YYYY-MM-DDTHH:MM:SS); it runs on with the game\n"
+           "  --notify ID             show the notification ID now and exit (what its timer runs)\n"
+           "  --opened-from-notification ID  this launch was opened from the notification ID\n"
            "  --help                  this text\n";
 }
