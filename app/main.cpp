@@ -34,6 +34,7 @@
 #include "game/notifications/NotifyCommand.h"
 #include "game/shell/GameOptions.h"
 #include "game/shell/GameScene.h"
+#include "game/shell/PopupNames.h"
 #include "game/shell/ViewNames.h"
 
 namespace {
@@ -54,6 +55,7 @@ void BuildSceneFor(engine::Scene& scene, const GameOptions& options) {
     BuildGameScene(scene, options);
     if (!options.level.empty()) BuildLevelScreen(scene, options.level);
     if (!options.view.empty()) FindViewName(options.view)->show(scene, options);
+    if (!options.popup.empty()) FindPopupName(options.popup)->open(scene, options);
 }
 
 // The developer's script and wall clock while one run lasts; made after the runtime (so
@@ -263,6 +265,10 @@ int main(int argc, char** argv) {
 
     if (!options->view.empty() && !FindViewName(options->view)->show) {
         std::fprintf(stderr, "tiliora: view '%s' is not in this build yet\n", options->view.c_str());
+        return kBadCommandLine;
+    }
+    if (!options->popup.empty() && !FindPopupName(options->popup)->open) {
+        std::fprintf(stderr, "tiliora: popup '%s' is not in this build yet\n", options->popup.c_str());
         return kBadCommandLine;
     }
     std::vector<engine::ScriptCommand> script;

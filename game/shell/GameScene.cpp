@@ -2,6 +2,8 @@
 #include "game/shell/GameScene.h"
 
 #include "game/economy/DailyGoal.h"
+#include "game/economy/DailyGoalLinks.h"
+#include "game/economy/DailyGoalPopup.h"
 #include "game/notifications/NotificationController.h"
 #include "game/notifications/NotificationLinks.h"
 #include "game/progress/PlayerProgressManager.h"
@@ -23,6 +25,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     RegisterProgressAnalyticsLinks(scene.Services());
     RegisterProgressStandIns(scene.Services());
     RegisterNotificationStandIns(scene.Services());
+    RegisterDailyGoalStandIns(scene.Services());
     auto& settings = scene.CreateNode("BuildTypeSettings").AddComponent<BuildTypeSettings>();
     settings.LevelsUnlocked = options.levelsUnlocked;
     settings.TestButtonEnabled = options.testButtons;
@@ -51,5 +54,6 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     scene.CreateNode("ViewManager").AddComponent<ViewManager>();
     ViewLayer(scene);
     BuildPopUp(scene.Root());
+    BuildDailyGoalPopup(scene.Root());
     BuildScreenLock(scene.Root());
 }
