@@ -15,7 +15,7 @@ struct BusRefs {
     sd_bus* bus = nullptr;
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
     ~BusRefs() {
         sd_bus_error_free(&error);
         sd_bus_message_unref(reply);

@@ -65,6 +65,7 @@ void DailyGoal::Save() {
 }
 
 void DailyGoal::PassLevel(const LevelListItemInfo& level) {
+    lastLevelEarnedCrown_ = false;
     const PackInfo* pack = level.pack;
     if (!pack) {
         engine::Log::Warning("[DailyGoal] Level \"" + level.title + "\" belongs to no pack; not counted");
@@ -101,6 +102,7 @@ void DailyGoal::PassLevel(const LevelListItemInfo& level) {
     }
     // A crown (and a third crown's coins) reaches storage with the counters that earned it.
     if (crowned) Store().Save();
+    lastLevelEarnedCrown_ = crowned;
 }
 
 int DailyGoal::GetCrownsForPack(std::string_view packId) const {

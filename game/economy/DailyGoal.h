@@ -33,6 +33,11 @@ public:
     // after the level is marked completed and its pack's open levels are refreshed.
     void PassLevel(const LevelListItemInfo& level);
 
+    // Whether the last PassLevel of this run earned a crown. The finish panel may ask
+    // this instead of PassedLevels == LevelsToPass, which misses the crown when the
+    // configuration's gap is 0 (the goal then ends at the crown level itself).
+    bool LastLevelEarnedCrown() const { return lastLevelEarnedCrown_; }
+
     int GetCrownsForPack(std::string_view packId) const;
     // One more crown, at most three. The third pays ThreeCrownsReward coins at once and
     // the store is written: the popup only shows the prize, so leaving the game while it
@@ -45,4 +50,7 @@ public:
 
 protected:
     void Awake() override;
+
+private:
+    bool lastLevelEarnedCrown_ = false;
 };

@@ -211,6 +211,9 @@ TEST_F(Goal, GapRulesFromTheConfiguration) {
             PlayerProgressManager::inst()->SaveLevelCompleted(pack->levels[i].title);
             DailyGoal::inst()->PassLevel(pack->levels[i]);
             EXPECT_EQ(DailyGoal::inst()->PassedLevels, c.passedAfterEach[i]) << "level " << i + 1;
+            // The third level of each goal earns the crown, whatever the gap leaves in the counters.
+            const bool crownLevel = i == 2 || (c.gap == 0 && i == 5);
+            EXPECT_EQ(DailyGoal::inst()->LastLevelEarnedCrown(), crownLevel) << "level " << i + 1;
         }
         EXPECT_EQ(DailyGoal::inst()->GetCrownsForPack("pack3"), c.gap == 0 ? 2 : 1);
     }
