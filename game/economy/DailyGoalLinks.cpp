@@ -25,8 +25,8 @@ void PackPictureStandIn::SetStyle(engine::Node& picture, const PackInfo& pack, b
         medallion->Rect().StretchToParent();
         uikit::AddImage(*medallion, "pack_medallion").preserveAspect = true;
         engine::Node& label = picture.CreateChild("packTitle");
-        engine::Layout::Anchor(label, engine::AnchorPoint::Bottom, {560, 96}, {0, -70});
-        title = &uikit::AddText(label, "", 54, palette::kTextDark);
+        engine::Layout::Anchor(label, engine::AnchorPoint::Bottom, {600, 84}, {0, -52});
+        title = &uikit::AddText(label, "", 50, palette::kTextDark);
         title->wrap = false;
     } else if (engine::Node* label = picture.FindChild("packTitle")) {
         title = label->GetComponent<engine::Text>();

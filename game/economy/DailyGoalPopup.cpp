@@ -216,10 +216,10 @@ DailyGoalPopup& BuildDailyGoalPopup(Node& parent) {
     // The pack's picture with its three crown places; the flying crown is their sibling,
     // so it flies in the places' own coordinates.
     Node& pack = body.CreateChild("packCanvas");
-    Layout::Anchor(pack, AnchorPoint::Center, {760, 640}, {0, 150});
+    Layout::Anchor(pack, AnchorPoint::Center, {760, 640}, {0, 190});
     popup.packCanvas = &pack.AddComponent<engine::CanvasGroup>();
     Node& picture = pack.CreateChild("packPicture");
-    Layout::Anchor(picture, AnchorPoint::Bottom, {440, 440}, {0, 30});
+    Layout::Anchor(picture, AnchorPoint::Bottom, {400, 400}, {0, 40});
     popup.styler = &picture;
 
     Node& row = pack.CreateChild("crownRow");
@@ -246,7 +246,7 @@ DailyGoalPopup& BuildDailyGoalPopup(Node& parent) {
 
     // The third crown's prize, where the pack was.
     Node& prize = body.CreateChild("prizeCanvas");
-    Layout::Anchor(prize, AnchorPoint::Center, {760, 640}, {0, 150});
+    Layout::Anchor(prize, AnchorPoint::Center, {760, 640}, {0, 190});
     popup.prizeCanvas = &prize.AddComponent<engine::CanvasGroup>();
     popup.prizeCanvas->alpha = 0;
     Node& glow = prize.CreateChild("prizeGlow");
@@ -262,7 +262,7 @@ DailyGoalPopup& BuildDailyGoalPopup(Node& parent) {
     popup.coinsText->wrap = false;
 
     Node& message = body.CreateChild("messageText");
-    Layout::Anchor(message, AnchorPoint::Bottom, {780, 200}, {0, 280});
+    Layout::Anchor(message, AnchorPoint::Bottom, {800, 210}, {0, 266});
     popup.messageText = &uikit::AddText(message, Localization::GetText("daily_message"), 56, palette::kTextDark);
     popup.messageText->lineSpacing = 1.05f;
 
