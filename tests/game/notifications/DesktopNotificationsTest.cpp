@@ -161,6 +161,13 @@ public:
         int status = 0;
         waitpid(pid_, &status, 0);
     }
+    // For a child that ends by itself: its exit code (-1 when it did not exit).
+    int Wait() {
+        int status = 0;
+        const bool exited = pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status);
+        pid_ = -1;
+        return exited ? WEXITSTATUS(status) : -1;
+    }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     bool Started() const { return pid_ > 0; }
@@ -251,6 +258,18 @@ TEST(DesktopNotificationsOnABus, TheNotificationArrivesWithItsTitleTextAndId) {
         << notifies[0];
     EXPECT_NE(notifies[0].find("\"x-tiliora-notification-id\": 1000"), std::string::npos) << notifies[0];
     EXPECT_NE(notifies[1].find("\"" + crown + "\""), std::string::npos) << notifies[1];
+
+    // The game itself, as a timer runs it: `tiliora --notify 1000`.
+    const auto game = std::filesystem::path(TILIORA_TEST_BINARY_DIR) / ".." / "app" / "tiliora";
+    ASSERT_TRUE(std::filesystem::exists(game)) << game;
+    Child timerRun({game.string(), "--notify", "1000"},
+                   {"DBUS_SESSION_BUS_ADDRESS=" + address, "ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(timerRun.Wait(), 0);
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(log).size() > calls.size(); }, std::chrono::seconds(10)));
+    const std::string third = ReadAll(log).substr(calls.size());
+    EXPECT_NE(third.find(" Notify \"Tiliora\" 0 \"\" \"" + title + "\" \"" + energy + "\""), std::string::npos)
+        << third;
+    EXPECT_NE(third.find("\"x-tiliora-notification-id\": 1000"), std::string::npos) << third;
 
     // With the bus there and a user manager, scheduling starts a timer (after stopping an old one).
     fake.desktop->ScheduleNotification("1", "Tiliora", 2000, 1400, title, crown, {148, 0, 211, 255});
