@@ -132,7 +132,8 @@ void DailyGoalPopup::ResetAnimCrown() {
 
 void DailyGoalPopup::CrownArrival() {
     const int k = CrownIndex();
-    if (!animCrown || !crowns[k]) return;
+    // Closed while it slid in: nothing flies, and nothing holds the screen.
+    if (!open_ || !animCrown || !crowns[k]) return;
     animating_ = true;
     if (ScreenLock* lock = ScreenLock::Instance()) lock->Activate();
     Node& flying = animCrown->GetNode();

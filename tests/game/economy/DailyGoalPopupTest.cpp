@@ -183,6 +183,19 @@ TEST_F(CrownPopup, OkClosesOnceAfterTheCrownAndTheBackKeyWaitsForIt) {
     EXPECT_FALSE(popup->isActive());
 }
 
+TEST_F(CrownPopup, ClosedWhileItSlidesInItLeavesTheScreenFree) {
+    Build();
+    EarnCrown(0);
+    Open();
+    app.Advance(0.2);
+    Back();
+    app.Advance(2);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(popup->IsAnimating());
+    EXPECT_FALSE(Blocked());
+    EXPECT_FALSE(popup->isActive());
+}
+
 TEST_F(CrownPopup, APopupForALevelOutsideTheCatalogueShowsABareFirstCrown) {
     Build();
     popup->LevelTitle = "99-1";
