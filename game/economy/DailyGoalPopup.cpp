@@ -53,11 +53,6 @@ int ThreeCrownsReward() {
 
 } // namespace
 
-void DailyGoalPopup::Awake() {
-    // Texts are set once the builder has made them; a popup made bare has none.
-    if (headerText) headerText->text = Localization::GetText("game_congratulations");
-}
-
 void DailyGoalPopup::OnDestroy() {
     if (animating_) Unblock();
     Singleton<DailyGoalPopup>::OnDestroy();

@@ -59,7 +59,6 @@ public:
     bool IsAnimating() const { return animating_; }
 
 protected:
-    void Awake() override;
     // A popup torn down half-way through its animation lets go of the screen lock.
     void OnDestroy() override;
 
