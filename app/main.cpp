@@ -18,6 +18,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/DataDir.h"
+#include "engine/platform/LocalClock.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
 #include "engine/app/Runtime.h"
@@ -26,9 +27,14 @@
 #include "engine/render/Window.h"
 #include "engine/app/WindowInput.h"
 #include "game/board/LevelScreen.h"
+#include "game/device/PUNotificationsModuleImplDesktop.h"
+#include "game/device/PUNotificationsModuleImplDevelopment.h"
+#include "game/device/PlatformUtils.h"
 #include "game/gallery/GalleryScene.h"
+#include "game/notifications/NotifyCommand.h"
 #include "game/shell/GameOptions.h"
 #include "game/shell/GameScene.h"
+#include "game/shell/PopupNames.h"
 #include "game/shell/ViewNames.h"
 
 namespace {
@@ -49,6 +55,7 @@ void BuildSceneFor(engine::Scene& scene, const GameOptions& options) {
     BuildGameScene(scene, options);
     if (!options.level.empty()) BuildLevelScreen(scene, options.level);
     if (!options.view.empty()) FindViewName(options.view)->show(scene, options);
+    if (!options.popup.empty()) FindPopupName(options.popup)->open(scene, options);
 }
 
 // The developer's script and wall clock while one run lasts; made after the runtime (so
@@ -120,6 +127,8 @@ private:
 // software renderer and writes it (after a script's quit: the frame it quit in).
 int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCommand>& commands) {
     const ScratchDataDir scratch(options.dataDir.empty());
+    // Pictures and scripted checks leave no timers behind on the developer's desktop.
+    Nordax::PlatformUtils::SetNotificationsImpl(std::make_unique<Nordax::PUNotificationsModuleImplDevelopment>());
     const int width = options.width > 0 ? options.width : 1080;
     const int height = options.height > 0 ? options.height : 1920;
     // Sounds that the screens play go nowhere.
@@ -171,7 +180,24 @@ int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCo
     return 0;
 }
 
+// The desktop's notifications for this launch: the timers' runs find the same resources,
+// and a launch opened from a notification says which one (with the hour it was opened at).
+void UseDesktopNotifications(const GameOptions& options) {
+    Nordax::PUNotificationsModuleImplDesktop::Setup setup;
+    if (!options.resourcesDir.empty()) {
+        std::error_code error;
+        const auto root = std::filesystem::absolute(options.resourcesDir, error);
+        setup.notifyArgs = {"--resources", error ? options.resourcesDir : root.string()};
+    }
+    if (options.openedFromNotification >= 0) {
+        setup.startedNotificationId = options.openedFromNotification;
+        setup.startedNotificationHour = engine::LocalClock::Now().Hour();
+    }
+    Nordax::PlatformUtils::SetNotificationsImpl(std::make_unique<Nordax::PUNotificationsModuleImplDesktop>(setup));
+}
+
 int RunWindow(const GameOptions& options, const std::vector<engine::ScriptCommand>& commands) {
+    UseDesktopNotifications(options);
     engine::Window::Options windowOptions;
     windowOptions.width = options.width;
     windowOptions.height = options.height;
@@ -235,8 +261,14 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) engine::DataDir::Set(options->dataDir);
     if (!options->resourcesDir.empty()) engine::Resources::SetRoot(options->resourcesDir);
 
+    if (options->notify >= 0) return RunNotifyCommand(options->notify);
+
     if (!options->view.empty() && !FindViewName(options->view)->show) {
         std::fprintf(stderr, "tiliora: view '%s' is not in this build yet\n", options->view.c_str());
+        return kBadCommandLine;
+    }
+    if (!options->popup.empty() && !FindPopupName(options->popup)->open) {
+        std::fprintf(stderr, "tiliora: popup '%s' is not in this build yet\n", options->popup.c_str());
         return kBadCommandLine;
     }
     std::vector<engine::ScriptCommand> script;

@@ -41,7 +41,11 @@ struct GameOptions {
     // Scripted runs (developer).
     std::string script;               // --script FILE: commands run against the game's clock
     std::string view;                 // --view NAME: the view shown first (one of ViewNames())
+    std::string popup;                // --popup NAME: a popup opened over the first view (one of PopupNames())
     std::optional<engine::DateTime> clock;  // --clock YYYY-MM-DDTHH:MM:SS: the local time to start at
+    // Local notifications (desktop).
+    int notify = -1;                  // --notify ID: show that notification now and exit (its timer runs this)
+    int openedFromNotification = -1;  // --opened-from-notification ID: this launch came from that notification
 };
 
 // Parses argv[1..]; on a bad command line returns none and puts the reason in `error`.

@@ -8,6 +8,11 @@
 #include "game/menus/PaidPackPopup.h"
 #include "game/menus/StartLevelPopup.h"
 #include "game/audio/AudioController.h"
+#include "game/economy/DailyGoal.h"
+#include "game/economy/DailyGoalLinks.h"
+#include "game/economy/DailyGoalPopup.h"
+#include "game/notifications/NotificationController.h"
+#include "game/notifications/NotificationLinks.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -29,6 +34,8 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     RegisterProgressAnalyticsLinks(scene.Services());
     RegisterProgressStandIns(scene.Services());
     RegisterMenuStandIns(scene.Services());
+    RegisterNotificationStandIns(scene.Services());
+    RegisterDailyGoalStandIns(scene.Services());
     auto& settings = scene.CreateNode("BuildTypeSettings").AddComponent<BuildTypeSettings>();
     settings.LevelsUnlocked = options.levelsUnlocked;
     settings.TestButtonEnabled = options.testButtons;
@@ -51,6 +58,8 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     scene.CreateNode("PlayerProgressManager").AddComponent<PlayerProgressManager>();
     scene.CreateNode("LevelSerialization").AddComponent<LevelSerialization>().ParsePacks();
     AddAds(scene, options);
+    scene.CreateNode("DailyGoal").AddComponent<DailyGoal>();
+    scene.CreateNode("NotificationController").AddComponent<NotificationController>();
 
     // The navigation frame: views go under the view layer (drawn first), then the generic
     // popup, then the screen lock, which covers everything while it fades.
@@ -61,6 +70,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     BuildStartLevelPopup(scene.Root());
     BuildPaidPackPopup(scene.Root());
     BuildPopUp(scene.Root());
+    BuildDailyGoalPopup(scene.Root());
     BuildScreenLock(scene.Root());
     // The developer's frame rate, over everything.
     BuildFrameRateCounter(scene);

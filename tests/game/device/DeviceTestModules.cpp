@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "game/device/PUCommonModuleImplDevelopment.h"
+#include "game/device/PUNotificationsModuleImplDevelopment.h"
 #include "game/device/PUVibrationModuleImplDevelopment.h"
 
 void UseDevelopmentModules() {
     Nordax::PlatformUtils::SetCommonImpl(std::make_unique<Nordax::PUCommonModuleImplDevelopment>());
     Nordax::PlatformUtils::SetVibrationImpl(std::make_unique<Nordax::PUVibrationModuleImplDevelopment>());
+    Nordax::PlatformUtils::SetNotificationsImpl(std::make_unique<Nordax::PUNotificationsModuleImplDevelopment>());
 }
 
 ScopedCommonImpl::~ScopedCommonImpl() { UseDevelopmentModules(); }
@@ -21,6 +23,7 @@ public:
     void TearDown() override {
         Nordax::PlatformUtils::SetCommonImpl(nullptr);
         Nordax::PlatformUtils::SetVibrationImpl(nullptr);
+        Nordax::PlatformUtils::SetNotificationsImpl(nullptr);
     }
 };
 

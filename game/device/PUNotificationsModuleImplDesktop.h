@@ -1,0 +1,70 @@
+// PUNotificationsModuleImplDesktop: the desktop build's notifications: the session bus now, a per-user systemd timer for later.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/device/IPUNotificationsModuleImpl.h"
+
+namespace Nordax {
+
+// A notification due later is a transient timer of the user's service manager,
+// "tiliora-notification-<id>", started with
+//   systemd-run --user --on-active=<delay>s ... <this program> --notify <id>
+// (run without a shell, the arguments as a list), so it fires while the game is closed;
+// cancelling stops that timer. `tiliora --notify <id>` then shows the notification
+// through the freedesktop notification service on the session bus and exits. Without
+// a user service manager or a session bus the module says so once in the log and
+// schedules nothing; it never stops the game.
+class PUNotificationsModuleImplDesktop : public IPUNotificationsModuleImpl {
+public:
+    // Runs a program without a shell and waits for it: its exit code, or -1 when it
+    // could not be started.
+    using Runner = std::function<int(const std::vector<std::string>& argv)>;
+
+    struct Setup {
+        Runner run;                          // default: spawn and wait, output discarded
+        std::string executable;              // default: this program (/proc/self/exe)
+        std::vector<std::string> notifyArgs; // given to the --notify run before "--notify"
+        std::string busAddress;              // empty: the session bus of this login
+        // Default: the manager's socket under $XDG_RUNTIME_DIR exists.
+        std::function<bool()> userManagerRunning;
+        // The notification this launch was opened from (--opened-from-notification), or -1.
+        std::int32_t startedNotificationId = -1;
+        std::int32_t startedNotificationHour = -1;
+    };
+
+    PUNotificationsModuleImplDesktop();
+    explicit PUNotificationsModuleImplDesktop(Setup setup);
+
+    void RegisterForNotifications() override;
+    void ScheduleNotification(const std::string& channelId, const std::string& channelTitle,
+                              std::int32_t notificationId, std::int64_t delaySeconds, const std::string& title,
+                              const std::string& message, NotificationColor color) override;
+    void CancelNotification(std::int32_t notificationId) override;
+    void CancelAllNotifications(const std::vector<std::int32_t>& possibleNotificationIds) override;
+    std::int32_t GetStartedNotificationId() override;
+    std::int32_t GetStartedNotificationHour() override;
+
+    // Shows the notification now on the session bus; false (logged) when it could not.
+    bool ShowNow(std::int32_t notificationId, const std::string& title, const std::string& message);
+
+    // "tiliora-notification-1000"; the timer is that with ".timer".
+    static std::string UnitName(std::int32_t notificationId);
+    // The systemd-run command line of a timer for `notificationId` in `delaySeconds`.
+    std::vector<std::string> TimerCommand(std::int32_t notificationId, std::int64_t delaySeconds) const;
+    // The real runner: posix_spawnp, stdin and output on /dev/null, waits for the end.
+    static int Spawn(const std::vector<std::string>& argv);
+
+private:
+    // Both the bus and the user manager, asked once; the first missing one is logged once.
+    bool Available();
+
+    Setup setup_;
+    bool checked_ = false;
+    bool available_ = false;
+};
+
+} // namespace Nordax

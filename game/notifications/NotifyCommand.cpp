@@ -1,0 +1,33 @@
+// NotifyCommand: one notification shown from a timer's run of the game, then the process ends.
+#include "game/notifications/NotifyCommand.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/app/Runtime.h"
+#include "engine/base/Log.h"
+#include "engine/core/FrameClock.h"
+#include "engine/platform/PreferenceStore.h"
+#include "game/device/PUNotificationsModuleImplDesktop.h"
+#include "game/notifications/NotificationController.h"
+#include "game/shell/Localization.h"
+
+bool ShowDueNotification(std::int32_t notificationId, Nordax::PUNotificationsModuleImplDesktop& desktop) {
+    using ID = NotificationController::NotificationID;
+    const auto id = static_cast<ID>(notificationId);
+    if (id != ID::Lives && id != ID::DailyGoal) {
+        engine::Log::Warning("PlatformUtils: " + std::to_string(notificationId) + " is none of the game's notifications");
+        return false;
+    }
+    return desktop.ShowNow(notificationId, Localization::GetText("common_notification_title"),
+                           NotificationController::GetNotifMessage(id));
+}
+
+int RunNotifyCommand(std::int32_t notificationId) {
+    // The player's store is not touched: the note needs only the string tables.
+    engine::Runtime runtime(std::make_unique<engine::FixedStepClock>(), std::make_unique<engine::PreferenceStore>());
+    Nordax::PUNotificationsModuleImplDesktop desktop;
+    const bool shown = ShowDueNotification(notificationId, desktop);
+    runtime.App().Shutdown();
+    return shown ? 0 : 1;
+}
