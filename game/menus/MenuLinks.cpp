@@ -1,18 +1,17 @@
-// MenuLinks: the menus' stand-ins log what level play and energy will do.
+// MenuLinks: the menus reach the daily goal; the stand-ins log what level play and energy will do.
 #include "game/menus/MenuLinks.h"
 
 #include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/core/Services.h"
-#include "engine/platform/PreferenceStore.h"
+#include "game/economy/DailyGoal.h"
 #include "game/progress/LevelListItemInfo.h"
-#include "game/progress/PlayerPrefsUtils.h"
 
 void RegisterMenuStandIns(engine::Services& services) {
     services.SetIfAbsent<ILevelStart>([] { return std::make_shared<LevelStartStandIn>(); });
     services.SetIfAbsent<IMenuEnergy>([] { return std::make_shared<MenuEnergyStandIn>(); });
-    services.SetIfAbsent<IMenuDailyGoal>([] { return std::make_shared<MenuDailyGoalStandIn>(); });
+    services.SetIfAbsent<IMenuDailyGoal>([] { return std::make_shared<MenuDailyGoal>(); });
     services.SetIfAbsent<IMenuSync>([] { return std::make_shared<MenuSyncStandIn>(); });
 }
 
@@ -28,8 +27,11 @@ void MenuEnergyStandIn::OpenEnergyStore(LevelListItemInfo* fromLevel) {
     engine::Log::Info(std::string("Energy shop requested") + (fromLevel ? " from level " + fromLevel->title : ""));
 }
 
-int MenuDailyGoalStandIn::GetCrownsForPack(const std::string& packId) {
-    return engine::PreferenceStore::HasInstance() ? engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::DGCrownsForPack.For(packId), 0) : 0;
+int MenuDailyGoal::GetCrownsForPack(const std::string& packId) {
+    DailyGoal* goal = DailyGoal::inst();
+    return goal ? goal->GetCrownsForPack(packId) : 0;
 }
 
-void MenuDailyGoalStandIn::ResetDailyGoal() { engine::Log::Info("Daily goal starts anew"); }
+void MenuDailyGoal::ResetDailyGoal() {
+    if (DailyGoal* goal = DailyGoal::inst()) goal->ResetDailyGoal();
+}

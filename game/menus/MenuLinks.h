@@ -48,7 +48,7 @@ public:
 // Gives the scene today's stand-in for each hand-over above it has none for yet.
 void RegisterMenuStandIns(engine::Services& services);
 
-// --- stand-ins until level play, energy, the daily goal and sync exist
+// --- the daily goal, and stand-ins until level play, energy and sync exist
 
 class LevelStartStandIn : public ILevelStart {
 public:
@@ -64,8 +64,8 @@ public:
     void OpenEnergyStore(LevelListItemInfo* fromLevel) override;
 };
 
-// The stored crowns ("DGCrownsForPack" + pack id); a reset is logged.
-class MenuDailyGoalStandIn : public IMenuDailyGoal {
+// The daily goal itself.
+class MenuDailyGoal : public IMenuDailyGoal {
 public:
     int GetCrownsForPack(const std::string& packId) override;
     void ResetDailyGoal() override;
