@@ -1,6 +1,8 @@
 // GameScene: one node per single-instance component, in the order the start-up needs them.
 #include "game/shell/GameScene.h"
 
+#include "game/economy/EconomyLinks.h"
+#include "game/economy/EnergyController.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -19,6 +21,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     RegisterShellStandIns(scene.Services());
     RegisterProgressAnalyticsLinks(scene.Services());
     RegisterProgressStandIns(scene.Services());
+    RegisterEconomyStandIns(scene.Services());
     auto& settings = scene.CreateNode("BuildTypeSettings").AddComponent<BuildTypeSettings>();
     settings.LevelsUnlocked = options.levelsUnlocked;
     settings.TestButtonEnabled = options.testButtons;
@@ -39,6 +42,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     // start, and hands every pack's open levels to the progress store.
     scene.CreateNode("PlayerProgressManager").AddComponent<PlayerProgressManager>();
     scene.CreateNode("LevelSerialization").AddComponent<LevelSerialization>().ParsePacks();
+    scene.CreateNode("EnergyController").AddComponent<EnergyController>();
 
     // The navigation frame: views go under the view layer (drawn first), then the generic
     // popup, then the screen lock, which covers everything while it fades.
