@@ -3,6 +3,7 @@
 
 #include "game/economy/EconomyLinks.h"
 #include "game/economy/EnergyController.h"
+#include "game/economy/RewardsController.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -42,7 +43,9 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     // start, and hands every pack's open levels to the progress store.
     scene.CreateNode("PlayerProgressManager").AddComponent<PlayerProgressManager>();
     scene.CreateNode("LevelSerialization").AddComponent<LevelSerialization>().ParsePacks();
+    // Energy and the calendar read the progress store and the completions when they wake.
     scene.CreateNode("EnergyController").AddComponent<EnergyController>();
+    scene.CreateNode("RewardsController").AddComponent<RewardsController>();
 
     // The navigation frame: views go under the view layer (drawn first), then the generic
     // popup, then the screen lock, which covers everything while it fades.
