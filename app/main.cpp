@@ -29,6 +29,7 @@
 #include "game/gallery/GalleryScene.h"
 #include "game/shell/GameOptions.h"
 #include "game/shell/GameScene.h"
+#include "game/shell/PopupNames.h"
 #include "game/shell/ViewNames.h"
 
 namespace {
@@ -49,6 +50,7 @@ void BuildSceneFor(engine::Scene& scene, const GameOptions& options) {
     BuildGameScene(scene, options);
     if (!options.level.empty()) BuildLevelScreen(scene, options.level);
     if (!options.view.empty()) FindViewName(options.view)->show(scene, options);
+    if (!options.popup.empty()) FindPopupName(options.popup)->open(scene);
 }
 
 // The developer's script and wall clock while one run lasts; made after the runtime (so

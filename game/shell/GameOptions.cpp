@@ -6,6 +6,7 @@
 
 #include "engine/app/GameTimeWallClock.h"
 #include "engine/platform/HttpAddress.h"
+#include "game/shell/PopupNames.h"
 #include "game/shell/ViewNames.h"
 
 namespace {
@@ -142,6 +143,12 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
                 error = "--view is one of " + ViewNameList() + ", not \"" + options.view + "\"";
                 return std::nullopt;
             }
+        } else if (arg == "--popup") {
+            if (!value(options.popup)) return std::nullopt;
+            if (!FindPopupName(options.popup)) {
+                error = "--popup is one of " + PopupNameList() + ", not \"" + options.popup + "\"";
+                return std::nullopt;
+            }
         } else if (arg == "--clock") {
             std::string text;
             if (!value(text)) return std::nullopt;
@@ -162,6 +169,10 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
     }
     if (!options.view.empty() && (options.gallery || !options.level.empty())) {
         error = "--view shows a view of the game; it does not go with --gallery or --level";
+        return std::nullopt;
+    }
+    if (!options.popup.empty() && (options.gallery || !options.level.empty())) {
+        error = "--popup opens a popup of the game; it does not go with --gallery or --level";
         return std::nullopt;
     }
     if (!options.script.empty() && !afterGiven) options.after = 0;
@@ -199,6 +210,7 @@ std::string GameOptionsUsage() {
            "                          with --screenshot (wait, tap, drag, hold, back, pause, resume, focus,\n"
            "                          quit, clock, shot, dump); a line that cannot run exits with 3\n"
            "  --view NAME             show that view first: " + ViewNameList() + "\n"
+           "  --popup NAME            open that popup over the first view: " + PopupNameList() + "\n"
            "  --clock TIME            start the local clock at TIME (YYYY-MM-DDTHH:MM:SS); it runs on with the game\n"
            "  --help                  this text\n";
 }

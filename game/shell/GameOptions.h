@@ -37,6 +37,7 @@ struct GameOptions {
     // Scripted runs (developer).
     std::string script;               // --script FILE: commands run against the game's clock
     std::string view;                 // --view NAME: the view shown first (one of ViewNames())
+    std::string popup;                // --popup NAME: a popup opened over the first view (one of PopupNames())
     std::optional<engine::DateTime> clock;  // --clock YYYY-MM-DDTHH:MM:SS: the local time to start at
 };
 

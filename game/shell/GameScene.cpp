@@ -3,7 +3,9 @@
 
 #include "game/economy/EconomyLinks.h"
 #include "game/economy/EnergyController.h"
+#include "game/economy/EnergyStorePopup.h"
 #include "game/economy/RewardsController.h"
+#include "game/economy/RewardsPopup.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -52,5 +54,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     scene.CreateNode("ViewManager").AddComponent<ViewManager>();
     ViewLayer(scene);
     BuildPopUp(scene.Root());
+    BuildEnergyStorePopup(scene.Root());
+    BuildRewardsPopup(scene.Root());
     BuildScreenLock(scene.Root());
 }

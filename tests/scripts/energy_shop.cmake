@@ -1,0 +1,17 @@
+# The shop opened at 2026-12-24 08:30 (--clock) on a full account of 7; the timer counts
+# whole seconds and is redrawn every 0.2 s.
+set(shop "EnergyStorePopup/background/body")
+function(expect_timer dump pattern)
+  dump_text("${dump}" "${shop}/energyTimer" text)
+  if(NOT text MATCHES "${pattern}")
+    message(FATAL_ERROR "${dump}: the timer shows \"${text}\", not ${pattern}")
+  endif()
+endfunction()
+expect_dump_text(spent.json "${shop}/energyPill/energyAmount" "6")
+expect_timer(spent.json "^30m 00s$")
+expect_dump_text(spent.json "${shop}/restorePack/restoreButton/restoreButtonText" "2")
+expect_timer(later.json "^19m 5[89]s$")
+expect_dump_text(later.json "${shop}/energyPill/energyAmount" "6")
+expect_dump_text(arrived.json "${shop}/energyPill/energyAmount" "7")
+expect_dump_text(arrived.json "${shop}/energyTimer" "<none>")
+expect_dump_text(arrived.json "${shop}/restorePack/restoreButton/restoreButtonText" "<none>")
