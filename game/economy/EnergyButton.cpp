@@ -122,5 +122,6 @@ EnergyButton& BuildEnergyButton(Node& parent) {
     indicator.energyTimer->wrap = false;
     uikit::Shadowed(*indicator.energyTimer);
     timer.SetActive(false);
+    indicator.Redraw();
     return indicator;
 }

@@ -108,16 +108,12 @@ std::int64_t EnergyController::SecondsUntilFull() const {
 }
 
 void EnergyController::OnEnergyChange(EnergyCountUpdateType type) {
+    // The interval starts before the listeners hear of the change, so what they redraw
+    // (the time to the next unit) is already true. A running interval goes on: spending
+    // does not restart it.
+    if (!isEnergyUnlimited && !IntervalRunning()) P::SetDateTime(P::EnergyStartTime.key, Now());
     EnergyCountUpdated.Invoke(type);
-    if (isEnergyUnlimited) {
-        StartCountdown();
-        return;
-    }
-    // A running interval goes on: spending does not restart it.
-    if (!IntervalRunning()) {
-        P::SetDateTime(P::EnergyStartTime.key, Now());
-        StartCountdown();
-    }
+    StartCountdown();
 }
 
 void EnergyController::DecreaseEnergy(std::int32_t count) {
