@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/platform/LocalClock.h"
@@ -281,6 +282,37 @@ TEST_F(Energy, TheFullAccountIsDueAfterTheNextUnitAndOneIntervalPerFurtherUnit) 
     EXPECT_EQ(energy->SecondsUntilFull(), 600 + 6 * 1800);
     energy->EnableUnlimitedEnergy(60);
     EXPECT_EQ(energy->SecondsUntilFull(), 0);
+}
+
+TEST_F(Energy, ExtremeAmountsAndDamagedStoredValuesStayInRange) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    energy->IncreaseEnergy(kMax);
+    EXPECT_EQ(energy->EnergyCount(), kMax);
+    energy->DecreaseEnergy(kMax);
+    energy->DecreaseEnergy(kMax);
+    energy->DecreaseEnergy(kMax);
+    EXPECT_EQ(energy->EnergyCount(), kMin);
+    EXPECT_GT(energy->SecondsUntilFull(), 0);  // far, but no overflow into the past
+
+    energy->EnableUnlimitedEnergy(kMax);
+    energy->EnableUnlimitedEnergy(kMax);
+    EXPECT_EQ(app.Prefs().GetInt(P::UnlimitedEnergySeconds.key), kMax);
+    EXPECT_GT(energy->UnlimitedEnergyTimer(), 0);
+    energy->DisableUnlimitedEnergy();
+
+    // A hand-edited store: a negative count, a negative period, a start in the far future.
+    auto& store = app.Prefs();
+    store.SetInt(P::EnergyAvailable.key, -40);
+    P::SetDateTime(P::EnergyStartTime.key, engine::DateTime(9999, 12, 31));
+    P::SetDateTime(P::UnlimitedEnergyStartTime.key, app.LocalTime());
+    store.SetInt(P::UnlimitedEnergySeconds.key, -100);
+    RestartAfter(10);
+    EXPECT_FALSE(energy->IsEnergyUnlimited());
+    EXPECT_EQ(energy->EnergyCount(), -40);
+    EXPECT_EQ(energy->SecondsToNextUnit(), 1800);
+    Pass(1800);
+    EXPECT_EQ(energy->EnergyCount(), -39);
 }
 
 } // namespace
