@@ -1,4 +1,4 @@
-// EconomyLinks: the analytics adapter of the energy shop and the calendar, and the stand-ins.
+// EconomyLinks: the analytics and progress adapters of the energy shop and the calendar, and the start popup's stand-in.
 #include "game/economy/EconomyLinks.h"
 
 #include <memory>
@@ -14,7 +14,7 @@
 void RegisterEconomyStandIns(engine::Services& services) {
     services.SetIfAbsent<IEconomyReport>([] { return std::make_shared<EconomyReportToAnalytics>(); });
     services.SetIfAbsent<IStartLevelPopup>([] { return std::make_shared<StartLevelPopupStandIn>(); });
-    services.SetIfAbsent<ILevelCompletions>([] { return std::make_shared<LevelCompletionsStandIn>(); });
+    services.SetIfAbsent<ILevelCompletions>([] { return std::make_shared<ProgressLevelCompletions>(); });
 }
 
 void EconomyReportToAnalytics::RegisterPopupView(const std::string& popup) {
@@ -47,7 +47,12 @@ void StartLevelPopupStandIn::ShowPopup(LevelListItemInfo& level) {
     engine::Log::Info("Start popup of level " + level.title + " requested; it is not part of this build yet");
 }
 
-bool LevelCompletionsStandIn::IsLevelCompleted(const std::string& title) {
+bool ProgressLevelCompletions::IsLevelCompleted(const std::string& title) {
     PlayerProgressManager* progress = PlayerProgressManager::inst();
     return progress && progress->IsLevelCompleted(title);
+}
+
+engine::Event<const std::string&>& ProgressLevelCompletions::FirstCompletion() {
+    PlayerProgressManager* progress = PlayerProgressManager::inst();
+    return progress ? progress->LevelCompletedFirstTime : none_;
 }

@@ -44,10 +44,10 @@ public:
     virtual engine::Event<const std::string&>& FirstCompletion() = 0;
 };
 
-// Sets a stand-in for every hand-over above that nothing has set yet.
+// Sets today's implementation of every hand-over above that nothing has set yet.
 void RegisterEconomyStandIns(engine::Services& services);
 
-// --- the real analytics adapter, and stand-ins until the start popup and level play exist
+// --- the analytics and progress adapters, and a stand-in until the start popup exists
 
 // Hands the reports to AnalyticsController (coins spent go through the progress store's report).
 class EconomyReportToAnalytics : public IEconomyReport {
@@ -65,13 +65,12 @@ public:
     void ShowPopup(LevelListItemInfo& level) override;
 };
 
-// Reads the progress store; nobody raises FirstCompletion until level play records
-// completions through it (the calendar also finds the completion at its next start).
-class LevelCompletionsStandIn : public ILevelCompletions {
+// The progress store's own bookkeeping (PlayerProgressManager, found at the moment of use).
+class ProgressLevelCompletions : public ILevelCompletions {
 public:
     bool IsLevelCompleted(const std::string& title) override;
-    engine::Event<const std::string&>& FirstCompletion() override { return firstCompletion_; }
+    engine::Event<const std::string&>& FirstCompletion() override;
 
 private:
-    engine::Event<const std::string&> firstCompletion_;
+    engine::Event<const std::string&> none_;  // while there is no progress store
 };

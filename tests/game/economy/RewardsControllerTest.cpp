@@ -127,20 +127,25 @@ TEST_F(Calendar, TheFirstCompletionOfItsLevelSwitchesItOnAtOnceAndTheNextDayOffe
     StartOn({2026, 5, 10});
     EXPECT_FALSE(rewards->IsActivated());
     EXPECT_FALSE(rewards->ShowRewardsPanel());
-    auto* completions = app.GetScene().Services().Find<ILevelCompletions>();
-    ASSERT_NE(completions, nullptr);
-    completions->FirstCompletion().Invoke("1-11");
+    progress->SaveLevelCompleted("1-11");
     EXPECT_FALSE(rewards->IsActivated());
-    completions->FirstCompletion().Invoke("1-12");
+    progress->SaveLevelCompleted("1-12");
     EXPECT_TRUE(rewards->IsActivated());
+    // A second completion switches nothing again.
+    app.Prefs().SetInt(P::RewardDayKey.key, 3);
+    progress->SaveLevelCompleted("1-12");
+    EXPECT_EQ(rewards->RewardDay(), 3);
+    app.Prefs().SetInt(P::RewardDayKey.key, 1);
     EXPECT_EQ(rewards->StartDate(), DateTime(2026, 5, 10));
     EXPECT_EQ(rewards->RewardDay(), 1);
     // The main menu does not offer it on the day it was switched on.
     EXPECT_FALSE(rewards->ShowRewardsPanel());
 
+    // Quit before any panel showed: the next day's start finds it switched on.
     app.Restart();
     app.SetLocalTime(DateTime(2026, 5, 11, 8, 0, 0));
     Build();
+    EXPECT_TRUE(rewards->IsActivated());
     EXPECT_TRUE(rewards->ShowRewardsPanel());
     EXPECT_EQ(rewards->MissedDays, 0);
     EXPECT_EQ(rewards->RewardDay(), 1);
