@@ -111,7 +111,11 @@ void EnergyController::OnEnergyChange(EnergyCountUpdateType type) {
     // The interval starts before the listeners hear of the change, so what they redraw
     // (the time to the next unit) is already true. A running interval goes on: spending
     // does not restart it.
-    if (!isEnergyUnlimited && !IntervalRunning()) P::SetDateTime(P::EnergyStartTime.key, Now());
+    if (!isEnergyUnlimited && !IntervalRunning()) {
+        P::SetDateTime(P::EnergyStartTime.key, Now());
+        // Written at once with the count: a start lost to a crash would read as long ago.
+        Store().Save();
+    }
     EnergyCountUpdated.Invoke(type);
     StartCountdown();
 }
@@ -257,6 +261,7 @@ void EnergyController::CatchUp() {
         // interval starts again from now (an empty start would fill the account).
         engine::Log::Warning("[EnergyController] The clock is before the start of the energy interval; it starts again");
         P::SetDateTime(P::EnergyStartTime.key, Now());
+        Store().Save();
         nextEnergyTimer = OneEnergyTime();
         StartCountdown();
         return;
@@ -267,6 +272,7 @@ void EnergyController::CatchUp() {
         SetEnergyCount(static_cast<std::int32_t>(energyCount + earned));
         const std::int64_t partWaited = waited - earned * interval;
         P::SetDateTime(P::EnergyStartTime.key, Now().AddSeconds(-partWaited));
+        Store().Save();
         nextEnergyTimer = ClampToInt32(interval - partWaited);
         StartCountdown();
     } else {

@@ -227,7 +227,7 @@ Node& AddOffer(Node& body, const std::string& name, const std::string& icon, flo
     uikit::AddImage(picture, icon).preserveAspect = true;
 
     Node& titleNode = card.CreateChild(name + "Title");
-    Layout::Stretch(titleNode, 188, 24, 262, 24);
+    Layout::Stretch(titleNode, 188, 24, 276, 24);
     title = &uikit::AddText(titleNode, "", 44, kTextDark);
     title->wrap = false;  // the period goes on its own line; a long phrase shrinks instead
     title->alignment = engine::TextAlign::Left;
@@ -257,7 +257,7 @@ EnergyStorePopup& BuildEnergyStorePopup(Node& parent) {
     Node& body = *frame.body;
 
     Node& header = body.CreateChild("headerText");
-    Layout::Anchor(header, AnchorPoint::Top, {700, 120}, {0, -50});
+    Layout::Anchor(header, AnchorPoint::Top, {600, 120}, {0, -50});  // clear of the close button
     engine::Text& headerText = uikit::AddText(header, "", 84, kTextDark);
     headerText.wrap = false;
 

@@ -224,7 +224,7 @@ RewardsPopup& BuildRewardsPopup(Node& parent) {
     auto& popup = root.AddComponent<RewardsPopup>();
 
     Node& header = body.CreateChild("headerText");
-    Layout::Anchor(header, AnchorPoint::Top, {760, 120}, {0, -50});
+    Layout::Anchor(header, AnchorPoint::Top, {640, 120}, {0, -50});  // clear of the close button
     engine::Text& headerText = uikit::AddText(header, Localization::GetText("rewards_header"), 84, kTextDark);
     headerText.wrap = false;
 

@@ -85,6 +85,11 @@ TEST_F(Energy, SpendingStartsAnIntervalThatASecondSpendDoesNotRestart) {
     EXPECT_EQ(energy->EnergyCount(), 6);
 }
 
+TEST_F(Energy, ASpendIsOnDiskWithItsIntervalsStartAtOnce) {
+    energy->DecreaseEnergy(2);
+    EXPECT_FALSE(app.Prefs().HasUnsavedChanges()) << "a crash now must not read the start as long ago";
+}
+
 TEST_F(Energy, TimeAwayIsCaughtUpKeepingThePartOfAnIntervalAlreadyWaited) {
     energy->SetEnergyCount(3);
     P::SetDateTime(P::EnergyStartTime.key, app.LocalTime().AddSeconds(-200));
