@@ -72,6 +72,9 @@ public:
     static constexpr PrefKey RewardSaveMonthKey{"save_month", T::Integer, S::None, "0", "daily rewards"};
     static constexpr PrefKey RewardDayKey{"rew_day", T::Integer, S::None, "0", "daily rewards"};
     static constexpr PrefKey NoRewardDayKey{"no_rew_day", T::Integer, S::None, "0", "daily rewards"};
+    // The years beside the day and month above; a store written before them has none.
+    static constexpr PrefKey RewardStartYearKey{"start_year", T::Integer, S::None, "0", "daily rewards"};
+    static constexpr PrefKey RewardSaveYearKey{"save_year", T::Integer, S::None, "0", "daily rewards"};
     // Settings and start-up.
     static constexpr PrefKey SoundPrefsKey{"sound", T::Integer, S::None, "0", "settings"};
     static constexpr PrefKey MusicPrefsKey{"music", T::Integer, S::None, "0", "settings"};
@@ -95,6 +98,7 @@ public:
         RewardSaveMonthKey, RewardDayKey, NoRewardDayKey, SoundPrefsKey, MusicPrefsKey, NotificationsKey,
         PlayGamesKey, SynchronizationKey, ServerConfig, VersionCodeKey, GameRatedKey, PolicyPopupShown,
         ExchangePopupShown,
+        RewardStartYearKey, RewardSaveYearKey,
     };
 
     // The suffixes of a stored date, in the order they are written.

@@ -114,6 +114,7 @@ bool PlayerProgressManager::SaveLevelCompleted(std::string_view levelTitle) {
             RemoveUncompletedGame(level->fileName, levelTitle);
         }
     }
+    if (!wasCompleted) LevelCompletedFirstTime.Invoke(std::string(levelTitle));
     return !wasCompleted;
 }
 

@@ -35,6 +35,9 @@ public:
     bool IsLevelCompleted(std::string_view levelTitle) const;
     // True when the level was not completed before.
     bool SaveLevelCompleted(std::string_view levelTitle);
+    // Raised with the title right after a first completion is recorded, so what hangs on
+    // it (the reward calendar's switch-on) is stored in the same step.
+    engine::Event<const std::string&> LevelCompletedFirstTime;
     std::vector<std::string> LevelsCompletedInPack(const PackInfo* pack) const;
     int CompletedLevelsCount() const;
     bool AllLevelsCompleted() const;

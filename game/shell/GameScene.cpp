@@ -13,6 +13,11 @@
 #include "game/economy/DailyGoalPopup.h"
 #include "game/notifications/NotificationController.h"
 #include "game/notifications/NotificationLinks.h"
+#include "game/economy/EconomyLinks.h"
+#include "game/economy/EnergyController.h"
+#include "game/economy/EnergyStorePopup.h"
+#include "game/economy/RewardsController.h"
+#include "game/economy/RewardsPopup.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -36,6 +41,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     RegisterMenuStandIns(scene.Services());
     RegisterNotificationStandIns(scene.Services());
     RegisterDailyGoalStandIns(scene.Services());
+    RegisterEconomyStandIns(scene.Services());
     auto& settings = scene.CreateNode("BuildTypeSettings").AddComponent<BuildTypeSettings>();
     settings.LevelsUnlocked = options.levelsUnlocked;
     settings.TestButtonEnabled = options.testButtons;
@@ -60,6 +66,9 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     AddAds(scene, options);
     scene.CreateNode("DailyGoal").AddComponent<DailyGoal>();
     scene.CreateNode("NotificationController").AddComponent<NotificationController>();
+    // Energy and the calendar read the progress store and the completions when they wake.
+    scene.CreateNode("EnergyController").AddComponent<EnergyController>();
+    scene.CreateNode("RewardsController").AddComponent<RewardsController>();
 
     // The navigation frame: views go under the view layer (drawn first), then the generic
     // popup, then the screen lock, which covers everything while it fades.
@@ -71,6 +80,8 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     BuildPaidPackPopup(scene.Root());
     BuildPopUp(scene.Root());
     BuildDailyGoalPopup(scene.Root());
+    BuildEnergyStorePopup(scene.Root());
+    BuildRewardsPopup(scene.Root());
     BuildScreenLock(scene.Root());
     // The developer's frame rate, over everything.
     BuildFrameRateCounter(scene);

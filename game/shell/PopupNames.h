@@ -1,4 +1,4 @@
-// PopupNames: the popups `--popup NAME` can open over the first view, each with the function that opens it once it exists.
+// PopupNames: the popups `--popup NAME` opens over the first view, each with the function that opens it.
 #pragma once
 
 #include <span>
@@ -9,15 +9,15 @@
 
 struct GameOptions;
 
-// Opens the popup on a scene the game's scene builder has just assembled.
+// Opens the popup over the first view, on a scene the game's scene builder has just
+// assembled (it opens once every component has started).
 using PopupOpener = void (*)(engine::Scene& scene, const GameOptions& options);
 
 struct PopupName {
     std::string_view name;
-    PopupOpener open = nullptr;  // null: not in this build yet
+    PopupOpener open = nullptr;
 };
 
-// energy, rewards, crown: the popups fill their entries in as they land.
 std::span<const PopupName> PopupNames();
 // Null for a name that is none of them.
 const PopupName* FindPopupName(std::string_view name);
