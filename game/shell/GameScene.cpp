@@ -10,6 +10,7 @@
 #include "game/shell/BuildTypeSettings.h"
 #include "game/shell/ProgressAnalyticsLinks.h"
 #include "game/shell/ShellLinks.h"
+#include "game/sync/SyncSetup.h"
 #include "game/views/PopUp.h"
 #include "game/views/ScreenLock.h"
 #include "game/views/ViewLayer.h"
@@ -39,6 +40,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     // start, and hands every pack's open levels to the progress store.
     scene.CreateNode("PlayerProgressManager").AddComponent<PlayerProgressManager>();
     scene.CreateNode("LevelSerialization").AddComponent<LevelSerialization>().ParsePacks();
+    AddSync(scene, options);
 
     // The navigation frame: views go under the view layer (drawn first), then the generic
     // popup, then the screen lock, which covers everything while it fades.
