@@ -14,6 +14,9 @@ ProgressHttpServer::ProgressHttpServer(ProgressService& service, std::size_t thr
     : service_(service), http_(std::make_unique<httplib::Server>()) {
     const std::size_t count = threads == 0 ? 1 : threads;
     http_->new_task_queue = [count] { return new httplib::ThreadPool(count); };
+    // An answer goes out as headers and body in two writes; without this, Nagle's
+    // algorithm holds the second for the client's delayed acknowledgement (40 ms).
+    http_->set_tcp_nodelay(true);
     http_->set_payload_max_length(progress_sync::SyncMessage::MaxMessageBytes);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
