@@ -34,7 +34,10 @@ inline std::string NewPlayerId() {
     for (char& c : id) {
         if (c == '-') c = '9';
     }
-    return "p" + id.substr(0, 20);
+    // Appended, not concatenated: g++ 12 sees a false -Wrestrict in "p" + text.
+    std::string player = "p";
+    player.append(id, 0, 20);
+    return player;
 }
 
 class ServerRun {
