@@ -15,6 +15,7 @@
 #include "game/shell/GameScene.h"
 #include "game/shell/Localization.h"
 #include "game/sync/SyncController.h"
+#include "game/sync/SyncLinks.h"
 #include "engine/ui/Text.h"
 #include "game/views/PopUp.h"
 #include "tests/game/sync/SyncTestServer.h"
@@ -44,6 +45,14 @@ struct FakeLogin : ISyncStateManager {
         loggedIn = loginResult;
         resultCallback(loginResult);
     }
+};
+
+// What the menus and level play are asked to do by a merge.
+struct FakeScreens : ISyncScreens {
+    int refreshes = 0;
+    Titles dropped;
+    void RefreshContent() override { ++refreshes; }
+    void DropToLevelsIfPlaying(std::string_view levelTitle) override { dropped.emplace_back(levelTitle); }
 };
 
 class Sync : public ::testing::Test {
@@ -129,6 +138,21 @@ TEST_F(Sync, FullExchangeMergesBothWaysAndUploadsOnlyWhatTheServerLacks) {
     EXPECT_EQ(server.http.Received().front().Param("app"), "230");
     EXPECT_TRUE(app.Logs().Contains("[Sync] upload answered"));
     ExpectNoSecretsLogged();
+}
+
+TEST_F(Sync, AMergeRefreshesTheMenusAndLeavesOnlyLevelsNewlyCompletedHere) {
+    FakeScreens screens;
+    app.GetScene().Services().SetBorrowed<ISyncScreens>(screens);
+    server.stored.completedLevels = Titles{"1-1", "1-2", "2-3"};
+    Build();
+    progress->SaveLevelCompleted("1-2");
+    sync->SyncFullProgress();
+    ASSERT_TRUE(WaitForRequests(2));
+    Settle();
+    EXPECT_EQ(screens.dropped, (Titles{"1-1", "2-3"}));
+    EXPECT_EQ(screens.refreshes, 1);
+    // The open levels are worked out anew: 1-3 follows 1-1 and 1-2.
+    EXPECT_TRUE(progress->IsLevelAvalible("1-3", LevelSerialization::inst()->FindPackById("pack1")));
 }
 
 TEST_F(Sync, PackFlagsOpenTheirPacksTheSixthIncludedAndAZeroDateChangesNothing) {
