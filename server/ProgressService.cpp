@@ -116,6 +116,9 @@ ServiceAnswer ProgressService::Handle(const std::string& app, const std::string&
         return answer(ResultCode::Ok, request->method);
     } catch (const StoreError& error) {
         return answer(ResultCode::StoreUnavailable, request->method + " failed: " + error.what(), 503);
+    } catch (const std::exception&) {
+        // A stored value the server cannot read back: nothing was changed by this request.
+        return answer(ResultCode::StoreUnavailable, request->method + " failed: unreadable stored record", 503);
     }
 }
 
