@@ -91,6 +91,14 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
                 return std::nullopt;
             }
             while (!host.empty() && host.back() == '/') host.pop_back();
+        } else if (arg == "--sync-login") {
+            if (!value(options.syncLogin)) return std::nullopt;
+            const std::size_t colon = options.syncLogin.find(':');
+            if (colon == std::string::npos || colon == 0 || colon + 1 == options.syncLogin.size()) {
+                // Neither part is repeated: the token is a secret.
+                error = "--sync-login is ID:TOKEN, both parts given";
+                return std::nullopt;
+            }
         } else if (arg == "--measurement-id") {
             if (!value(options.measurementId)) return std::nullopt;
         } else if (arg == "--measurement-secret") {
@@ -221,6 +229,7 @@ std::string GameOptionsUsage() {
            "  --analytics-enabled     send analytics to the collector in this run (developer)\n"
            "  --analytics-host URL    send the install registration and analytics to URL (https, or http to this machine)\n"
            "  --services-host URL     use URL for the maker's services (https, or http to this machine)\n"
+           "  --sync-login ID:TOKEN   log in for progress sync as ID with TOKEN (developer; loopback servers)\n"
            "  --measurement-id ID     the collector's measurement id (developer; default: the build settings)\n"
            "  --measurement-secret S  the collector's secret (developer; default: the build settings)\n"
            "  --store NAME            use the build settings of GooglePlay or AppleStore\n"

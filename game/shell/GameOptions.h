@@ -25,6 +25,7 @@ struct GameOptions {
     bool analyticsEnabled = false;    // --analytics-enabled: the measurement sender on for this run
     std::string analyticsHost;        // --analytics-host URL: registration and measurement on another host
     std::string servicesHost;         // --services-host URL: the maker's services (sync) on another host
+    std::string syncLogin;            // --sync-login ID:TOKEN: a developer's login for sync (never logged)
     std::string measurementId;        // --measurement-id ID: the collector's measurement id
     std::string measurementSecret;    // --measurement-secret SECRET: the collector's secret (never logged)
     // Ads (developer).

@@ -27,6 +27,7 @@
 #include "game/shell/BuildTypeSettings.h"
 #include "game/shell/ProgressAnalyticsLinks.h"
 #include "game/shell/ShellLinks.h"
+#include "game/sync/SyncSetup.h"
 #include "game/views/PopUp.h"
 #include "game/views/ScreenLock.h"
 #include "game/views/ViewLayer.h"
@@ -69,6 +70,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     // Energy and the calendar read the progress store and the completions when they wake.
     scene.CreateNode("EnergyController").AddComponent<EnergyController>();
     scene.CreateNode("RewardsController").AddComponent<RewardsController>();
+    AddSync(scene, options);
 
     // The navigation frame: views go under the view layer (drawn first), then the generic
     // popup, then the screen lock, which covers everything while it fades.

@@ -1,0 +1,225 @@
+// The progress server on a real PostgreSQL: the merge that never loses progress, concurrent uploads, and requests it refuses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/testing/LogCapture.h"
+#include "tests/server/ServerTestRun.h"
+
+namespace {
+
+using namespace progress_sync;
+using namespace servertest;
+using Titles = std::vector<std::string>;
+
+class ProgressServer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto conninfo = TestDatabase();
+        if (!conninfo) GTEST_SKIP() << SkipReason;
+        run = std::make_unique<ServerRun>(*conninfo, 16);
+        run->Start();
+    }
+    SyncProgressDO Download(const std::string& player, int appId = 230, const std::string& syncType = "FB") {
+        const Exchange exchange = Post(run->port, player, Request(MethodDownloadFull), appId, syncType);
+        EXPECT_EQ(exchange.status, 200);
+        if (!exchange.answer || !exchange.answer->syncProgressDO) {
+            ADD_FAILURE() << "no progress in the answer";
+            return {};
+        }
+        EXPECT_EQ(exchange.answer->resultCode, 0);
+        return *exchange.answer->syncProgressDO;
+    }
+    Exchange Upload(const std::string& player, SyncProgressDO progress) {
+        return Post(run->port, player, Request(MethodUpload, std::move(progress)));
+    }
+
+    engine::testing::LogCapture logs;
+    std::unique_ptr<ServerRun> run;
+};
+
+TEST_F(ProgressServer, UploadsMergeIntoOneRecordThatLosesNothing) {
+    const std::string player = NewPlayerId();
+    const SyncProgressDO first = Download(player);
+    EXPECT_EQ(first.completedLevels, Titles{});
+    ASSERT_TRUE(first.serverUserId);
+    EXPECT_FALSE(first.serverUserId->empty());
+
+    SyncProgressDO a;
+    a.completedLevels = Titles{"1-1", "1-2"};
+    a.hints = 5;
+    a.pp1Unlocked = true;
+    a.firstLaunchTime = 638'000'000'000'000'000;
+    a.purchasesCount = 2;
+    ASSERT_EQ(Upload(player, a).answer->resultCode, 0);
+    SyncProgressDO b;
+    b.completedLevels = Titles{"1-2", "1-3"};
+    b.hints = HintsIgnoreValue;
+    b.pp6Unlocked = true;
+    b.firstLaunchTime = 0;
+    b.purchasesCount = HintsIgnoreValue;
+    ASSERT_EQ(Upload(player, b).answer->resultCode, 0);
+    // An upload of nothing at all, as the paused game sends.
+    SyncProgressDO paused;
+    paused.hints = HintsIgnoreValue;
+    paused.purchasesCount = HintsIgnoreValue;
+    ASSERT_EQ(Upload(player, paused).answer->resultCode, 0);
+
+    const SyncProgressDO merged = Download(player);
+    EXPECT_EQ(merged.completedLevels, (Titles{"1-1", "1-2", "1-3"}));
+    EXPECT_EQ(merged.hints, 5);
+    EXPECT_TRUE(merged.pp1Unlocked);
+    EXPECT_TRUE(merged.pp6Unlocked);
+    EXPECT_FALSE(merged.pp2Unlocked);
+    EXPECT_EQ(merged.firstLaunchTime, 638'000'000'000'000'000);
+    EXPECT_EQ(merged.purchasesCount, 2);
+    EXPECT_EQ(merged.serverUserId, first.serverUserId);
+
+    // An earlier first start wins; a later one does not move it.
+    SyncProgressDO earlier;
+    earlier.firstLaunchTime = 637'000'000'000'000'000;
+    Upload(player, earlier);
+    SyncProgressDO later;
+    later.firstLaunchTime = 639'000'000'000'000'000;
+    Upload(player, later);
+    EXPECT_EQ(Download(player).firstLaunchTime, 637'000'000'000'000'000);
+
+    // Another application or login network is another record.
+    const SyncProgressDO elsewhere = Download(player, 231);
+    EXPECT_EQ(elsewhere.completedLevels, Titles{});
+    EXPECT_NE(elsewhere.serverUserId, first.serverUserId);
+    EXPECT_EQ(Download(player, 230, "VK").completedLevels, Titles{});
+}
+
+TEST_F(ProgressServer, AnUploadBeforeAnyDownloadMakesTheRecordToo) {
+    const std::string player = NewPlayerId();
+    SyncProgressDO progress;
+    progress.completedLevels = Titles{"2-1"};
+    progress.hints = HintsIgnoreValue;
+    progress.purchasesCount = HintsIgnoreValue;
+    ASSERT_EQ(Upload(player, progress).status, 200);
+    const SyncProgressDO stored = Download(player);
+    EXPECT_EQ(stored.completedLevels, Titles{"2-1"});
+    EXPECT_EQ(stored.purchasesCount, 0);
+    EXPECT_TRUE(stored.serverUserId && !stored.serverUserId->empty());
+}
+
+TEST_F(ProgressServer, FiftyPlayersUploadingTwentyLevelsAtOnceLoseNone) {
+    constexpr int players = 50;
+    constexpr int uploads = 20;
+    std::vector<std::string> ids;
+    for (int p = 0; p < players; ++p) ids.push_back(NewPlayerId());
+    std::atomic<int> next{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> workers;
+    // Twenty at a time, each upload one level of one player, the players interleaved.
+    for (int w = 0; w < uploads; ++w) {
+        workers.emplace_back([&] {
+            for (int job = next++; job < players * uploads; job = next++) {
+                SyncProgressDO progress;
+                progress.completedLevels = Titles{"3-" + std::to_string(job / players + 1)};
+                progress.hints = job;
+                if (job % 7 == 0) progress.pp2Unlocked = true;
+                const Exchange exchange = Upload(ids[static_cast<std::size_t>(job % players)], progress);
+                if (exchange.status != 200 || !exchange.answer || exchange.answer->resultCode != 0) ++failures;
+            }
+        });
+    }
+    for (auto& worker : workers) worker.join();
+    EXPECT_EQ(failures.load(), 0);
+    for (int p = 0; p < players; ++p) {
+        SCOPED_TRACE(p);
+        const SyncProgressDO stored = Download(ids[static_cast<std::size_t>(p)]);
+        ASSERT_TRUE(stored.completedLevels);
+        EXPECT_EQ(stored.completedLevels->size(), static_cast<std::size_t>(uploads));
+        bool flagged = false;
+        for (int u = 0; u < uploads; ++u) flagged = flagged || (u * players + p) % 7 == 0;
+        EXPECT_EQ(stored.pp2Unlocked, flagged);
+    }
+}
+
+TEST_F(ProgressServer, RequestsItCannotTrustChangeNothingAndNameNoSecretInTheLog) {
+    const std::string player = NewPlayerId();
+    SyncProgressDO seed;
+    seed.completedLevels = Titles{"1-1"};
+    seed.hints = 4;
+    Upload(player, seed);
+    const SyncProgressDO before = Download(player);
+
+    httplib::Client client("127.0.0.1", run->port);
+    const std::string path = std::string(progress_server::ProgressHttpServer::ProgressPath);
+    const auto good = SyncMessage::Encode(Request(MethodUpload, SyncProgressDO{.completedLevels = Titles{"9-9"}}), player);
+    const std::string goodBody(good.begin(), good.end());
+    const struct {
+        const char* name;
+        std::string query;
+        std::string body;
+        int status;
+    } raw[] = {
+        {"garbage", "?app=230&synctype=FB&syncid=" + player, std::string(64, 'Z'), 400},
+        {"a wrong length", "?app=230&synctype=FB&syncid=" + player, goodBody.substr(0, goodBody.size() - 1), 400},
+        {"an empty body", "?app=230&synctype=FB&syncid=" + player, "", 400},
+        {"another player's key", "?app=230&synctype=FB&syncid=" + player + "x", goodBody, 400},
+        {"no app", "?synctype=FB&syncid=" + player, goodBody, 400},
+        {"a bad app", "?app=-1&synctype=FB&syncid=" + player, goodBody, 400},
+        {"a bad synctype", "?app=230&synctype=fb%27&syncid=" + player, goodBody, 400},
+        {"no syncid", "?app=230&synctype=FB", goodBody, 400},
+        {"a control character in the id", "?app=230&synctype=FB&syncid=%01" + player, goodBody, 400},
+    };
+    for (const auto& c : raw) {
+        SCOPED_TRACE(c.name);
+        const auto result = client.Post((path + c.query).c_str(), c.body, "application/octet-stream");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, c.status);
+    }
+    const struct {
+        const char* name;
+        SyncDO record;
+        progress_server::ResultCode code;
+    } refused[] = {
+        {"no token", [] { auto r = Request(MethodUpload, SyncProgressDO{.completedLevels = Titles{"9-9"}}); r.token.clear(); return r; }(),
+         progress_server::ResultCode::NotAuthorised},
+        {"an unknown method", Request("delete_everything"), progress_server::ResultCode::BadRequest},
+        {"an upload without progress", Request(MethodUpload), progress_server::ResultCode::BadRequest},
+        {"a title that is no title", Request(MethodUpload, SyncProgressDO{.completedLevels = Titles{"9-9", "a b"}}),
+         progress_server::ResultCode::BadRequest},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const Exchange exchange = Post(run->port, player, c.record);
+        EXPECT_EQ(exchange.status, 200);
+        ASSERT_TRUE(exchange.answer);
+        EXPECT_EQ(exchange.answer->resultCode, static_cast<int>(c.code));
+        EXPECT_FALSE(exchange.answer->syncProgressDO);
+    }
+    EXPECT_EQ(Download(player), before);
+    run->Stop();
+    for (const auto& line : logs.Lines()) {
+        EXPECT_EQ(line.text.find(player), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("SECRET"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("syncid="), std::string::npos) << line.text;
+    }
+    EXPECT_TRUE(logs.Contains("POST /services/progress/reg_progress.php 400 undecipherable: "));
+}
+
+TEST(ProgressServerWithoutDatabase, AnswersUnavailableWithAResultCodeAndKeepsServing) {
+    engine::testing::LogCapture logs;
+    ServerRun run("host=/nonexistent-socket-folder connect_timeout=1", 2);
+    run.Start(false);
+    const std::string player = NewPlayerId();
+    for (const char* method : {MethodDownloadFull, MethodUpload}) {
+        SCOPED_TRACE(method);
+        const Exchange exchange = Post(run.port, player, Request(method, SyncProgressDO{}));
+        EXPECT_EQ(exchange.status, 503);
+        ASSERT_TRUE(exchange.answer);
+        EXPECT_EQ(exchange.answer->resultCode, static_cast<int>(progress_server::ResultCode::StoreUnavailable));
+    }
+    EXPECT_TRUE(logs.Contains("no database connection"));
+}
+
+} // namespace
