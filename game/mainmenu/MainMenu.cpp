@@ -312,6 +312,9 @@ MainMenu& BuildMainMenu(engine::Scene& scene) {
                                                  uikit::ButtonStyle::Primary, {640, 200}, {0, 470},
                                                  [&menu] { menu.ShowPacks(); });
     menu.playButton = &play.GetNode();
+    if (auto* label = play.GetNode().FindChild("playButtonText")) {
+        if (auto* text = label->GetComponent<engine::Text>()) text->fontSize = text->maxSize = 96;
+    }
 
     engine::Button& settings = uikit::AddIconButton(root, "settingsButton", "icon_settings", [&menu] {
         menu.ShowSettings();

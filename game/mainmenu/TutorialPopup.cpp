@@ -93,3 +93,7 @@ TutorialPopup& BuildTutorialPopup(Node& parent) {
     frame.root->SetActive(false);
     return popup;
 }
+
+void OpenTutorialPopupForDeveloper(engine::Scene&, const GameOptions&) {
+    if (TutorialPopup* popup = TutorialPopup::inst()) popup->CheckAndShow("1-1");
+}

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Image;
+class Scene;
 class Text;
 } // namespace engine
 
@@ -45,3 +46,7 @@ public:
 };
 
 TutorialPopup& BuildTutorialPopup(engine::Node& parent);
+
+struct GameOptions;
+// --popup tutorial: the lesson of the level of --tutorial-level (1-1 by default).
+void OpenTutorialPopupForDeveloper(engine::Scene& scene, const GameOptions& options);

@@ -4,13 +4,15 @@
 #include <array>
 
 #include "game/economy/DailyGoalPopup.h"
+#include "game/mainmenu/TutorialPopup.h"
 
 namespace {
 
-const std::array<PopupName, 3> kPopups = {{
+const std::array<PopupName, 4> kPopups = {{
     {"energy", nullptr},
     {"rewards", nullptr},
     {"crown", &OpenDailyGoalPopupForDeveloper},
+    {"tutorial", &OpenTutorialPopupForDeveloper},
 }};
 
 } // namespace

@@ -17,7 +17,7 @@ struct PopupName {
     PopupOpener open = nullptr;  // null: not in this build yet
 };
 
-// energy, rewards, crown: the popups fill their entries in as they land.
+// energy, rewards, crown, tutorial: the popups fill their entries in as they land.
 std::span<const PopupName> PopupNames();
 // Null for a name that is none of them.
 const PopupName* FindPopupName(std::string_view name);
