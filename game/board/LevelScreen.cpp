@@ -21,6 +21,7 @@
 #include "game/puzzle/LevelSerialization.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/Localization.h"
+#include "game/shell/ShellLinks.h"
 #include "game/views/ViewLayer.h"
 
 namespace {
@@ -123,6 +124,9 @@ LevelScreen& BuildLevelScreen(engine::Scene& scene, const std::string& fileName)
     engine::Node& root = ViewLayer(scene);
     engine::Vec2 canvas = scene.Root().Size();
     if (canvas.x <= 0 || canvas.y <= 0) canvas = kDefaultCanvas;
+
+    // The developer's level screen is the first screen: the start-up shows no menu over it.
+    scene.Services().Set<IFirstView>(std::make_shared<FirstViewStandIn>());
 
     engine::Node& screenNode = root.CreateChild("LevelScreen");
     screenNode.Rect().StretchToParent();

@@ -87,6 +87,7 @@ void BuildConfigurator::ReadBuildSettings(const std::string& store, const std::s
     const std::string host = StringAt(doc, "configHost");
     const std::string site = StringAt(doc, "webSite");
     if (!host.empty()) Common.ServerConfigUrl = host + configPath;
+    Common.SocialPageUrl = StringAt(doc, "socialPage");
     if (!site.empty()) {
         Common.PrivacyPolicyUrl = site + "/privacy-policy";
         Common.TermsOfUseUrl = site + "/terms-of-service";

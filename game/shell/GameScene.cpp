@@ -8,6 +8,7 @@
 #include "game/menus/PaidPackPopup.h"
 #include "game/menus/StartLevelPopup.h"
 #include "game/audio/AudioController.h"
+#include "game/mainmenu/MainMenu.h"
 #include "game/economy/DailyGoal.h"
 #include "game/economy/DailyGoalLinks.h"
 #include "game/economy/DailyGoalPopup.h"
@@ -36,6 +37,7 @@
 
 void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     RegisterAudioSoundLink(scene.Services());
+    RegisterMainMenuLinks(scene.Services());
     RegisterShellStandIns(scene.Services());
     RegisterProgressAnalyticsLinks(scene.Services());
     RegisterProgressStandIns(scene.Services());
@@ -76,6 +78,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     // popup, then the screen lock, which covers everything while it fades.
     scene.CreateNode("ViewManager").AddComponent<ViewManager>();
     ViewLayer(scene);
+    BuildMainMenu(scene);
     BuildPacksMenuView(scene);
     BuildLevelsMenuView(scene);
     BuildStartLevelPopup(scene.Root());

@@ -11,6 +11,7 @@
 #include "game/economy/EnergyStorePopup.h"
 #include "game/economy/RewardsController.h"
 #include "game/economy/RewardsPopup.h"
+#include "game/mainmenu/TutorialPopup.h"
 
 namespace {
 
@@ -43,10 +44,11 @@ void OpenRewards(engine::Scene& scene, const GameOptions&) {
     });
 }
 
-const std::array<PopupName, 3> kPopups = {{
+const std::array<PopupName, 4> kPopups = {{
     {"energy", &OpenEnergyShop},
     {"rewards", &OpenRewards},
     {"crown", &OpenDailyGoalPopupForDeveloper},
+    {"tutorial", &OpenTutorialPopupForDeveloper},
 }};
 
 } // namespace

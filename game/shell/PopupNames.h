@@ -21,5 +21,5 @@ struct PopupName {
 std::span<const PopupName> PopupNames();
 // Null for a name that is none of them.
 const PopupName* FindPopupName(std::string_view name);
-// "energy, rewards, crown"
+// "energy, rewards, crown, tutorial"
 std::string PopupNameList();

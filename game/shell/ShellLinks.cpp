@@ -26,8 +26,8 @@ std::string DesktopDeviceInfo::GetDeviceShortLocale() { return Nordax::PlatformU
 
 void FirstViewStandIn::ShowMainMenu(bool noFade) {
     engine::Log::Info(std::string("Main menu requested") + (noFade ? " (no fade)" : "") +
-                      "; the menu screens are not part of this build yet");
-    // The menu's start-up chain ends by starting the ad network; without the menu, here.
+                      "; a developer screen stands in for it");
+    // A developer screen has no start-up chain: the ad network starts with it.
     if (AdsController* ads = AdsController::inst()) ads->Init();
 }
 

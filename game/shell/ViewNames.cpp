@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "game/mainmenu/MainMenu.h"
+#include "game/mainmenu/TestWindowView.h"
 #include "game/menus/LevelsMenuView.h"
 #include "game/menus/PacksMenuView.h"
 #include "game/progress/PackInfo.h"
@@ -11,6 +13,10 @@
 #include "game/settings/SettingsMenuView.h"
 
 namespace {
+
+void ShowMain(engine::Scene&, const GameOptions&) { ViewManager::inst()->ShowView(MainMenu::inst(), true); }
+
+void ShowTest(engine::Scene&, const GameOptions&) { ViewManager::inst()->ShowView(TestWindowView::inst(), true); }
 
 void ShowPacks(engine::Scene&, const GameOptions&) { ViewManager::inst()->ShowView(PacksMenuView::inst(), true); }
 
@@ -27,12 +33,12 @@ void ShowLevels(engine::Scene&, const GameOptions&) {
 }
 
 const std::array<ViewName, 6> kViews = {{
-    {"main", nullptr},
+    {"main", ShowMain},
     {"packs", ShowPacks},
     {"levels", ShowLevels},
     {"settings", ShowSettingsMenuView},
     {"game", nullptr},
-    {"test", nullptr},
+    {"test", ShowTest},
 }};
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Services.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/HouseAdNetwork.h"
@@ -37,10 +38,12 @@ TEST(AdsOptions, TheNetworkAndItsFillAreReadAndBadValuesRefused) {
     }
 }
 
-TEST(AdsOptions, TheGameStartsTheChosenNetworkWhenTheStartUpEnds) {
+TEST(AdsOptions, TheGameStartsTheChosenNetworkWhenTheStartUpChainEnds) {
     for (const bool house : {false, true}) {
         SCOPED_TRACE(house ? "--ads house" : "default");
         engine::testing::HeadlessApp app;
+        // A returning player: the consent is behind them, so the chain runs straight through.
+        engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1);
         GameOptions options;
         if (house) options.ads = GameOptions::AdsNetwork::House;
         BuildGameScene(app.GetScene(), options);
@@ -49,7 +52,7 @@ TEST(AdsOptions, TheGameStartsTheChosenNetworkWhenTheStartUpEnds) {
         EXPECT_EQ(dynamic_cast<NoFillAdNetwork*>(network) != nullptr, !house);
         ASSERT_NE(AdsController::inst(), nullptr);
         EXPECT_FALSE(AdsController::inst()->IsInitialized());
-        app.Frame();
-        EXPECT_TRUE(AdsController::inst()->IsInitialized()) << "started where the start-up view ends";
+        app.Frame(2);
+        EXPECT_TRUE(AdsController::inst()->IsInitialized()) << "started where the start-up chain ends";
     }
 }

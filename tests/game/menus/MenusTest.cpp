@@ -11,6 +11,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/testing/HeadlessApp.h"
+#include "game/mainmenu/MainMenu.h"
 #include "game/menus/LevelView.h"
 #include "game/menus/LevelsMenuView.h"
 #include "game/menus/MenuLinks.h"
@@ -87,6 +88,8 @@ protected:
         services.SetBorrowed<IMenuSync>(sync);
         services.SetBorrowed<IProgressReport>(report);
         services.SetBorrowed<ISoundLink>(sound);
+        // A returning player: no consent popup over the menus.
+        engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1);
         BuildGameScene(app.GetScene(), GameOptions{});
         app.Frame();
     }
@@ -374,6 +377,9 @@ TEST_F(Menus, BackGoesFromLevelsToPacksToTheMainMenu) {
     app.Advance(0.8);
     EXPECT_TRUE(Packs().isActive());
     EXPECT_FALSE(Levels().isActive());
+    ViewManager::inst()->PerformBack();
+    app.Advance(0.8);
+    EXPECT_TRUE(MainMenu::inst()->isActive());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "engine/testing/HeadlessApp.h"
 #include "game/economy/DailyGoalPopup.h"
 #include "game/economy/EnergyStorePopup.h"
+#include "game/mainmenu/TutorialPopup.h"
 #include "game/economy/RewardsPopup.h"
 #include "game/shell/GameOptions.h"
 #include "game/shell/GameScene.h"
@@ -21,7 +22,7 @@ TEST(PopupNames, TheOptionTakesANameOfTheTableAndSaysWhichOnesThereAre) {
 
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--popup"}, "needs a value"},
-        {{"--popup", "shop"}, "--popup is one of energy, rewards, crown, not \"shop\""},
+        {{"--popup", "shop"}, "--popup is one of energy, rewards, crown, tutorial, not \"shop\""},
         {{"--popup", "energy", "--gallery"}, "does not go with --gallery or --level"},
         {{"--popup", "rewards", "--level", "L1"}, "does not go with --gallery or --level"},
     };
@@ -42,6 +43,7 @@ TEST(PopupNames, EachRowOpensItsPopupOverTheFirstView) {
         {"energy", [] { return EnergyStorePopup::inst()->IsOpen(); }},
         {"rewards", [] { return RewardsPopup::inst()->IsOpen(); }},
         {"crown", [] { return DailyGoalPopup::inst()->isActive(); }},
+        {"tutorial", [] { return TutorialPopup::inst()->IsOpen(); }},
     };
     ASSERT_EQ(PopupNames().size(), std::size(rows));
     for (const Row& row : rows) {

@@ -170,7 +170,11 @@ TEST(DevServer, RecordsTheGamesRegistrationAndMeasurementsAsTheyWereSent) {
         const auto body = nlohmann::json::parse(post.at("body").get<std::string>());
         EXPECT_EQ(post.at("bodyLength"), post.at("body").get<std::string>().size());
         EXPECT_LE(body.at("events").size(), 25u);
-        for (const auto& event : body.at("events")) names.push_back(event.at("name"));
+        for (const auto& event : body.at("events")) {
+            // The main menu's and its consent popup's screen views come along; the
+            // launches are what this test follows.
+            if (event.at("name") != "game_screen") names.push_back(event.at("name"));
+        }
     }
     EXPECT_EQ(names, (std::vector<std::string>{"GameFirstLaunch", "GameLaunch", "GameLaunch"}));
 }

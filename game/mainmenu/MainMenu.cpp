@@ -1,0 +1,345 @@
+// MainMenu: the first view and the start-up chain of consent, hint exchange, reward calendar and ads.
+#include "game/mainmenu/MainMenu.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "engine/platform/OpenUrl.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Random.h"
+#include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/NodeTweens.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AdsController.h"
+#include "game/mainmenu/MainMenuLinks.h"
+#include "game/mainmenu/PolicyPopup.h"
+#include "game/mainmenu/TestWindowView.h"
+#include "game/mainmenu/TransferHintsPopup.h"
+#include "game/mainmenu/TutorialPopup.h"
+#include "game/menus/LevelsMenuView.h"
+#include "game/menus/MenuLinks.h"
+#include "game/menus/PacksMenuView.h"
+#include "game/progress/LevelListItemInfo.h"
+#include "game/progress/PlayerPrefsUtils.h"
+#include "game/progress/PlayerProgressManager.h"
+#include "game/services/AnalyticsController.h"
+#include "game/settings/SettingsMenuView.h"
+#include "game/shell/ApplicationController.h"
+#include "game/shell/BuildConfigurator.h"
+#include "game/shell/BuildTypeSettings.h"
+#include "game/shell/Localization.h"
+#include "game/shell/Palette.h"
+#include "game/views/PopUp.h"
+#include "game/views/UiKit.h"
+#include "game/views/UiSound.h"
+#include "game/views/ViewLayer.h"
+#include "game/views/ViewManager.h"
+
+using engine::AnchorPoint;
+using engine::Layout;
+using engine::Node;
+
+namespace {
+
+constexpr float kTitleSweepDelay = 2.0f;
+constexpr float kTitleSweepTime = 0.7f;
+constexpr float kShineEvery = 3.0f;
+constexpr engine::Vec2 kTitleSize{940, 400};
+
+engine::PreferenceStore* Store() {
+    return engine::PreferenceStore::HasInstance() ? &engine::PreferenceStore::Instance() : nullptr;
+}
+
+} // namespace
+
+// ---- the view
+
+void MainMenu::Start() {
+    ApplicationController* app = ApplicationController::inst();
+    if (titleLightMask && app && app->ContentRatio() > 0) {
+        titleLightMask->Rect().sizeDelta = titleLightMask->Rect().sizeDelta * (0.5625f / app->ContentRatio());
+    }
+    SetScale();
+    ShowPolicyPopup();
+}
+
+void MainMenu::SetScale() {
+    ApplicationController* app = ApplicationController::inst();
+    if (!app || app->ContentRatio() < 0.7f) return;
+    for (Node* button : {playButton, settingsButton}) {
+        if (button) button->Rect().sizeDelta = button->Rect().sizeDelta * 0.8f;
+    }
+}
+
+void MainMenu::ShowPolicyPopup() {
+    // Once per start of the application, from the menu's first frame.
+    if (chainStarted_) return;
+    chainStarted_ = true;
+    engine::PreferenceStore* store = Store();
+    if (store && store->GetInt(PlayerPrefsUtils::PolicyPopupShown.key, 0) == 1) {
+        AfterPolicy();
+        return;
+    }
+    if (BuildConfigurator::Instance().Common.PrivacyPolicyEnabled && policyPopup) {
+        if (ViewManager* views = ViewManager::inst()) views->ShowPopup(policyPopup);
+        return;
+    }
+    if (store) store->SetInt(PlayerPrefsUtils::PolicyPopupShown.key, 1);
+    AfterPolicy();
+}
+
+void MainMenu::AfterPolicy() {
+    ApplicationController* app = ApplicationController::inst();
+    if (app && app->CheckFromHintsToCoins()) {
+        if (TransferHintsPopup* popup = TransferHintsPopup::inst()) {
+            popup->ShowPopup();
+            return;
+        }
+    }
+    AfterExchange();
+}
+
+void MainMenu::AfterExchange() {
+    IStartupRewards* rewards = GetScene().Services().Find<IStartupRewards>();
+    if (rewards && rewards->ShowRewardsPanel()) {
+        rewards->ShowPopup([life = Lifetime(), this] {
+            if (!life.expired()) AfterRewards();
+        });
+        return;
+    }
+    AfterRewards();
+}
+
+void MainMenu::AfterRewards() {
+    chainEnded_ = true;
+    if (AdsController* ads = AdsController::inst()) ads->Init();
+}
+
+void MainMenu::ShowPacks() {
+    PlayUiSound(SoundType::ButtonClick);
+    auto toPacks = [] {
+        if (ViewManager* views = ViewManager::inst()) views->ShowView(PacksMenuView::inst(), false);
+    };
+    if (PlayerProgressManager* progress = PlayerProgressManager::inst()) {
+        progress->ShowContinuePopup(toPacks);
+    } else {
+        toPacks();
+    }
+}
+
+void MainMenu::ShowSettings() {
+    PlayUiSound(SoundType::ButtonClick);
+    if (ViewManager* views = ViewManager::inst()) views->ShowView(SettingsMenuView::inst(), false);
+}
+
+void MainMenu::OpenFB() {
+    PlayUiSound(SoundType::ButtonClick);
+    engine::Tween::DelayedCall(Lifetime(), 0.1f, [] {
+        const std::string& url = BuildConfigurator::Instance().Common.SocialPageUrl;
+        if (url.rfind("https://", 0) != 0) {
+            engine::Log::Warning(url.empty() ? "No social page address in the build settings"
+                                             : "Social page address is not https; not opened");
+            return;
+        }
+        engine::OpenUrl(url);
+    });
+}
+
+void MainMenu::ShowTestWindow() {
+    PlayUiSound(SoundType::ButtonClick);
+    if (ViewManager* views = ViewManager::inst()) views->ShowView(TestWindowView::inst(), false);
+}
+
+void MainMenu::Show() {
+    GetNode().SetActive(true);
+    if (frog) {
+        frog->Rect().scale = {1, 1};
+        engine::ui::ScaleTo(*frog, engine::Vec2{1.04f, 0.97f}, 1.2f)
+            .SetEase(engine::Ease::InOutSine)
+            .SetLoops(-1, engine::LoopType::Yoyo);
+    }
+    AnimShine();
+    engine::Tween::DelayedCall(Lifetime(), kTitleSweepDelay, [this] { TitleHighlightAnimation(); });
+    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterScreenView("Main");
+}
+
+void MainMenu::Hide() {
+    // Every running animation and timed call goes, not only the menu's own.
+    if (engine::TweenManager* tweens = engine::TweenManager::Current()) tweens->KillAll();
+    if (titleLight) titleLight->SetEnabled(false);
+    for (engine::Image* shine : shineImgs) shine->color.a = 0;
+    GetNode().SetActive(false);
+}
+
+bool MainMenu::isActive() const { return GetNode().ActiveSelf(); }
+
+void MainMenu::Back() {
+    if (engine::Application* app = engine::Application::Current()) app->Quit();
+}
+
+void MainMenu::AnimShine() {
+    if (shineImgs.empty()) return;
+    const auto pick = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(shineImgs.size())));
+    engine::Image* shine = shineImgs[std::min(pick, shineImgs.size() - 1)];
+    engine::ui::Fade(*shine, 1, SHINE_TIME).SetEase(engine::Ease::InCubic);
+    engine::Tween::DelayedCall(Lifetime(), SHINE_TIME, [shine] {
+        engine::ui::Fade(*shine, 0, SHINE_TIME).SetEase(engine::Ease::InCubic);
+    });
+    engine::Tween::DelayedCall(Lifetime(), kShineEvery, [this] { AnimShine(); });
+}
+
+void MainMenu::TitleHighlightAnimation() {
+    if (!titleLight) return;
+    Node& light = titleLight->GetNode();
+    const Node* parent = light.Parent();
+    const float width = parent ? parent->Size().x : kTitleSize.x;
+    engine::ui::MoveX(light, -width, 0.001f).OnComplete([this, &light, width] {
+        titleLight->SetEnabled(true);
+        engine::ui::MoveX(light, width, kTitleSweepTime).OnComplete([this] {
+            titleLight->SetEnabled(false);
+            const float wait = 4.0f + 6.0f * engine::Random::Value();
+            engine::Tween::DelayedCall(Lifetime(), wait, [this] { TitleHighlightAnimation(); });
+        });
+    });
+}
+
+// ---- hand-overs
+
+void MainMenuFirstView::ShowMainMenu(bool noFade) {
+    ViewManager* views = ViewManager::inst();
+    if (!views) return;
+    // A developer who asked for another view first (--view) keeps it at the start.
+    if (noFade && views->CurrentView && views->CurrentView != MainMenu::inst()) return;
+    views->ShowView(MainMenu::inst(), noFade);
+}
+
+void ResumeLevelPopup::Ask(const LevelListItemInfo& level, std::function<void()> yes, std::function<void()> no) {
+    PopUp* popup = PopUp::inst();
+    if (!popup) {
+        if (no) no();
+        return;
+    }
+    (void)level;
+    popup->Popup(Localization::GetText("common_savedGame"), std::move(yes), std::move(no));
+}
+
+void ResumeLevelPopup::StartLevel(LevelListItemInfo& level) {
+    engine::Scene* scene = engine::Scene::Current();
+    if (ILevelStart* start = scene ? scene->Services().Find<ILevelStart>() : nullptr) start->StartGame(level);
+    // Leaving the level returns to its pack.
+    if (level.pack) {
+        if (LevelsMenuView* levels = LevelsMenuView::inst()) levels->InitByPack(*level.pack);
+    }
+}
+
+void RegisterMainMenuLinks(engine::Services& services) {
+    services.SetIfAbsent<IFirstView>([] { return std::make_shared<MainMenuFirstView>(); });
+    services.SetIfAbsent<IResumeLevel>([] { return std::make_shared<ResumeLevelPopup>(); });
+    RegisterMainMenuStandIns(services);
+}
+
+// ---- the nodes
+
+namespace {
+
+// The game's name on a leafy plate, with its sweep of light and its sparkles.
+void BuildTitle(MainMenu& menu, Node& root) {
+    Node& title = root.CreateChild("title");
+    Layout::Anchor(title, AnchorPoint::Top, kTitleSize, {0, -150});
+    uikit::AddImage(title, "title_plate");
+
+    Node& name = title.CreateChild("titleText");
+    Layout::Stretch(name, 90, 110, 90, 70);
+    engine::Text& text = uikit::AddText(name, "Tiliora", 170, palette::Color::Rgb(0xFFE88A));
+    text.font = "Fonts/Skranji";  // the game's name keeps its own letters in every language
+    text.wrap = false;
+    uikit::Outlined(text, palette::kGoldOutline);
+    uikit::Shadowed(text);
+
+    Node& mask = title.CreateChild("titleLightMask");
+    Layout::Stretch(mask, 90, 110, 90, 70);
+    mask.AddComponent<engine::Mask>();
+    uikit::AddImage(mask, "", false, {1, 1, 1, 0.001f});
+    menu.titleLightMask = &mask;
+    Node& light = mask.CreateChild("titleLight");
+    Layout::Center(light, {120, 420});
+    light.Rect().angle = -18;
+    menu.titleLight = &uikit::AddImage(light, "sweep_band", false, {1, 1, 1, 0.75f});
+    menu.titleLight->SetEnabled(false);
+
+    const engine::Vec2 sparkles[] = {{-380, 110}, {330, 130}, {-250, -120}, {400, -90}, {40, 150}};
+    int i = 0;
+    for (const engine::Vec2& at : sparkles) {
+        Node& shine = title.CreateChild("shine" + std::to_string(i++));
+        Layout::Center(shine, {90, 90}, at);
+        engine::Image& image = uikit::AddImage(shine, "sparkle", false, {1, 1, 1, 0});
+        menu.shineImgs.push_back(&image);
+    }
+}
+
+} // namespace
+
+MainMenu& BuildMainMenu(engine::Scene& scene) {
+    Node& root = ViewLayer(scene).CreateChild("MainMenu");
+    root.Rect().StretchToParent();
+    auto& menu = root.AddComponent<MainMenu>();
+
+    Node& backdrop = root.CreateChild("background");
+    backdrop.Rect().StretchToParent();
+    uikit::AddImage(backdrop, "bg_pond");
+    menu.background = &backdrop;
+
+    BuildTitle(menu, root);
+
+    // Pip sits between the title and the play button and breathes.
+    Node& frog = root.CreateChild("frog");
+    Layout::Center(frog, {460, 460}, {0, 60});
+    uikit::AddImage(frog, "frog").preserveAspect = true;
+    menu.frog = &frog;
+
+    engine::Button& play = uikit::AddLabelButton(root, "playButton", Localization::GetText("game_start"),
+                                                 uikit::ButtonStyle::Primary, {640, 200}, {0, 470},
+                                                 [&menu] { menu.ShowPacks(); });
+    menu.playButton = &play.GetNode();
+    if (auto* label = play.GetNode().FindChild("playButtonText")) {
+        if (auto* text = label->GetComponent<engine::Text>()) text->fontSize = text->maxSize = 96;
+    }
+
+    engine::Button& settings = uikit::AddIconButton(root, "settingsButton", "icon_settings", [&menu] {
+        menu.ShowSettings();
+    });
+    Layout::Anchor(settings.GetNode(), AnchorPoint::BottomLeft, {180, 180}, {90, 150});
+    menu.settingsButton = &settings.GetNode();
+    // The icon buttons' own click would double the view's: the view plays it.
+    settings.onClick.Clear();
+    settings.onClick.Subscribe(menu.Lifetime(), [&menu] { menu.ShowSettings(); });
+
+    engine::Button& social = uikit::AddIconButton(root, "socialButton", "icon_social", {});
+    Layout::Anchor(social.GetNode(), AnchorPoint::BottomRight, {180, 180}, {-90, 150});
+    social.onClick.Subscribe(menu.Lifetime(), [&menu] { menu.OpenFB(); });
+
+    engine::Button& test = uikit::AddLabelButton(root, "testButton", "Test", uikit::ButtonStyle::Secondary,
+                                                 {240, 120}, {0, 150}, {});
+    test.onClick.Subscribe(menu.Lifetime(), [&menu] { menu.ShowTestWindow(); });
+    BuildTypeSettings* developer = BuildTypeSettings::inst();
+    test.GetNode().SetActive(developer && developer->TestButtonEnabled);
+    menu.testButton = &test.GetNode();
+
+    menu.policyPopup = &BuildPolicyPopup(scene.Root());
+    BuildTransferHintsPopup(scene.Root());
+    BuildTutorialPopup(scene.Root());
+    BuildTestWindowView(scene);
+    root.SetActive(false);
+    return menu;
+}

@@ -1,0 +1,37 @@
+// PolicyPopup: the privacy consent of the first start, whose continue button comes after a countdown.
+#pragma once
+
+#include "engine/routine/Routine.h"
+#include "game/views/StandardPopup.h"
+
+namespace engine {
+class Text;
+}
+
+class PolicyPopup : public StandardPopup<PolicyPopup> {
+public:
+    engine::Text* headerText = nullptr;
+    engine::Text* messageTextUp = nullptr;
+    engine::Text* messageTextDown = nullptr;
+    engine::Text* readText = nullptr;
+    engine::Text* fakeText = nullptr;
+    engine::Text* okText = nullptr;
+    engine::Node* fakeButton = nullptr;
+    engine::Node* okButton = nullptr;
+    float delay = 5;
+    float updateInterval = 0.2f;
+
+    // The phrases, the fonts and the countdown; once the parts are set.
+    void Initialize();
+    void Show() override;
+    void OpenLink();
+    // The continue button: stored as shown, then the chain goes on.
+    void Close();
+    // The back key cannot close the consent.
+    void Back() override {}
+
+private:
+    engine::Routine Countdown();
+};
+
+PolicyPopup& BuildPolicyPopup(engine::Node& parent);

@@ -1,0 +1,184 @@
+// The main menu's start-up chain, its consent countdown, the hint exchange, the resume offer, the tutorials and the back key.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/testing/HeadlessApp.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/ads/AdsController.h"
+#include "game/mainmenu/MainMenu.h"
+#include "game/mainmenu/MainMenuLinks.h"
+#include "game/mainmenu/PolicyPopup.h"
+#include "game/mainmenu/TransferHintsPopup.h"
+#include "game/mainmenu/TutorialPopup.h"
+#include "game/menus/MenuLinks.h"
+#include "game/menus/PacksMenuView.h"
+#include "game/progress/PlayerProgressManager.h"
+#include "game/shell/GameOptions.h"
+#include "game/shell/GameScene.h"
+#include "game/shell/ShellLinks.h"
+#include "game/views/PopUp.h"
+#include "game/views/ViewManager.h"
+
+namespace {
+
+using engine::PreferenceStore;
+
+struct FakeRewards : IStartupRewards {
+    bool due = false;
+    int shown = 0;
+    std::function<void()> onClose;
+    bool ShowRewardsPanel() override { return due; }
+    void ShowPopup(std::function<void()> close) override {
+        ++shown;
+        onClose = std::move(close);
+    }
+};
+
+struct RecordingStart : ILevelStart {
+    std::vector<std::string> started;
+    void StartGame(LevelListItemInfo& level) override { started.push_back(level.title); }
+};
+
+struct FakeDevice : IDeviceInfo {
+    int version = 230;
+    int GetAppVersionNumber() override { return version; }
+    std::string GetDeviceShortLocale() override { return "en"; }
+};
+
+struct FakeOldHints : IOldHints {
+    int hints = 0;
+    int GetHintsAvalible() override { return hints; }
+};
+
+class MainMenuChain : public ::testing::Test {
+protected:
+    void Build() {
+        engine::Services& services = app.GetScene().Services();
+        services.SetBorrowed<IStartupRewards>(rewards);
+        services.SetBorrowed<ILevelStart>(start);
+        BuildGameScene(app.GetScene(), GameOptions{});
+        app.Frame(2);
+    }
+    PolicyPopup& Policy() { return *PolicyPopup::inst(); }
+    bool AdsStarted() { return AdsController::inst()->IsInitialized(); }
+    PreferenceStore& Store() { return PreferenceStore::Instance(); }
+
+    engine::testing::HeadlessApp app;
+    FakeRewards rewards;
+    RecordingStart start;
+};
+
+TEST_F(MainMenuChain, TheConsentComesFirstAndItsContinueButtonOnlyAfterTheCountdown) {
+    Build();
+    ASSERT_TRUE(MainMenu::inst()->isActive());
+    ASSERT_TRUE(Policy().IsOpen());
+    EXPECT_EQ(Policy().fakeText->text, "Continue (5)");
+    app.Advance(1.05);
+    EXPECT_EQ(Policy().fakeText->text, "Continue (4)");
+    EXPECT_FALSE(Policy().okButton->ActiveSelf());
+    // The back key does nothing meanwhile.
+    ViewManager::inst()->PerformBack();
+    app.Advance(0.5);
+    EXPECT_TRUE(Policy().IsOpen());
+    app.Advance(4);
+    EXPECT_TRUE(Policy().okButton->ActiveSelf());
+    EXPECT_FALSE(Policy().fakeButton->ActiveSelf());
+    EXPECT_FALSE(AdsStarted());
+    Policy().Close();
+    app.Advance(0.5);
+    EXPECT_EQ(Store().GetInt("policy_popup_shown_"), 1);
+    EXPECT_TRUE(AdsStarted()) << "nothing else was due, so the chain ended";
+}
+
+TEST_F(MainMenuChain, AGivenConsentIsNeverAskedAgainAndTheCalendarWaitsForItsClose) {
+    Store().SetInt("policy_popup_shown_", 1);
+    rewards.due = true;
+    Build();
+    EXPECT_FALSE(Policy().IsOpen());
+    EXPECT_EQ(rewards.shown, 1);
+    EXPECT_FALSE(AdsStarted());
+    ASSERT_TRUE(rewards.onClose);
+    rewards.onClose();
+    EXPECT_TRUE(AdsStarted());
+    EXPECT_TRUE(MainMenu::inst()->ChainEnded());
+    // Showing the menu again later runs no second chain.
+    MainMenu::inst()->ShowPolicyPopup();
+    EXPECT_EQ(rewards.shown, 1);
+}
+
+TEST_F(MainMenuChain, AnUpgraderWithOldHintsGetsThemAsCoinsOnce) {
+    FakeDevice device;
+    FakeOldHints oldHints;
+    oldHints.hints = 3;
+    app.GetScene().Services().SetBorrowed<IDeviceInfo>(device);
+    app.GetScene().Services().SetBorrowed<IOldHints>(oldHints);
+    Store().SetInt("policy_popup_shown_", 1);
+    Store().SetInt("version_code", 150);  // a version with the old hints ran here
+    Store().SetInt("hints", 3);
+    Build();
+    TransferHintsPopup& popup = *TransferHintsPopup::inst();
+    ASSERT_TRUE(popup.IsOpen());
+    PlayerProgressManager& progress = *PlayerProgressManager::inst();
+    EXPECT_EQ(progress.GetHintsAvalible(), 0);
+    EXPECT_EQ(popup.coinsText->text, std::to_string(progress.ActualHintPrice()));
+    EXPECT_EQ(Store().GetInt("exchange_popup_shown_"), 1);
+    EXPECT_FALSE(AdsStarted());
+    popup.Close();
+    app.Advance(0.5);
+    EXPECT_TRUE(AdsStarted());
+}
+
+TEST_F(MainMenuChain, PlayOffersTheUnfinishedGameOnlyOnTheWayInFromTheStart) {
+    Store().SetInt("policy_popup_shown_", 1);
+    Build();
+    PlayerProgressManager::inst()->SaveUncompletedGame("L1", "[]");
+    MainMenu::inst()->ShowPacks();
+    app.Advance(0.5);
+    ASSERT_TRUE(PopUp::inst()->IsOpen());
+    PopUp::inst()->OkPress();
+    app.Advance(0.5);
+    EXPECT_EQ(start.started, std::vector<std::string>{"1-1"});
+
+    // Back at the menu from elsewhere: straight to the packs.
+    ViewManager::inst()->ShowView(PacksMenuView::inst(), true);
+    ViewManager::inst()->ShowView(MainMenu::inst(), true);
+    app.Advance(0.5);
+    MainMenu::inst()->ShowPacks();
+    app.Advance(1);
+    EXPECT_FALSE(PopUp::inst()->IsOpen());
+    EXPECT_TRUE(PacksMenuView::inst()->isActive());
+}
+
+TEST_F(MainMenuChain, TheBackKeyOnTheMainMenuQuits) {
+    Store().SetInt("policy_popup_shown_", 1);
+    Build();
+    ViewManager::inst()->PerformBack();
+    EXPECT_TRUE(engine::Application::Current()->QuitRequested());
+}
+
+TEST_F(MainMenuChain, ATeachingLevelShowsItsLessonOnEveryFreshStartButNotOnResume) {
+    Store().SetInt("policy_popup_shown_", 1);
+    Build();
+    TutorialPopup& tutorial = *TutorialPopup::inst();
+    for (int start = 0; start < 2; ++start) {
+        tutorial.CheckAndShow("1-4");
+        app.Advance(0.5);
+        ASSERT_TRUE(tutorial.IsOpen()) << start;
+        EXPECT_EQ(tutorial.headerText->text, "Swap the tiles");
+        EXPECT_EQ(tutorial.tutorImage->sprite, "tutorial_2");
+        tutorial.Close();
+        app.Advance(0.5);
+    }
+    tutorial.CheckAndShow("1-5");
+    EXPECT_FALSE(tutorial.IsOpen());
+    PlayerProgressManager::inst()->SaveUncompletedGame("L4", "[]");
+    tutorial.CheckAndShow("1-4");
+    EXPECT_FALSE(tutorial.IsOpen());
+}
+
+} // namespace
