@@ -144,6 +144,9 @@ bool BoardHex::CheckSolutionMoveNotMatched(const CellInfo&) {
         engine::Log::Warning("cell to swap not found");
         return false;
     }
+    // The place is the landing spot of another hint still in the air: that piece must
+    // land before this one can be sent there.
+    if (target->hintLocked) return false;
     SwitchHexes(*target);
     return true;
 }

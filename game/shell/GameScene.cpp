@@ -1,6 +1,7 @@
 // GameScene: one node per single-instance component, in the order the start-up needs them.
 #include "game/shell/GameScene.h"
 
+#include "game/play/GameView.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -44,6 +45,9 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     // popup, then the screen lock, which covers everything while it fades.
     scene.CreateNode("ViewManager").AddComponent<ViewManager>();
     ViewLayer(scene);
+    // The bare level screen of --level stands in for level play; otherwise the level view.
+    if (options.level.empty()) BuildGameView(scene);
+    if (!options.play.empty()) PlayLevelWhenStarted(scene, options.play);
     BuildPopUp(scene.Root());
     BuildScreenLock(scene.Root());
 }

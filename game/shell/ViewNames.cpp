@@ -3,6 +3,8 @@
 
 #include <array>
 
+#include "game/play/GameView.h"
+
 namespace {
 
 const std::array<ViewName, 6> kViews = {{
@@ -10,7 +12,7 @@ const std::array<ViewName, 6> kViews = {{
     {"packs", nullptr},
     {"levels", nullptr},
     {"settings", nullptr},
-    {"game", nullptr},
+    {"game", &ShowGameViewFirst},
     {"test", nullptr},
 }};
 
