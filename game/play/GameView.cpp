@@ -99,6 +99,13 @@ private:
     std::weak_ptr<void> life_;
 };
 
+// Nothing is set for the hand-over, or only today's stand-in.
+template <class StandIn, class I>
+bool ReplaceableBy(const engine::Services& services) {
+    I* found = services.Find<I>();
+    return !found || dynamic_cast<StandIn*>(found) != nullptr;
+}
+
 // Starts a level once every component of the scene has started and the configuration
 // (which says whether the level is timed) has been handled, as for a player who picks it.
 class PlayOnStart : public engine::Component {
@@ -701,11 +708,12 @@ GameView& BuildGameView(engine::Scene& scene) {
     view.board->trailPrefab = view.trailPrefab;
     view.board->explosionPrefab = view.explosionPrefab;
 
+    // In place of the stand-ins, but not of what a test set first.
     auto links = std::make_shared<GameViewLinks>(view);
     engine::Services& services = scene.Services();
-    services.Set<IGameViewLink>(links);
-    services.Set<IHintLink>(links);
-    services.Set<ILevelInPlay>(links);
+    if (ReplaceableBy<GameViewStandIn, IGameViewLink>(services)) services.Set<IGameViewLink>(links);
+    if (ReplaceableBy<HintStandIn, IHintLink>(services)) services.Set<IHintLink>(links);
+    if (ReplaceableBy<NoLevelInPlay, ILevelInPlay>(services)) services.Set<ILevelInPlay>(links);
     RegisterPlayStandIns(services);
     RegisterBoardStandIns(services);
 

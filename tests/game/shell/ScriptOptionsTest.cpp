@@ -43,11 +43,14 @@ TEST(ScriptOptions, BadValuesAreRefusedWithAReason) {
     }
 }
 
-TEST(ScriptOptions, EveryViewNameIsListedAndNoneIsInThisBuildYet) {
+TEST(ScriptOptions, EveryViewNameIsListedAndOnlyTheLandedOnesAreInThisBuild) {
     for (const char* name : {"main", "packs", "levels", "settings", "game", "test"}) {
         const ViewName* view = FindViewName(name);
         ASSERT_NE(view, nullptr) << name;
-        EXPECT_EQ(view->show, nullptr) << name << ": a view that lands gets a test of its own";
+        // Level play has landed (and its own test); the others follow.
+        if (std::string_view(name) != "game") {
+            EXPECT_EQ(view->show, nullptr) << name << ": a view that lands gets a test of its own";
+        }
     }
     EXPECT_EQ(FindViewName("Main"), nullptr);
     EXPECT_EQ(ViewNames().size(), 6u);
