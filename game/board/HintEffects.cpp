@@ -18,9 +18,10 @@ engine::Node& BuildTrailEffect(engine::Node& parent) {
     emitter.UseTrailPreset();
     emitter.sprite = "glow";
     emitter.startColor = kTrailGold;
-    emitter.startSize = 46;
-    emitter.endSize = 8;
-    emitter.rate = 90;
+    emitter.startSize = 72;
+    emitter.endSize = 14;
+    emitter.rate = 160;
+    emitter.lifetime = 0.5f;
     return node;
 }
 
