@@ -80,6 +80,7 @@ void BM_StartGameLargestLevelToFirstDrawnFrame(benchmark::State& state) {
     }
     state.counters["places"] = static_cast<double>(f.view->board->cellsList.size());
     state.counters["draw_calls"] = f.canvas.LastFrame().drawCalls;
+    state.counters["rasterised"] = f.canvas.LastFrame().spritesRasterised + f.canvas.LastFrame().textsRasterised;
 }
 BENCHMARK(BM_StartGameLargestLevelToFirstDrawnFrame)->Unit(benchmark::kMillisecond);
 
@@ -115,6 +116,7 @@ void BM_FrameDuringHintFlight(benchmark::State& state) {
     }
     state.counters["particles"] = f.canvas.LastFrame().particles;
     state.counters["draw_calls"] = f.canvas.LastFrame().drawCalls;
+    state.counters["rasterised"] = f.canvas.LastFrame().spritesRasterised + f.canvas.LastFrame().textsRasterised;
 }
 BENCHMARK(BM_FrameDuringHintFlight)->Unit(benchmark::kMillisecond);
 

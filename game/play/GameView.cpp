@@ -269,6 +269,13 @@ void GameView::SetupHeader() {
     const int index = LevelIndexInPack();
     const bool firstLessons = currentLevel->pack && currentLevel->pack->packId == "pack1" && index >= 0 && index <= 5;
     if (engine::Node* hints = topPanel->HintBtnsContainer()) hints->SetActive(!firstLessons);
+    // Beside the hint group the heading keeps to the room between the back button and
+    // the video button; without it, it stands in the middle of the bar.
+    if (plain) {
+        engine::RectTransform& rect = plain->GetNode().Rect();
+        rect.anchoredPosition.x = firstLessons ? headingCentre_ : kHeadingShift;
+        rect.sizeDelta.x = firstLessons ? headingWidth_ : std::min(headingWidth_, kHeadingWidth);
+    }
     PlayerProgressManager* progress = PlayerProgressManager::inst();
     if (engine::Text* price = topPanel->HintPriceText()) {
         price->text = std::to_string(progress ? progress->ActualHintPrice() : 0);
@@ -696,12 +703,9 @@ GameView& BuildGameView(engine::Scene& scene) {
         video->onClick.Subscribe(view.Lifetime(), [&view] { view.OnVideoHintClick(); });
     }
     view.ResetHighlight();
-    // The level's heading shares the bar with the hint group: it keeps to the room
-    // between the back button and the video button.
     if (engine::Text* heading = view.topPanel->HeaderText()) {
-        engine::RectTransform& rect = heading->GetNode().Rect();
-        rect.anchoredPosition.x = kHeadingShift;
-        rect.sizeDelta.x = std::min(rect.sizeDelta.x, kHeadingWidth);
+        view.headingCentre_ = heading->GetNode().Rect().anchoredPosition.x;
+        view.headingWidth_ = heading->GetNode().Rect().sizeDelta.x;
     }
 
     // Hand the board the view's effects; empty ones keep the board's own.

@@ -118,6 +118,9 @@ private:
     int LevelIndexInPack() const;
     bool IsLastOfPack() const;
 
+    friend GameView& BuildGameView(engine::Scene& scene);
+    float headingCentre_ = 0;
+    float headingWidth_ = 0;
     int playSerial_ = 0;
     bool playEnded_ = true;
     engine::RoutineHandle highlightRoutine_;

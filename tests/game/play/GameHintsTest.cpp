@@ -152,7 +152,9 @@ TEST_F(HintsTest, AVideoAnswerAfterItsPlayEndedIsDropped) {
         EXPECT_FALSE(app.Prefs().HasKey("hints_use_1-7"));
         EXPECT_FALSE(progress->IsVideoHintTaked("1-7"));
         EXPECT_TRUE(logs.Contains("dropped"));
-        if (ending == 0) EXPECT_FALSE(progress->HasUncompletedGameForTitle("1-7")) << "no save comes back for a finished level";
+        if (ending == 0) {
+            EXPECT_FALSE(progress->HasUncompletedGameForTitle("1-7")) << "no save comes back for a finished level";
+        }
     }
 }
 

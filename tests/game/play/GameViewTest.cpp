@@ -113,8 +113,12 @@ TEST_F(GameViewTest, TheScrambleKeepsTurnOnlyTilesInPlaceAndTheSetOfTilesOnEvery
         for (size_t i = 0; i < before.size(); ++i) {
             if (!movable(before[i])) {
                 ASSERT_EQ(after[i].has_value(), before[i].has_value()) << i;
-                if (before[i]) EXPECT_TRUE(after[i]->IsMatchInfo(*before[i]) || !before[i]->hexInfo) << i;
-                if (before[i] && before[i]->hexInfo && before[i]->hexInfo->fixed) EXPECT_EQ(after[i], before[i]) << i;
+                if (before[i]) {
+                    EXPECT_TRUE(after[i]->IsMatchInfo(*before[i]) || !before[i]->hexInfo) << i;
+                }
+                if (before[i] && before[i]->hexInfo && before[i]->hexInfo->fixed) {
+                    EXPECT_EQ(after[i], before[i]) << i;
+                }
                 continue;
             }
             // Each tile that may move is somewhere among the places of tiles that may move.
