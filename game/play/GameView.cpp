@@ -163,8 +163,6 @@ void GameView::Start() {
     }
 }
 
-void GameView::OnEnable() { StartHighlightTimer(); }
-
 void GameView::StartHighlightTimer() {
     if (highlightRoutine_) StopRoutine(highlightRoutine_);
     highlightRoutine_ = StartRoutine(HighlightRoutine());
@@ -506,6 +504,7 @@ void GameView::Show() {
     if (engine::Node* screen = GetNode().FindChild("Screen")) screen->SetActive(true);
     GameInProgress = true;
     UpdateGameTimer();
+    StartHighlightTimer();
 }
 
 void GameView::Hide() {
@@ -514,6 +513,8 @@ void GameView::Hide() {
     GameInProgress = false;
     playEnded_ = true;
     Link<IPlayAds>().StopBannerAd();
+    if (highlightRoutine_) StopRoutine(highlightRoutine_);
+    highlightRoutine_ = {};
 }
 
 bool GameView::isActive() const {

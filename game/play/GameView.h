@@ -108,7 +108,6 @@ public:
 
 protected:
     void Start() override;
-    void OnEnable() override;
     void Update() override;
 
 private:

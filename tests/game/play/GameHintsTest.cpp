@@ -184,7 +184,8 @@ TEST_F(HintsTest, ABoardWithNoFreeTileGivesTheVideoHintNoPick) {
 
 TEST_F(HintsTest, TheSweepComesAfterTenIdleSecondsAndATapPutsItOff) {
     Start("1-7");
-    const double started = app.GetScene().Time().time - FadeSeconds;
+    // The countdown runs from the moment the view is shown, halfway through the switch.
+    const double started = app.GetScene().Time().time - FadeSeconds + 0.4;
     auto advanceTo = [&](double second) { app.Advance(started + second - app.GetScene().Time().time); };
     advanceTo(9.9);
     EXPECT_FLOAT_EQ(SweepX(), GameView::startPos);
