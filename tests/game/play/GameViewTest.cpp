@@ -258,5 +258,23 @@ TEST_F(GameViewTest, ThePauseSaveTakesAnUntimedLevelOnlyAfterAMove) {
     EXPECT_TRUE(progress->HasUncompletedGameForTitle("1-7"));
 }
 
+TEST(PlayOption, TakesATitleAndGoesWithNoOtherScene) {
+    std::string error;
+    const auto options = ParseGameOptions({"--play", "1-7", "--view", "game"}, error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->play, "1-7");
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    for (const Case& c : {Case{{"--play"}, "--play needs a value"}, Case{{"--play", ""}, "needs a level title"},
+                          Case{{"--play", "1-1", "--gallery"}, "does not go with --gallery or --level"},
+                          Case{{"--play", "1-1", "--level", "L1"}, "does not go with --gallery or --level"}}) {
+        EXPECT_FALSE(ParseGameOptions(c.args, error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    EXPECT_NE(GameOptionsUsage().find("--play TITLE"), std::string::npos);
+}
+
 } // namespace
 } // namespace playtest
