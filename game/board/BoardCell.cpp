@@ -20,6 +20,13 @@ BoardCell* BoardCell::Neighbour(LineDirectionType direction) const {
     return slot < neighbours.size() ? neighbours[slot] : nullptr;
 }
 
+bool BoardCell::IsNeighbour(const BoardCell& other) const {
+    for (const BoardCell* n : neighbours) {
+        if (n == &other) return true;
+    }
+    return false;
+}
+
 void BoardCell::Init(const CellInfo* ci) {
     cellInfo = ci ? std::optional<CellInfo>(*ci) : std::nullopt;
     if (ci) {
@@ -66,17 +73,24 @@ void BoardCell::OnDrop(engine::PointerEventData&) {
         // The frame the drag switched on over this socket's piece goes off with the refusal.
         if (boardHex && boardHex->highlight) boardHex->highlight->GetNode().SetActive(false);
     };
-    // No drop is taken while the player is choosing a piece for a hint.
-    if (board->GameView().hintMode()) return refuse();
+    // No drop is taken while the player is choosing a piece for a hint, nor by a
+    // socket whose piece is still flying in from a hint.
+    if (board->GameView().hintMode() || hintLocked) return refuse();
     BoardHex* dragged = board->draggingHex();
     if (!dragged) {
         if (board->State().CanDropOn(cellIndex)) board->ReportIfFinished();
         return;
     }
     BoardCell* from = dragged->Socket();
-    if (!from || !board->ApplyMove(BoardMove::Swap(from->cellIndex, cellIndex))) return refuse();
+    if (!from || from->hintLocked || !board->ApplyMove(BoardMove::Swap(from->cellIndex, cellIndex))) return refuse();
     GetNode().SetAsLastSibling();
     CheckAndSetParentForCurHex(*from);
     SetParentForAnotherHex(*dragged);
     board->ReportIfFinished();
+}
+
+void BoardCell::OnPointerClick(engine::PointerEventData&) {
+    if (!board || hintLocked || !boardHex || boardHex->Socket() != this) return;
+    const HexInfo* tile = board->State().TileAt(cellIndex);
+    if (tile && tile->fixed && board->GameView().hintMode()) boardHex->UseHint();
 }

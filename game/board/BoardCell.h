@@ -17,7 +17,7 @@ class GameBoard;
 
 // Made and named by the board ("Cell <place>"), which also hands it itself: the socket
 // asks the board's state whether it takes a drop and has the board apply it.
-class BoardCell : public engine::Component, public engine::IDropHandler {
+class BoardCell : public engine::Component, public engine::IDropHandler, public engine::IPointerClickHandler {
 public:
     GameBoard* board = nullptr;           // the board that built the socket
     engine::Image* background = nullptr;  // on the socket's own node
@@ -30,6 +30,10 @@ public:
     int cellIndex = 0;
     // By board direction (LineDirectionType value); null where the board ends.
     std::array<BoardCell*, 8> neighbours{};
+    // One end of a hint swap in flight: the socket takes no drop until its piece lands.
+    bool hintLocked = false;
+
+    bool IsNeighbour(const BoardCell& other) const;
 
     BoardCell* Neighbour(LineDirectionType direction) const;
 
@@ -42,4 +46,7 @@ public:
     void SetParentForAnotherHex(BoardHex& dragged);
 
     void OnDrop(engine::PointerEventData& data) override;
+    // A frozen piece lets touches through to its socket; a tap there in hint mode still
+    // reaches the piece, so that hint mode ends on it without paying.
+    void OnPointerClick(engine::PointerEventData& data) override;
 };

@@ -75,6 +75,9 @@ void BoardHex::SetupLines() {
     const HexInfo* tile = Tile();
     if (!tile) return;
     const engine::Vec2 size = GetNode().Size();
+    for (LineDirectionType edge : HexInfo::RealValues()) {
+        if (engine::Image* line = lineImages[Slot(edge)]) lineBase_[Slot(edge)] = line->GetNode().Rect().angle;
+    }
     if (tile->lineColors) {
         for (const auto& [edge, color] : *tile->lineColors) {
             engine::Image* line = lineImages[Slot(edge)];
@@ -162,7 +165,7 @@ void BoardHex::StopTouchDown() {
 }
 
 void BoardHex::OnClick() {
-    if (!board) return;
+    if (!board || HintFlightBlocks()) return;
     IGameViewLink& view = board->GameView();
     view.SetUserMakedFirstTurn();
     view.ResetHighlightTimer();
@@ -173,9 +176,6 @@ void BoardHex::OnClick() {
     if (!iAmRotating) TurnOneStep();
 }
 
-void BoardHex::UseHint() {
-    if (board) board->Hint().UseHint(*this);
-}
 
 // --- dragging
 
@@ -184,7 +184,7 @@ void BoardHex::SetZoom(bool enlarge) {
     engine::ui::ScaleTo(GetNode(), scale, ZoomSeconds);
 }
 
-bool BoardHex::CantDrag() const { return !board || !board->State().CanDrag(Place()); }
+bool BoardHex::CantDrag() const { return !board || HintFlightBlocks() || !board->State().CanDrag(Place()); }
 
 bool BoardHex::CheckForNull() const { return !Tile(); }
 
@@ -291,7 +291,7 @@ engine::Image* BoardHex::getFieldByType(std::string_view fieldName) const {
 // --- pointer and drag events
 
 void BoardHex::OnPointerDown(engine::PointerEventData&) {
-    if (!board || iAmRotating) return;
+    if (!board || iAmRotating || HintFlightBlocks()) return;
     const int place = Place();
     if (board->State().CanTurn(place)) {
         StopTouchDown();

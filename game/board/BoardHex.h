@@ -101,7 +101,39 @@ public:
     void AnimateCrystallHighlight(LineDirectionType ldt, LineColorType lct, const std::string& current_color,
                                   bool newState, bool force);
 
+    // --- hints: the tile goes where the solution wants it, unturned, and freezes
+    // The paid hint (a tap in hint mode); ends hint mode whether or not it took.
     void UseHint();
+    // The free hint of a watched video; false when this piece cannot take it.
+    bool UseVideoHint();
+    // Carries the hint out; false when it does not apply (no tile, a frozen one, no place for it).
+    bool CanUseHint();
+    bool CheckSolution(const CellInfo* cellSolutionInfo);
+    void RotateHex();
+    bool CheckSolutionMove(const CellInfo* cellSolutionInfo);
+    bool CheckSolutionMoveMatched(const CellInfo& cellSolutionInfo);
+    void RotateHexV2(const CellInfo& cellSolutionInfo);
+    bool CheckSolutionMoveNotMatched(const CellInfo& cellSolutionInfo);
+    // The first socket in board order whose solution tile is this one and that does not hold it yet.
+    BoardCell* FindCellToReplace() const;
+    void SwitchHexes(BoardCell& toCell);
+    // The flight of a hint swap: a cubic curve whose inner points lean off the straight
+    // line, so the two pieces of a swap pass each other on different arcs.
+    struct CurvedPath {
+        engine::Vec2 start, control1, control2, finish;
+    };
+    static CurvedPath CalculatePath(engine::Vec2 startPosition, engine::Vec2 finishPosition);
+    void OnEndSwitch(BoardCell& currentCell, BoardCell& toCell, engine::Node* trail1, engine::Node* trail2);
+    engine::Node& SpawnTrail(engine::Node& parent) const;
+    engine::Node& SpawnExplosion(engine::Node& parent) const;
+    void ShowHighlightBig();
+    void HideHighlightBig();
+    // From the lift of a hint swap to its landing: the piece takes no tap, drag or drop.
+    bool InHintFlight() const { return inHintFlight_; }
+    // Seconds of a hint swap over `distance` canvas units, 1.9 times longer for a hop to a neighbour.
+    static float SwitchSeconds(float distance, bool neighbour);
+    // How many canvas units make one of the world units `speed` counts in: ten across the canvas.
+    static constexpr float CanvasUnitsPerWorldUnit = 108;
 
     // The line image or overlay of that exact name ("TopLeft", "FakeTopLeft"), or null.
     engine::Image* getFieldByType(std::string_view fieldName) const;
@@ -131,7 +163,17 @@ private:
     void SetHighlight(bool on);
     void ShowPlain(LineDirectionType edge, LineColorType color);
 
+    // Shows the turn back to unturned of a hint: the lines go to where an unturned tile
+    // has them, from wherever a tap's turn left them.
+    void TurnBackShown();
+    // The hinted look: frozen backdrop, white, and touches pass to the socket.
+    void ShowFrozen();
+    bool HintFlightBlocks() const;
+
     engine::RoutineHandle touchDown_;
     bool iAmRotating = false;
+    bool inHintFlight_ = false;
+    // By LineDirectionType value: where each line image points on an unturned tile.
+    std::array<float, 8> lineBase_{};
     bool dragAccepted_ = false;  // this drag began on a piece that may be dragged
 };

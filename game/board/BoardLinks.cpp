@@ -19,6 +19,7 @@ void GameViewStandIn::FinishGame() {
     if (onFinish) onFinish();
 }
 
-void HintStandIn::UseHint(BoardHex&) {
-    engine::Log::Info("Hint asked for; hints are not part of this build yet");
+void HintStandIn::HintTaken(bool video) {
+    ++taken;
+    engine::Log::Info(video ? "Video hint taken" : "Hint taken");
 }

@@ -4,10 +4,9 @@
 #include <functional>
 
 namespace engine {
+class Node;
 class Services;
-}
-
-class BoardHex;
+} // namespace engine
 
 // Hand-overs of the scene, like those of game/shell/ShellLinks.h: the board looks them
 // up as `scene.Services().Find<IGameViewLink>()`; sounds go through ISoundLink
@@ -27,11 +26,21 @@ public:
     virtual void FinishGame() = 0;
 };
 
-// The hint on a piece: a tap on a piece while hint mode is armed.
+// What a piece that takes a hint asks of level play (the hints of GameView).
 class IHintLink {
 public:
     virtual ~IHintLink() = default;
-    virtual void UseHint(BoardHex& hex) = 0;
+    // Asked again at the tap that uses the paid hint: the balance may have dropped
+    // since the hint was armed (a time-out bought with the same coins).
+    virtual bool CanPayHint() = 0;
+    // A piece took a hint: pay for it unless it came with a video, count it, report a
+    // video one, and save the game (whose state already holds the hinted tile settled).
+    virtual void HintTaken(bool video) = 0;
+    // Ends hint mode; every tap in hint mode ends in it, paid or not.
+    virtual void DisableHint() = 0;
+    // The layer above the board under which the two pieces of a hint swap fly; null
+    // lets them fly under the board's own node.
+    virtual engine::Node* HintCanvas() = 0;
 };
 
 // Gives the scene today's stand-in for each of the board's hand-overs (these two and
@@ -54,8 +63,12 @@ public:
     void FinishGame() override;
 };
 
-// Logs that hints are not in this build.
+// Hints are free and nothing is stored: the bare level screen has no coins to take.
 class HintStandIn : public IHintLink {
 public:
-    void UseHint(BoardHex& hex) override;
+    int taken = 0;
+    bool CanPayHint() override { return true; }
+    void HintTaken(bool video) override;
+    void DisableHint() override {}
+    engine::Node* HintCanvas() override { return nullptr; }
 };

@@ -103,7 +103,9 @@ void GameBoard::InitBoard(const LevelInfo& levelInfo) {
                                 std::to_string(needed));
     }
     state_.Reset(levelInfo.side, levelInfo.startCellsInfo);
+    solution_ = levelInfo.solutionCellsInfo;
     finished_ = false;
+    hintFlights = 0;
     levelRotation_ = levelInfo.rotation;
     side_ = levelInfo.side;
     ResizeIfRotated();
@@ -139,6 +141,7 @@ void GameBoard::ClearBoard() {
     cellsList.clear();
     SetDraggingHex(nullptr);
     isDragging = false;
+    hintFlights = 0;
     ResetWorldAngle(cellsContainer);
     ResetWorldAngle(cellsContainerBackground);
 }
@@ -237,8 +240,15 @@ BoardCell& GameBoard::GetBoardCell(int index) const {
 
 bool GameBoard::CheckForFinish() const {
     // What the sockets would answer one by one, asked of the state at once; a board
-    // without sockets has nothing unsolved.
+    // without sockets has nothing unsolved. Pieces in a hint's flight count as unsolved.
+    if (hintFlights > 0) return false;
     return cellsList.empty() || state_.IsSolved();
+}
+
+const CellInfo* GameBoard::SolutionAt(int place) const {
+    if (place < 0 || static_cast<size_t>(place) >= solution_.size()) return nullptr;
+    const auto& entry = solution_[static_cast<size_t>(place)];
+    return entry ? &*entry : nullptr;
 }
 
 std::string GameBoard::GetSerializedGameState() const {

@@ -8,6 +8,7 @@
 
 #include "engine/ui/WeakRef.h"
 #include "game/board/BoardLinks.h"
+#include "game/board/HintEffects.h"
 #include "game/puzzle/BoardGeometry.h"
 #include "game/puzzle/BoardState.h"
 #include "game/puzzle/LevelInfo.h"
@@ -66,6 +67,17 @@ public:
     bool ApplyMove(const BoardMove& move) { return state_.Apply(move); }
     // After a move: when the board is solved, level play hears of it, once per play.
     void ReportIfFinished();
+    // The rule-free moves of a hint (BoardState::HintSwap, HintSettle).
+    bool ApplyHintSwap(int place, int other) { return state_.HintSwap(place, other); }
+    bool ApplyHintSettle(int place) { return state_.HintSettle(place); }
+    // The solution's record for a place (what a hint puts there); null for none.
+    const CellInfo* SolutionAt(int place) const;
+    const CellList& Solution() const { return solution_; }
+    // The effects of a hint swap; empty ones use the built-in trail and burst.
+    HintEffectTemplate trailPrefab;
+    HintEffectTemplate explosionPrefab;
+    // Hint swaps in the air: while any flies the board does not count as solved.
+    int hintFlights = 0;
 
     // The scene's hand-overs; a board in a scene that registered none uses today's stand-ins.
     IGameViewLink& GameView() const;
@@ -106,6 +118,7 @@ private:
     I& Link() const;
 
     BoardState state_;
+    CellList solution_;
     engine::WeakRef<BoardHex> draggingHex_;
     bool finished_ = false;
     std::vector<std::vector<BoardCell*>> boardCells;

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
@@ -56,6 +57,8 @@ constexpr float kTitleSweepDelay = 2.0f;
 constexpr float kTitleSweepTime = 0.7f;
 constexpr float kShineEvery = 3.0f;
 constexpr engine::Vec2 kTitleSize{940, 400};
+// The id of every idle animation of the menu, so that hiding it stops them all.
+constexpr std::string_view kIdleAnimations = "MainMenu.idle";
 
 engine::PreferenceStore* Store() {
     return engine::PreferenceStore::HasInstance() ? &engine::PreferenceStore::Instance() : nullptr;
@@ -167,16 +170,18 @@ void MainMenu::Show() {
         frog->Rect().scale = {1, 1};
         engine::ui::ScaleTo(*frog, engine::Vec2{1.04f, 0.97f}, 1.2f)
             .SetEase(engine::Ease::InOutSine)
-            .SetLoops(-1, engine::LoopType::Yoyo);
+            .SetLoops(-1, engine::LoopType::Yoyo)
+            .SetId(kIdleAnimations);
     }
     AnimShine();
-    engine::Tween::DelayedCall(Lifetime(), kTitleSweepDelay, [this] { TitleHighlightAnimation(); });
+    engine::Tween::DelayedCall(Lifetime(), kTitleSweepDelay, [this] { TitleHighlightAnimation(); }).SetId(kIdleAnimations);
     if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterScreenView("Main");
 }
 
 void MainMenu::Hide() {
-    // Every running animation and timed call goes, not only the menu's own.
-    if (engine::TweenManager* tweens = engine::TweenManager::Current()) tweens->KillAll();
+    // The menu's idle animations stop. Only its own: the screen lock's fade, the next
+    // view's and the popups' animations run on.
+    if (engine::TweenManager* tweens = engine::TweenManager::Current()) tweens->KillById(kIdleAnimations);
     if (titleLight) titleLight->SetEnabled(false);
     for (engine::Image* shine : shineImgs) shine->color.a = 0;
     GetNode().SetActive(false);
@@ -192,11 +197,11 @@ void MainMenu::AnimShine() {
     if (shineImgs.empty()) return;
     const auto pick = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(shineImgs.size())));
     engine::Image* shine = shineImgs[std::min(pick, shineImgs.size() - 1)];
-    engine::ui::Fade(*shine, 1, SHINE_TIME).SetEase(engine::Ease::InCubic);
+    engine::ui::Fade(*shine, 1, SHINE_TIME).SetEase(engine::Ease::InCubic).SetId(kIdleAnimations);
     engine::Tween::DelayedCall(Lifetime(), SHINE_TIME, [shine] {
-        engine::ui::Fade(*shine, 0, SHINE_TIME).SetEase(engine::Ease::InCubic);
-    });
-    engine::Tween::DelayedCall(Lifetime(), kShineEvery, [this] { AnimShine(); });
+        engine::ui::Fade(*shine, 0, SHINE_TIME).SetEase(engine::Ease::InCubic).SetId(kIdleAnimations);
+    }).SetId(kIdleAnimations);
+    engine::Tween::DelayedCall(Lifetime(), kShineEvery, [this] { AnimShine(); }).SetId(kIdleAnimations);
 }
 
 void MainMenu::TitleHighlightAnimation() {
@@ -204,12 +209,12 @@ void MainMenu::TitleHighlightAnimation() {
     Node& light = titleLight->GetNode();
     const Node* parent = light.Parent();
     const float width = parent ? parent->Size().x : kTitleSize.x;
-    engine::ui::MoveX(light, -width, 0.001f).OnComplete([this, &light, width] {
+    engine::ui::MoveX(light, -width, 0.001f).SetId(kIdleAnimations).OnComplete([this, &light, width] {
         titleLight->SetEnabled(true);
-        engine::ui::MoveX(light, width, kTitleSweepTime).OnComplete([this] {
+        engine::ui::MoveX(light, width, kTitleSweepTime).SetId(kIdleAnimations).OnComplete([this] {
             titleLight->SetEnabled(false);
             const float wait = 4.0f + 6.0f * engine::Random::Value();
-            engine::Tween::DelayedCall(Lifetime(), wait, [this] { TitleHighlightAnimation(); });
+            engine::Tween::DelayedCall(Lifetime(), wait, [this] { TitleHighlightAnimation(); }).SetId(kIdleAnimations);
         });
     });
 }

@@ -114,6 +114,20 @@ bool BoardState::Apply(const BoardMove& move) {
     return true;
 }
 
+bool BoardState::HintSwap(int place, int other) {
+    if (!At(place) || !At(other)) return false;
+    if (place != other) std::swap(cells_[static_cast<size_t>(place)], cells_[static_cast<size_t>(other)]);
+    return true;
+}
+
+bool BoardState::HintSettle(int place) {
+    if (!TileAt(place)) return false;
+    HexInfo& tile = *cells_[static_cast<size_t>(place)]->hexInfo;
+    if (tile.rotationType != RotationType::NoRotate) tile.currentRotation = LineDirectionType::Top;
+    tile.fixed = true;
+    return true;
+}
+
 LineDirectionType BoardState::Pointing(const HexInfo& tile, LineDirectionType edge) {
     return tile.rotationType == RotationType::NoRotate ? edge : tile.GetRotatedDirection(edge);
 }

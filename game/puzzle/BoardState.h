@@ -53,6 +53,14 @@ public:
     // Applies a legal move; false, and nothing changes, for any other.
     bool Apply(const BoardMove& move);
 
+    // A hint puts a tile where the solution wants it whatever the player's rules say:
+    // exchanges the records of two places (false, and nothing changes, when either is a
+    // hole or off the board; a place with itself is a no-op that succeeds).
+    bool HintSwap(int place, int other);
+    // Turns the tile of a place back to unturned and freezes it; false without a tile.
+    // A tile that never turns is only frozen.
+    bool HintSettle(int place);
+
     // Whether the line end on own edge `edge` of the tile at `place` joins its neighbour.
     bool EdgeJoins(int place, LineDirectionType edge) const;
     LineEndLight Light(int place, LineDirectionType edge) const;

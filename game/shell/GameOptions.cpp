@@ -153,6 +153,12 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
                 error = "--level needs a level file name (such as dev_side3)";
                 return std::nullopt;
             }
+        } else if (arg == "--play") {
+            if (!value(options.play)) return std::nullopt;
+            if (options.play.empty()) {
+                error = "--play needs a level title (such as 1-7)";
+                return std::nullopt;
+            }
         } else if (arg == "--gallery") {
             options.gallery = true;
         } else if (arg == "--fullscreen") {
@@ -197,6 +203,10 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
         error = "--gallery and --level each choose what to show; give one of them";
         return std::nullopt;
     }
+    if (!options.play.empty() && (options.gallery || !options.level.empty())) {
+        error = "--play plays a level of the game; it does not go with --gallery or --level";
+        return std::nullopt;
+    }
     if (!options.view.empty() && (options.gallery || !options.level.empty())) {
         error = "--view shows a view of the game; it does not go with --gallery or --level";
         return std::nullopt;
@@ -238,6 +248,7 @@ std::string GameOptionsUsage() {
            "  --frames N              quit after N frames (a smoke test of the window)\n"
            "  --config-url URL        download the configuration from URL (https, or http to this machine)\n"
            "  --level NAME            play the level file Levels/NAME on a bare level screen (developer)\n"
+           "  --play TITLE            play the catalogue level TITLE (such as 1-7) without charging energy (developer)\n"
            "  --gallery               show the gallery of sprites, fonts and widgets instead of the game\n"
            "  --fullscreen            start in full screen (F11 switches)\n"
            "  --screenshot FILE       draw without a window and write the frame to FILE as PNG\n"

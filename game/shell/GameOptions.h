@@ -38,6 +38,7 @@ struct GameOptions {
     double after = 1.0;               // --after SECONDS: game time the screenshot waits for first (after a script: 0)
     bool gallery = false;             // --gallery: show the drawing layer's gallery instead of the game
     std::string level;                // --level NAME: a bare level screen with Levels/NAME (developer)
+    std::string play;                 // --play TITLE: play the catalogue level TITLE (developer, no energy charged)
     bool fullscreen = false;          // --fullscreen (F11 switches in the window)
     // Scripted runs (developer).
     std::string script;               // --script FILE: commands run against the game's clock

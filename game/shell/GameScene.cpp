@@ -1,6 +1,8 @@
 // GameScene: one node per single-instance component, in the order the start-up needs them.
 #include "game/shell/GameScene.h"
 
+#include <memory>
+
 #include "game/ads/AdsSetup.h"
 #include "game/menus/LevelsMenuView.h"
 #include "game/menus/MenuLinks.h"
@@ -19,6 +21,7 @@
 #include "game/economy/EnergyStorePopup.h"
 #include "game/economy/RewardsController.h"
 #include "game/economy/RewardsPopup.h"
+#include "game/play/GameView.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
@@ -37,6 +40,8 @@
 
 void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     RegisterAudioSoundLink(scene.Services());
+    // --play goes straight to its level: no menu and no start-up chain over it.
+    if (!options.play.empty()) scene.Services().Set<IFirstView>(std::make_shared<FirstViewStandIn>());
     RegisterMainMenuLinks(scene.Services());
     RegisterShellStandIns(scene.Services());
     RegisterProgressAnalyticsLinks(scene.Services());
@@ -83,6 +88,9 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     BuildLevelsMenuView(scene);
     BuildStartLevelPopup(scene.Root());
     BuildPaidPackPopup(scene.Root());
+    // The bare level screen of --level stands in for level play; otherwise the level view.
+    if (options.level.empty()) BuildGameView(scene);
+    if (!options.play.empty()) PlayLevelWhenStarted(scene, options.play);
     BuildPopUp(scene.Root());
     BuildDailyGoalPopup(scene.Root());
     BuildEnergyStorePopup(scene.Root());

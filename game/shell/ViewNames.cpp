@@ -11,6 +11,7 @@
 #include "game/puzzle/LevelSerialization.h"
 #include "game/views/ViewManager.h"
 #include "game/settings/SettingsMenuView.h"
+#include "game/play/GameView.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ const std::array<ViewName, 6> kViews = {{
     {"packs", ShowPacks},
     {"levels", ShowLevels},
     {"settings", ShowSettingsMenuView},
-    {"game", nullptr},
+    {"game", &ShowGameViewFirst},
     {"test", ShowTest},
 }};
 

@@ -40,9 +40,16 @@ struct RecordingGameView : IGameViewLink {
     void FinishGame() override { finishTimes.push_back(engine::Scene::Current()->Time().time); }
 };
 
+// Hints as the board sees level play: every hint taken (true for a video one) and every disarm.
 struct RecordingHints : IHintLink {
-    std::vector<BoardHex*> asked;
-    void UseHint(BoardHex& hex) override { asked.push_back(&hex); }
+    bool canPay = true;
+    std::vector<bool> taken;
+    int disabled = 0;
+    engine::Node* canvas = nullptr;
+    bool CanPayHint() override { return canPay; }
+    void HintTaken(bool video) override { taken.push_back(video); }
+    void DisableHint() override { ++disabled; }
+    engine::Node* HintCanvas() override { return canvas; }
 };
 
 // A tile with line ends on its own edges, in the order given.

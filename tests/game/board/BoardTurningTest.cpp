@@ -94,13 +94,14 @@ TEST_F(TurningTest, TheTurnThatSolvesTheBoardFinishesItWhenItsLightingIsDone) {
     EXPECT_TRUE(Lit(4, D::Bottom));
 }
 
-TEST_F(TurningTest, ATapInHintModeAsksForTheHintAndDoesNotTurn) {
+TEST_F(TurningTest, ATapInHintModeTakesTheHintAndDoesNotTurn) {
     Show(MiddleTile(R::RotateAndMove));
     view.hint = true;
     pointer.Tap(At(3));
-    ASSERT_EQ(hints.asked.size(), 1u);
-    EXPECT_EQ(hints.asked[0], &Piece(3));
+    EXPECT_EQ(hints.taken, std::vector<bool>{false});
+    EXPECT_EQ(hints.disabled, 1);
     EXPECT_EQ(TileAt(3).currentRotation, D::Top);
+    EXPECT_TRUE(TileAt(3).fixed);
     EXPECT_EQ(view.firstTurnCalls, 1);
 }
 

@@ -63,8 +63,10 @@ const engine::Node* FindNamed(const engine::Node& node, const std::string& name)
 TEST(LevelScreenRun, ATapOnCell3SolvesLevelOneOneAndShowsTheBanner) {
     engine::testing::HeadlessApp app;
     app.GetScene().Root().Rect().sizeDelta = {1080, 1920};
-    BuildGameScene(app.GetScene(), GameOptions{});
-    LevelScreen& screen = BuildLevelScreen(app.GetScene(), "L1");
+    GameOptions options;
+    options.level = "L1";
+    BuildGameScene(app.GetScene(), options);
+    LevelScreen& screen = BuildLevelScreen(app.GetScene(), options.level);
     app.Frame();
     ASSERT_NE(screen.gameView, nullptr) << "nothing else set a level play hand-over";
     const engine::Node* cell = FindNamed(app.GetScene().Root(), "Cell 3");

@@ -44,10 +44,11 @@ TEST(ScriptOptions, BadValuesAreRefusedWithAReason) {
     }
 }
 
-TEST(ScriptOptions, EveryViewNameIsListed) {
-    // Whether a view is in the build shows in its own scripted run.
+TEST(ScriptOptions, EveryViewNameIsListedAndInTheBuild) {
     for (const char* name : {"main", "packs", "levels", "settings", "game", "test"}) {
-        EXPECT_NE(FindViewName(name), nullptr) << name;
+        const ViewName* view = FindViewName(name);
+        ASSERT_NE(view, nullptr) << name;
+        EXPECT_NE(view->show, nullptr) << name;
     }
     EXPECT_EQ(FindViewName("Main"), nullptr);
     EXPECT_EQ(ViewNames().size(), 6u);

@@ -1,0 +1,137 @@
+// GameView: the level screen and the controller of one play of a level: start, clocks, hints, pause, loss, finish.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
+#include "game/board/BoardFrame.h"
+#include "game/board/HintEffects.h"
+#include "game/progress/ProgressLinks.h"
+#include "game/puzzle/LevelInfo.h"
+#include "game/shell/Singleton.h"
+#include "game/views/IView.h"
+
+namespace engine {
+class Node;
+class Text;
+} // namespace engine
+
+class GameBoard;
+class LevelListItemInfo;
+class TopPanelFacade;
+struct GameOptions;
+
+// One play runs from StartGame to FinishGame, LoseLevel, a restart or leaving the
+// screen. Answers that come back later (the rewarded video, the tutorial's delayed
+// call) carry the serial of the play that asked and are dropped when it has ended.
+//
+// The board sees this view through its hand-overs (IGameViewLink, IHintLink), the
+// progress store through ILevelInPlay; the scene builder registers them.
+class GameView : public Singleton<GameView>, public IView {
+public:
+    // --- the idle sweep of the hint button
+    static constexpr float delay = 10;       // idle seconds between sweeps
+    static constexpr float startPos = -116;  // where the two sweep images rest
+    static constexpr float animTime = 0.7f;  // seconds of one sweep
+    // The tutorial of a level is offered this long after its start.
+    static constexpr float TutorialDelay = 1;
+
+    // --- set up with the screen
+    GameBoard* board = nullptr;
+    BoardFrame frame;
+    TopPanelFacade* topPanel = nullptr;
+    engine::Node* background = nullptr;
+    engine::Node* hintCanvas = nullptr;
+    HintEffectTemplate trailPrefab;
+    HintEffectTemplate explosionPrefab;
+    engine::Node* finishBtnCont = nullptr;
+
+    // --- the play
+    LevelListItemInfo* currentLevel = nullptr;
+    LevelInfo currentLevelInfo;
+    bool GameInProgress = false;
+    bool userMakedFirstTurn = false;
+    float realGameTimer = 0;
+    float gameCountdown = 0;
+    float levelTime = -1;  // -1: no time limit
+    bool hintMode = false;
+    bool FirstTimePassed = false;
+    bool highlightPaused = false;
+    float timeLeft = 0;
+
+    // --- level play
+    // A level that can be neither resumed nor read is logged and not started.
+    void StartGame(LevelListItemInfo& level);
+    void ResetLevel();
+    void FinishGame();
+    bool CanStartNextGame();
+    void StartNextGame();
+    void GamePause(bool sound);
+    void LoseLevel();
+    void AddLevelTime();
+    void DropToLevels();
+    void SetupHeader();
+    void ShuffleBoard();
+    void UpdateGameTimer();
+    bool IsTimed() const { return levelTime >= 0; }
+    // The play in progress as the pause and quit save needs it; none without one.
+    std::optional<GameInPlay> CurrentGame() const;
+    // Counts up at each start; what a later answer is checked against.
+    int PlaySerial() const { return playSerial_; }
+    bool PlayEnded() const { return playEnded_; }
+
+    // --- IView
+    void Show() override;
+    void Hide() override;
+    bool isActive() const override;
+    void Back() override;
+    void RefreshContent() override {}
+
+    // --- hints
+    void OnHintPress();
+    void DisableHint();
+    void OnVideoHintClick();
+    void UseRandomHint(bool showed);
+    void ResetHighlightTimer();
+    void PauseHighlightTimer(bool state) { highlightPaused = state; }
+    void StartHighlightTimer();
+    void AnimHintHighligth();
+    void ResetHighlight();
+    // The coins still cover the hint (asked again at the tap that uses it).
+    bool CanPayHint() const;
+    // Bookkeeping of a hint a piece took.
+    void HintTaken(bool video);
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    engine::Routine HighlightRoutine();
+    void CheckNextPackToAnimate();
+    void OpenPackOf(LevelListItemInfo* level);
+    int LevelIndexInPack() const;
+    bool IsLastOfPack() const;
+
+    friend GameView& BuildGameView(engine::Scene& scene);
+    float headingCentre_ = 0;
+    float headingWidth_ = 0;
+    int playSerial_ = 0;
+    bool playEnded_ = true;
+    engine::RoutineHandle highlightRoutine_;
+    engine::Tween hintPulse_;
+};
+
+// The view under the scene's view layer, hidden, with the hand-overs the board and the
+// progress store reach it through; the later parts' stand-ins where none is set.
+GameView& BuildGameView(engine::Scene& scene);
+// --play TITLE, or the `game` row of --view: once the scene has started, the level with
+// that title (the catalogue's first level for an empty title) starts as the start popup
+// would start it, without charging energy.
+void PlayLevelWhenStarted(engine::Scene& scene, const std::string& title);
+// The `game` row of the --view table.
+void ShowGameViewFirst(engine::Scene& scene, const GameOptions& options);
