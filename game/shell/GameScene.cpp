@@ -29,6 +29,7 @@
 #include "game/services/ServerConfig.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/BuildTypeSettings.h"
+#include "game/shell/GameLinks.h"
 #include "game/shell/ProgressAnalyticsLinks.h"
 #include "game/shell/ShellLinks.h"
 #include "game/sync/SyncSetup.h"
@@ -43,6 +44,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     // --play goes straight to its level: no menu and no start-up chain over it.
     if (!options.play.empty()) scene.Services().Set<IFirstView>(std::make_shared<FirstViewStandIn>());
     RegisterMainMenuLinks(scene.Services());
+    RegisterGameLinks(scene.Services());
     RegisterShellStandIns(scene.Services());
     RegisterProgressAnalyticsLinks(scene.Services());
     RegisterProgressStandIns(scene.Services());
