@@ -27,6 +27,7 @@
 #include "game/views/UiSound.h"
 #include "game/views/ViewLayer.h"
 #include "game/views/ViewManager.h"
+#include "game/sync/SyncButton.h"
 
 using engine::AnchorPoint;
 using engine::Layout;
@@ -152,6 +153,8 @@ void SettingsMenuView::ShowSyncRow(const std::function<ToggleButton&(Node& slot)
 
 void SettingsMenuView::Show() {
     GetNode().SetActive(true);
+    // The cloud-save row shows once a login provider is there (only the first call builds it).
+    ShowSyncRowIfProvided();
     if (AnalyticsController* analytics = AnalyticsController::inst()) {
         analytics->RegisterScreenView(AnalyticsVocabulary::ScreenSettings);
     }

@@ -10,7 +10,9 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
+#include "game/economy/EnergyButton.h"
 #include "game/shell/ApplicationController.h"
+#include "game/topbar/CoinsCounter.h"
 #include "game/shell/Palette.h"
 #include "game/views/UiKit.h"
 
@@ -221,6 +223,17 @@ TopPanelFacade& BuildTopPanel(Node& view, const TopPanelOptions& options) {
     auto& facade = root.AddComponent<TopPanelFacade>();
     facade.topPanel.normal = &BuildBar(facade, root, "topPanelNormal", false, options);
     facade.topPanel.pad = &BuildBar(facade, root, "topPanelPad", true, options);
+    // The counters follow the player's coins and energy in both variants.
+    for (bool pad : {false, true}) {
+        if (options.coins) {
+            engine::Text* coins = pad ? facade.coinsText.pad : facade.coinsText.normal;
+            if (coins) coins->GetNode().AddComponent<CoinsCounter>().text = coins;
+        }
+        if (options.energy) {
+            engine::Node* slot = pad ? facade.energySlot.pad : facade.energySlot.normal;
+            if (slot) BuildEnergyButton(*slot);
+        }
+    }
     // Created: the bar of the device is chosen now, before anyone reads a part.
     facade.Initialize();
     return facade;
