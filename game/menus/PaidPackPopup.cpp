@@ -51,7 +51,7 @@ void PaidPackPopup::ShowPopup(PackInfo& pack) {
 }
 
 void PaidPackPopup::Buy() {
-    if (!open_) return;
+    if (!IsOpen()) return;
     PlayUiSound(SoundType::ButtonClick);
     PlayerProgressManager* progress = PlayerProgressManager::inst();
     if (!packInfo || !progress) return;
@@ -66,17 +66,10 @@ void PaidPackPopup::Buy() {
     if (auto report = GetScene().Services().Find<IProgressReport>()) {
         report->RegisterCoinsSpent(price, "PaidPack_" + packInfo->packId);
     }
-    open_ = false;
-    if (ViewManager* views = ViewManager::inst()) views->HidePopup(this);
     if (PacksMenuView* packs = PacksMenuView::inst()) packs->SetPackIdToOpenAnimate(packInfo->packId);
-    auto after = [] {
+    ClosePopup([] {
         if (PacksMenuView* packs = PacksMenuView::inst()) packs->RefreshContent();
-    };
-    if (background && tint) {
-        PopupBaseUtils::Disappear(GetNode(), *background, *tint, after);
-    } else {
-        after();
-    }
+    });
 }
 
 void PaidPackPopup::Close() {
@@ -84,28 +77,13 @@ void PaidPackPopup::Close() {
     Back();
 }
 
-void PaidPackPopup::Show() {
-    open_ = true;
-    if (background && tint && body) PopupBaseUtils::Appear(GetNode(), *background, *tint, *body);
-}
-
-bool PaidPackPopup::isActive() const { return GetNode().ActiveSelf(); }
-
-void PaidPackPopup::Back() {
-    if (!open_) return;
-    open_ = false;
-    if (ViewManager* views = ViewManager::inst()) views->HidePopup(this);
-    if (background && tint) PopupBaseUtils::Disappear(GetNode(), *background, *tint);
-}
 
 PaidPackPopup& BuildPaidPackPopup(Node& parent) {
     const uikit::PopupFrame frame = uikit::BuildPopupFrame(parent, "PaidPackPopup", kPanel);
     Node& root = *frame.root;
     Node& body = *frame.body;
     auto& popup = root.AddComponent<PaidPackPopup>();
-    popup.background = frame.background;
-    popup.tint = frame.tint;
-    popup.body = &body;
+    popup.Attach(frame);
 
     Node& header = body.CreateChild("headerText");
     Layout::Anchor(header, AnchorPoint::Top, {700, 120}, {0, -70});
@@ -131,7 +109,6 @@ PaidPackPopup& BuildPaidPackPopup(Node& parent) {
     Layout::Anchor(close.GetNode(), AnchorPoint::TopRight, {124, 124}, {-26, -26});
 
     popup.InitTexts();
-    PaidPackPopup::inst();
     root.SetActive(false);
     return popup;
 }

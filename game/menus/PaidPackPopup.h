@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "game/shell/Singleton.h"
-#include "game/views/IPopup.h"
+#include "game/views/StandardPopup.h"
 
 namespace engine {
 class Image;
@@ -13,11 +12,8 @@ class Text;
 } // namespace engine
 class PackInfo;
 
-class PaidPackPopup : public Singleton<PaidPackPopup>, public IPopup {
+class PaidPackPopup : public StandardPopup<PaidPackPopup> {
 public:
-    engine::Node* background = nullptr;
-    engine::Image* tint = nullptr;
-    engine::Node* body = nullptr;
     PackInfo* packInfo = nullptr;
     engine::Text* headerText = nullptr;
     engine::Text* messageText = nullptr;
@@ -31,14 +27,6 @@ public:
     void Buy();
     void Close();
     void InitTexts();
-
-    void Show() override;
-    void Hide() override {}
-    bool isActive() const override;
-    void Back() override;
-
-private:
-    bool open_ = false;
 };
 
 PaidPackPopup& BuildPaidPackPopup(engine::Node& parent);

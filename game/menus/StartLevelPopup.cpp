@@ -87,10 +87,8 @@ void StartLevelPopup::ShowPopup(LevelListItemInfo& level) {
 }
 
 void StartLevelPopup::StartLevel() {
-    if (!open_) return;  // a second press while the panel slides away
+    if (!IsOpen()) return;  // a second press while the panel slides away
     PlayUiSound(SoundType::ButtonClick);
-    open_ = false;
-    if (ViewManager* views = ViewManager::inst()) views->HidePopup(this);
     IMenuEnergy* energy = Energy();
     bool toShop = noEnergyMode;
     if (!toShop && llii && energy && !energy->IsEnergyUnlimited()) {
@@ -102,18 +100,13 @@ void StartLevelPopup::StartLevel() {
             energy->DecreaseEnergy(cost);
         }
     }
-    auto after = [this, toShop] {
+    ClosePopup([this, toShop] {
         if (toShop) {
             OpenEnergyStore();
         } else {
             StartLevelInternal();
         }
-    };
-    if (background && tint) {
-        PopupBaseUtils::Disappear(GetNode(), *background, *tint, after);
-    } else {
-        after();
-    }
+    });
 }
 
 void StartLevelPopup::StartLevelInternal() {
@@ -130,19 +123,6 @@ void StartLevelPopup::Close() {
     Back();
 }
 
-void StartLevelPopup::Show() {
-    open_ = true;
-    if (background && tint && body) PopupBaseUtils::Appear(GetNode(), *background, *tint, *body);
-}
-
-bool StartLevelPopup::isActive() const { return GetNode().ActiveSelf(); }
-
-void StartLevelPopup::Back() {
-    if (!open_) return;
-    open_ = false;
-    if (ViewManager* views = ViewManager::inst()) views->HidePopup(this);
-    if (background && tint) PopupBaseUtils::Disappear(GetNode(), *background, *tint);
-}
 
 namespace {
 
@@ -181,9 +161,7 @@ StartLevelPopup& BuildStartLevelPopup(Node& parent) {
     Node& root = *frame.root;
     Node& body = *frame.body;
     auto& popup = root.AddComponent<StartLevelPopup>();
-    popup.background = frame.background;
-    popup.tint = frame.tint;
-    popup.body = &body;
+    popup.Attach(frame);
 
     popup.frogNoTime = &Frog(body, "frogNoTime", "");
     popup.frogTime = &Frog(body, "frogTime", "icon_clock");
@@ -207,8 +185,6 @@ StartLevelPopup& BuildStartLevelPopup(Node& parent) {
     Layout::Anchor(close.GetNode(), AnchorPoint::TopRight, {124, 124}, {-26, -26});
 
     popup.InitTexts();
-    // Found while still active: the single-instance lookup searches active nodes only.
-    StartLevelPopup::inst();
     root.SetActive(false);
     return popup;
 }

@@ -1,8 +1,7 @@
 // StartLevelPopup: a level's energy cost and its start, or the way to the energy shop when energy is short.
 #pragma once
 
-#include "game/shell/Singleton.h"
-#include "game/views/IPopup.h"
+#include "game/views/StandardPopup.h"
 
 namespace engine {
 class Image;
@@ -11,11 +10,8 @@ class Text;
 } // namespace engine
 class LevelListItemInfo;
 
-class StartLevelPopup : public Singleton<StartLevelPopup>, public IPopup {
+class StartLevelPopup : public StandardPopup<StartLevelPopup> {
 public:
-    engine::Node* background = nullptr;
-    engine::Image* tint = nullptr;
-    engine::Node* body = nullptr;
     LevelListItemInfo* llii = nullptr;
     engine::Text* levelText = nullptr;
     engine::Text* limitedTimeText = nullptr;
@@ -37,16 +33,8 @@ public:
     void OpenEnergyStore();
     void Close();
 
-    void Show() override;
-    void Hide() override {}
-    bool isActive() const override;
-    void Back() override;
-
     // The language font, and the texts that never change; once the parts are set.
     void InitTexts();
-
-private:
-    bool open_ = false;
 };
 
 StartLevelPopup& BuildStartLevelPopup(engine::Node& parent);
