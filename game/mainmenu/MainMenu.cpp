@@ -224,8 +224,12 @@ void MainMenu::TitleHighlightAnimation() {
 void MainMenuFirstView::ShowMainMenu(bool noFade) {
     ViewManager* views = ViewManager::inst();
     if (!views) return;
-    // A developer who asked for another view first (--view) keeps it at the start.
-    if (noFade && views->CurrentView && views->CurrentView != MainMenu::inst()) return;
+    // A developer who asked for another view first (--view) keeps it at the start; with
+    // no start-up chain, the ad network starts with it.
+    if (noFade && views->CurrentView && views->CurrentView != MainMenu::inst()) {
+        if (AdsController* ads = AdsController::inst()) ads->Init();
+        return;
+    }
     views->ShowView(MainMenu::inst(), noFade);
 }
 

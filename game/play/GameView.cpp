@@ -49,8 +49,8 @@ constexpr float kPulseSeconds = 0.7f;
 constexpr float kSweepStagger = 0.02f;
 // The top bar is 200 units high; the board sits a little below the middle under it.
 constexpr float kBoardDrop = 0.045f;
-constexpr float kHeadingShift = -120;
-constexpr float kHeadingWidth = 460;
+// Between the heading and the buttons beside it, in canvas units of the bar.
+constexpr float kHeadingGap = 16;
 
 template <class I>
 I& Link() {
@@ -271,8 +271,31 @@ void GameView::SetupHeader() {
     // the video button; without it, it stands in the middle of the bar.
     if (plain) {
         engine::RectTransform& rect = plain->GetNode().Rect();
-        rect.anchoredPosition.x = firstLessons ? headingCentre_ : kHeadingShift;
-        rect.sizeDelta.x = firstLessons ? headingWidth_ : std::min(headingWidth_, kHeadingWidth);
+        rect.anchoredPosition.x = headingCentre_;
+        rect.sizeDelta.x = headingWidth_;
+        engine::Node* hintsNode = topPanel->HintBtnsContainer();
+        engine::Button* back = topPanel->BackButton();
+        const engine::Node* bar = plain->GetNode().Parent();
+        if (!firstLessons && hintsNode && back && bar) {
+            // The room between the back button (placed from the bar's left end) and the
+            // hint group (placed from its right end).
+            const engine::RectTransform& b = back->GetNode().Rect();
+            const engine::RectTransform& h = hintsNode->Rect();
+            const float backRight = b.anchoredPosition.x + b.sizeDelta.x / 2;
+            const float hintsLeft = bar->Size().x + h.anchoredPosition.x - h.sizeDelta.x / 2;
+            const float room = hintsLeft - backRight - 2 * kHeadingGap;
+            if (room > 0) {
+                rect.anchoredPosition.x = (backRight + hintsLeft) / 2;
+                rect.sizeDelta.x = std::min(headingWidth_, room);
+            }
+        } else if (back && bar) {
+            // No hint group: the heading stands in the middle of the bar.
+            const engine::RectTransform& b = back->GetNode().Rect();
+            const float backRight = b.anchoredPosition.x + b.sizeDelta.x / 2;
+            const float width = bar->Size().x;
+            rect.anchoredPosition.x = width / 2;
+            rect.sizeDelta.x = std::max(0.f, std::min(headingWidth_, width - 2 * (backRight + kHeadingGap)));
+        }
     }
     PlayerProgressManager* progress = PlayerProgressManager::inst();
     if (engine::Text* price = topPanel->HintPriceText()) {
