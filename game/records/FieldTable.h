@@ -56,6 +56,18 @@ bool VisitField(std::string_view key, Visit&& visit) {
         FieldTable<Record>::fields);
 }
 
+// As VisitField, with the field's place in the table (0 for the first) as a second
+// argument: a reader that sees keys one at a time marks with it which it has seen.
+template <TabledRecord Record, class Visit>
+bool VisitFieldAt(std::string_view key, Visit&& visit) {
+    return std::apply(
+        [&](const auto&... field) {
+            std::size_t index = 0;
+            return ((key == field.name ? (visit(field, index), true) : (++index, false)) || ...);
+        },
+        FieldTable<Record>::fields);
+}
+
 // Why a value may not stay in its field, or nothing.
 template <class Record, class Member>
 std::optional<std::string> Refusal(const Field<Record, Member>& field, const Member& value) {
