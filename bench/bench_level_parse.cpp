@@ -5,6 +5,7 @@
 
 #include "game/puzzle/JsonParser.h"
 #include "game/puzzle/JsonWriter.h"
+#include "game/records/JsonStreamReader.h"
 
 namespace {
 
@@ -103,6 +104,15 @@ void BM_JsonReaderOnlyCompact(benchmark::State& state) {
     }
 }
 
+// The stream reader alone, every value read and checked but nothing mapped.
+void BM_StreamReaderOnlyCompact(benchmark::State& state) {
+    const JsonLimits limits{.maxBytes = 256 * 1024, .maxDepth = 32, .maxValues = 20000, .maxKeysPerObject = 64};
+    for (auto _ : state) {
+        const bool read = JsonStreamReader::Read(CompactText(), limits, [](auto& root) { root.Finish(); });
+        benchmark::DoNotOptimize(read);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseSide6LevelCompact)->Unit(benchmark::kMicrosecond);
@@ -112,5 +122,6 @@ BENCHMARK(BM_ParseSide6LevelCompactWithTree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseSide6LevelIndentedWithTree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseSide6SavedGameWithTree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JsonReaderOnlyCompact)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StreamReaderOnlyCompact)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,6 +1,8 @@
 // JsonParser: the mapping rules from JSON to tiles, cells and levels, run straight on the text or on a tree.
 #include "game/puzzle/JsonParser.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <type_traits>
 
@@ -100,6 +102,73 @@ std::string TargetName() {
     }
 }
 
+// Enumeration names are looked up a thousand times in a level, so each sits in a slot
+// made of its length and first and last letter, with its letters beside it, and a text
+// is compared whole only with the name in its slot. The names come from EnumName; what
+// names no value (a decimal string, a wrong name) goes to ParseEnum, which decides what
+// is accepted.
+template <class E>
+class EnumNames {
+public:
+    EnumNames() {
+        for (std::int32_t value = 0; !EnumName(static_cast<E>(value)).empty(); ++value) {
+            const std::string_view name = EnumName(static_cast<E>(value));
+            Entry& entry = slots_[Slot(name)];
+            entry.state = entry.state == kEmpty && name.size() <= sizeof entry.letters ? kOne : kShared;
+            entry.value = static_cast<E>(value);
+            entry.size = static_cast<std::uint8_t>(name.size());
+            std::copy(name.begin(), name.end(), entry.letters);
+        }
+    }
+
+    // Found or not as a bool with the value beside it: an optional enumeration coming
+    // back through memory stalled every call.
+    bool Parse(std::string_view text, E& out) const {
+        if (!text.empty()) {
+            const Entry& entry = slots_[Slot(text)];
+            if (entry.state == kOne && entry.size == text.size()) {
+                unsigned differ = 0;
+                for (std::size_t i = 0; i < text.size(); ++i) differ |= static_cast<unsigned char>(entry.letters[i] ^ text[i]);
+                if (differ == 0) {
+                    out = entry.value;
+                    return true;
+                }
+            }
+        }
+        const auto parsed = ParseEnum<E>(text);
+        if (parsed) out = *parsed;
+        return parsed.has_value();
+    }
+
+private:
+    static constexpr std::uint8_t kEmpty = 0;
+    static constexpr std::uint8_t kOne = 1;
+    static constexpr std::uint8_t kShared = 2;  // two names in one slot: left to ParseEnum
+
+    struct Entry {
+        char letters[15] = {};
+        std::uint8_t size = 0;
+        std::uint8_t state = kEmpty;
+        E value{};
+    };
+
+    static std::size_t Slot(std::string_view text) {
+        const auto first = static_cast<unsigned char>(text.front());
+        const auto last = static_cast<unsigned char>(text.back());
+        return (text.size() * 7 + first * 3 + last) & 255;
+    }
+
+    std::array<Entry, 256> slots_{};
+};
+
+template <class E>
+const EnumNames<E> kEnumNames{};
+
+template <class E>
+bool ParseName(std::string_view text, E& out) {
+    return kEnumNames<E>.Parse(text, out);
+}
+
 // ---- Readers, one per kind of field. A null value leaves the field as it is. ----
 
 template <class Value>
@@ -149,19 +218,19 @@ template <class E, class Value>
 void ReadValue(E& out, Value& value, const Path& path) {
     const Kind kind = value.Kind();
     if (kind == Kind::Null) return;
-    const auto parsed = kind == Kind::String ? ParseEnum<E>(value.String()) : std::nullopt;
-    if (!parsed) NotA(path, value, "a " + std::string(EnumKind<E>()));
-    out = *parsed;
+    E parsed{};
+    if (kind != Kind::String || !ParseName(value.String(), parsed)) NotA(path, value, "a " + std::string(EnumKind<E>()));
+    out = parsed;
 }
 
 // A colour may also be a JSON integer, read through its decimal text like "4". One
 // wider than 32 bits names no colour.
 template <class Value>
-std::optional<LineColorType> ColorOf(Value& value) {
+bool ColorOf(Value& value, LineColorType& out) {
     switch (value.Kind()) {
-    case Kind::String: return ParseEnum<LineColorType>(value.String());
-    case Kind::Int32: return ParseEnum<LineColorType>(std::to_string(value.Integer()));
-    default: return std::nullopt;
+    case Kind::String: return ParseName(value.String(), out);
+    case Kind::Int32: return ParseName(std::to_string(value.Integer()), out);
+    default: return false;
     }
 }
 
@@ -172,13 +241,13 @@ void ReadValue(std::optional<LineColorMap>& out, Value& value, const Path& path)
     if (kind != Kind::Object) NotA(path, value, "a colour map");
     LineColorMap colors;
     value.Fields([&](std::string_view key, auto& color) {
-        const auto edge = ParseEnum<LineDirectionType>(key);
-        if (!edge) Fail(path, "key " + JsonText::Quote(key) + " is not a direction");
-        const auto parsed = ColorOf(color);
-        if (!parsed) NotA(path.Field(key), color, "a colour");
+        LineDirectionType edge{};
+        if (!ParseName(key, edge)) Fail(path, "key " + JsonText::Quote(key) + " is not a direction");
+        LineColorType parsed{};
+        if (!ColorOf(color, parsed)) NotA(path.Field(key), color, "a colour");
         // "Top" and "2" are different keys to JSON but the same edge to a tile.
-        if (!colors.Add(*edge, *parsed)) {
-            Fail(path, "key " + JsonText::Quote(key) + " repeats the edge " + std::string(EnumName(*edge)));
+        if (!colors.Add(edge, parsed)) {
+            Fail(path, "key " + JsonText::Quote(key) + " repeats the edge " + std::string(EnumName(edge)));
         }
     });
     out = colors;

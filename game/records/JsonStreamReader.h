@@ -1,8 +1,10 @@
 // JsonStreamReader: reads a JSON text front to back with simdjson's on-demand parser, straight into records, with no tree.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -81,7 +83,7 @@ public:
             Count(++members);
             // Keys are read in place like strings; one with an escape is unescaped.
             std::string_view key;
-            if (!Unescaped(field.key().raw(), nullptr, key) && field.unescaped_key().get(key)) GiveUp();
+            if (!Unescaped(field.key().raw(), key) && field.unescaped_key().get(key)) GiveUp();
             JsonStreamValue<simdjson::ondemand::value> value(field.value(), walk_);
             visit(key, value);
             value.Finish();
@@ -140,17 +142,36 @@ private:
     [[noreturn]] static void GiveUp() { throw JsonStreamGaveUp{}; }
 
     // The content of a string from just after its opening quote into out, when no escape
-    // comes before its closing quote; the parser guarantees that quote. end: where to
-    // stop looking, or null for no bound.
-    static bool Unescaped(const char* begin, const char* end, std::string_view& out) {
-        for (const char* at = begin; at != end; ++at) {
-            if (*at == '"') {
-                out = std::string_view(begin, static_cast<std::size_t>(at - begin));
+    // comes before its closing quote. The parser guarantees that quote, and the text
+    // lies in a buffer padded well past its end, so the search goes a word at a time.
+    static bool Unescaped(const char* begin, std::string_view& out) {
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr std::uint64_t kOnes = 0x0101010101010101u;
+            constexpr std::uint64_t kHighs = 0x8080808080808080u;
+            auto bytesEqualTo = [](std::uint64_t word, char c) {
+                const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+                return (x - kOnes) & ~x & kHighs;  // exact up to the first such byte
+            };
+            for (const char* at = begin;; at += 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, at, sizeof word);
+                const std::uint64_t quotes = bytesEqualTo(word, '"');
+                const std::uint64_t escapes = bytesEqualTo(word, '\\');
+                if ((quotes | escapes) == 0) continue;
+                const int quote = quotes ? std::countr_zero(quotes) : 64;
+                if (escapes && std::countr_zero(escapes) < quote) return false;
+                out = std::string_view(begin, static_cast<std::size_t>(at - begin) + static_cast<std::size_t>(quote / 8));
                 return true;
             }
-            if (*at == '\\') return false;
+        } else {
+            for (const char* at = begin;; ++at) {
+                if (*at == '\\') return false;
+                if (*at == '"') {
+                    out = std::string_view(begin, static_cast<std::size_t>(at - begin));
+                    return true;
+                }
+            }
         }
-        return false;
     }
 
     static bool OnlyBlanksFrom(std::string_view token, std::size_t from) {
@@ -183,16 +204,16 @@ private:
     // that nothing but blanks follows it.
     void CheckString() {
         const std::string_view token = Token();
-        std::size_t at = 1;
-        plain_ = true;
-        for (; at < token.size() && token[at] != '"'; ++at) {
-            if (token[at] == '\\') {
-                plain_ = false;
-                ++at;
+        std::size_t end = 0;  // of the content, where the closing quote is
+        plain_ = Unescaped(token.data() + 1, string_);
+        if (plain_) {
+            end = 1 + string_.size();
+        } else {
+            for (end = 1; end < token.size() && token[end] != '"'; ++end) {
+                if (token[end] == '\\') ++end;
             }
         }
-        if (at >= token.size() || !OnlyBlanksFrom(token, at + 1)) GiveUp();
-        if (plain_) string_ = token.substr(1, at - 1);
+        if (end >= token.size() || !OnlyBlanksFrom(token, end + 1)) GiveUp();
     }
 
     void Start() {
