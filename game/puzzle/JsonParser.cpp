@@ -239,7 +239,8 @@ void ReadValue(std::optional<LineColorMap>& out, Value& value, const Path& path)
     const Kind kind = value.Kind();
     if (kind == Kind::Null) return;
     if (kind != Kind::Object) NotA(path, value, "a colour map");
-    LineColorMap colors;
+    // Filled in place: on an error the whole reading is thrown away, this map with it.
+    LineColorMap& colors = out.emplace();
     value.Fields([&](std::string_view key, auto& color) {
         LineDirectionType edge{};
         if (!ParseName(key, edge)) Fail(path, "key " + JsonText::Quote(key) + " is not a direction");
@@ -250,7 +251,6 @@ void ReadValue(std::optional<LineColorMap>& out, Value& value, const Path& path)
             Fail(path, "key " + JsonText::Quote(key) + " repeats the edge " + std::string(EnumName(edge)));
         }
     });
-    out = colors;
 }
 
 template <class R, class Value>
