@@ -77,7 +77,7 @@ public:
     void Fields(Visit&& visit) {
         Enter();
         std::size_t members = 0;
-        for (auto member : object_) {
+        for (auto member : container_.object) {
             simdjson::ondemand::field field;
             if (std::move(member).get(field)) GiveUp();
             Count(++members);
@@ -95,7 +95,7 @@ public:
     template <class Visit>
     void Elements(Visit&& visit) {
         Enter();
-        for (auto item : array_) {
+        for (auto item : container_.array) {
             simdjson::ondemand::value element;
             if (std::move(item).get(element)) GiveUp();
             Count(0);
@@ -111,13 +111,13 @@ public:
     // elements can still be read after.
     template <class Visit>
     void PeekElementKinds(Visit&& visit) {
-        for (auto item : array_) {
+        for (auto item : container_.array) {
             simdjson::ondemand::value element;
             if (std::move(item).get(element)) GiveUp();
             if (!visit(PeekKind(element))) break;
         }
         bool any = false;
-        if (array_.reset().get(any)) GiveUp();
+        if (container_.array.reset().get(any)) GiveUp();
     }
 
     // Reads through whatever is still unread.
@@ -222,12 +222,12 @@ private:
         state_ = State::Done;
         switch (type) {
         case simdjson::ondemand::json_type::object:
-            if (source_.get_object().get(object_)) GiveUp();
+            if (source_.get_object().get(container_.object)) GiveUp();
             kind_ = JsonValueKind::Object;
             state_ = State::Container;
             return;
         case simdjson::ondemand::json_type::array:
-            if (source_.get_array().get(array_)) GiveUp();
+            if (source_.get_array().get(container_.array)) GiveUp();
             kind_ = JsonValueKind::Array;
             state_ = State::Container;
             return;
@@ -314,8 +314,13 @@ private:
     JsonStreamWalk& walk_;
     State state_ = State::Fresh;
     JsonValueKind kind_ = JsonValueKind::Null;
-    simdjson::ondemand::object object_;
-    simdjson::ondemand::array array_;
+    // One of the two, as kind_ says; left unset until then, as a value is made for every
+    // member and element of the text.
+    union Container {
+        Container() {}
+        simdjson::ondemand::object object;
+        simdjson::ondemand::array array;
+    } container_;
     std::string_view string_;
     std::int64_t integer_ = 0;
     std::uint64_t unsigned_ = 0;
