@@ -122,6 +122,19 @@ public:
 
     // Reads through whatever is still unread.
     void Finish() {
+        // Nearly every value is read through by then: only the rest is out of line.
+        if (state_ != State::Done) [[unlikely]] FinishUnread();
+    }
+
+    void LogError(std::string line) { walk_.lines.push_back(std::move(line)); }
+    [[noreturn]] static void RepeatedKey() { GiveUp(); }
+
+private:
+    enum class State { Fresh, StringUnread, Container, Done };
+
+    [[noreturn]] static void GiveUp() { throw JsonStreamGaveUp{}; }
+
+    [[gnu::noinline]] void FinishUnread() {
         if (state_ == State::Fresh) Start();
         if (state_ == State::StringUnread) String();
         if (state_ == State::Container) {
@@ -132,14 +145,6 @@ public:
             }
         }
     }
-
-    void LogError(std::string line) { walk_.lines.push_back(std::move(line)); }
-    [[noreturn]] static void RepeatedKey() { GiveUp(); }
-
-private:
-    enum class State { Fresh, StringUnread, Container, Done };
-
-    [[noreturn]] static void GiveUp() { throw JsonStreamGaveUp{}; }
 
     // The content of a string from just after its opening quote into out, when no escape
     // comes before its closing quote. The parser guarantees that quote, and the text
