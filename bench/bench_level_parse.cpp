@@ -1,10 +1,11 @@
-// Level parsing speed: a side-6 level (91 places) from text to LevelInfo, compact and as an editor indents it.
+// Level parsing speed: a side-6 level (91 places) from text to LevelInfo, compact and as an editor indents it, and its saved game.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
 
 #include "game/puzzle/JsonParser.h"
 #include "game/puzzle/JsonWriter.h"
+#include "game/records/JsonStreamReader.h"
 
 namespace {
 
@@ -46,31 +47,69 @@ LevelInfo BusyLevel() {
     return level;
 }
 
+const std::string& CompactText() {
+    static const std::string text = JsonWriter::WriteLevel(BusyLevel());
+    return text;
+}
+
+const std::string& IndentedText() {
+    static const std::string text = nlohmann::ordered_json::parse(CompactText()).dump(2);
+    return text;
+}
+
+// The saved game of the same level: its start layout alone.
+const std::string& SavedGameText() {
+    static const std::string text = JsonWriter::WriteCells(BusyLevel().startCellsInfo);
+    return text;
+}
+
+template <class T, T (*Read)(std::string_view, std::string_view)>
 void Parse(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
-        LevelInfo level = JsonParser::ParseJson<LevelInfo>(text);
-        benchmark::DoNotOptimize(level);
+        T read = Read(text, {});
+        benchmark::DoNotOptimize(read);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
+// The game's reader: simdjson's on-demand parser straight into the records.
 void BM_ParseSide6LevelCompact(benchmark::State& state) {
-    static const std::string text = JsonWriter::WriteLevel(BusyLevel());
-    Parse(state, text);
+    Parse<LevelInfo, &JsonParser::ParseJson<LevelInfo>>(state, CompactText());
 }
-
 void BM_ParseSide6LevelIndented(benchmark::State& state) {
-    static const std::string text = nlohmann::ordered_json::parse(JsonWriter::WriteLevel(BusyLevel())).dump(2);
-    Parse(state, text);
+    Parse<LevelInfo, &JsonParser::ParseJson<LevelInfo>>(state, IndentedText());
+}
+void BM_ParseSide6SavedGame(benchmark::State& state) {
+    Parse<CellList, &JsonParser::ParseJson<CellList>>(state, SavedGameText());
 }
 
-// The JSON reader alone on the same compact text: what is left after it is the mapping.
+// The same texts through a parsed tree, as every level was read before: the figure the
+// reader above is measured against, in the same run.
+void BM_ParseSide6LevelCompactWithTree(benchmark::State& state) {
+    Parse<LevelInfo, &JsonParser::ParseJsonWithTree<LevelInfo>>(state, CompactText());
+}
+void BM_ParseSide6LevelIndentedWithTree(benchmark::State& state) {
+    Parse<LevelInfo, &JsonParser::ParseJsonWithTree<LevelInfo>>(state, IndentedText());
+}
+void BM_ParseSide6SavedGameWithTree(benchmark::State& state) {
+    Parse<CellList, &JsonParser::ParseJsonWithTree<CellList>>(state, SavedGameText());
+}
+
+// The tree reader alone on the compact text: what is left after it is the mapping.
 void BM_JsonReaderOnlyCompact(benchmark::State& state) {
-    static const std::string text = JsonWriter::WriteLevel(BusyLevel());
     for (auto _ : state) {
-        auto tree = JsonParser::Json::parse(text);
+        auto tree = JsonParser::Json::parse(CompactText());
         benchmark::DoNotOptimize(tree);
+    }
+}
+
+// The stream reader alone, every value read and checked but nothing mapped.
+void BM_StreamReaderOnlyCompact(benchmark::State& state) {
+    const JsonLimits limits{.maxBytes = 256 * 1024, .maxDepth = 32, .maxValues = 20000, .maxKeysPerObject = 64};
+    for (auto _ : state) {
+        const bool read = JsonStreamReader::Read(CompactText(), limits, [](auto& root) { root.Finish(); });
+        benchmark::DoNotOptimize(read);
     }
 }
 
@@ -78,6 +117,11 @@ void BM_JsonReaderOnlyCompact(benchmark::State& state) {
 
 BENCHMARK(BM_ParseSide6LevelCompact)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseSide6LevelIndented)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseSide6SavedGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseSide6LevelCompactWithTree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseSide6LevelIndentedWithTree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseSide6SavedGameWithTree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JsonReaderOnlyCompact)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StreamReaderOnlyCompact)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,7 +1,11 @@
-// Fuzzer for level and saved-game JSON: any bytes through the mapper, then the model and the writer on what it accepts.
+// Fuzzer for level and saved-game JSON: any bytes through both readers, which must agree, then the model and the writer on what they accept.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "game/puzzle/JsonParser.h"
@@ -40,29 +44,75 @@ void CheckRoundTrip(const CellList& cells) {
     if (again != cells) __builtin_trap();
 }
 
+// What the log got during one reading; kept instead of written, a million lines would only slow the run.
+std::vector<std::string>& Lines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// Everything a reading gives back: the records, or the error with its message, and the log lines.
+template <class T>
+struct Outcome {
+    std::optional<T> value;
+    const std::type_info* error = nullptr;
+    std::string message;
+    std::vector<std::string> lines;
+};
+
+template <class T>
+Outcome<T> Read(T (*read)(std::string_view, std::string_view), std::string_view text) {
+    Outcome<T> outcome;
+    Lines().clear();
+    try {
+        outcome.value = read(text, "fuzz");
+    } catch (const JsonError& error) {
+        outcome.error = &typeid(error);
+        outcome.message = error.what();
+    }
+    outcome.lines = Lines();
+    return outcome;
+}
+
+// The streaming reader must give what the tree gives, to the byte: the same records, or
+// the same error and message, and the same log lines.
+template <class T>
+std::optional<T> ReadBothWays(std::string_view text) {
+    const Outcome<T> streamed = Read<T>(&JsonParser::ParseJson<T>, text);
+    const Outcome<T> tree = Read<T>(&JsonParser::ParseJsonWithTree<T>, text);
+    if (streamed.value != tree.value || (streamed.error == nullptr) != (tree.error == nullptr) ||
+        (streamed.error && *streamed.error != *tree.error) || streamed.message != tree.message ||
+        streamed.lines != tree.lines) {
+        __builtin_trap();
+    }
+    return streamed.value;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Unknown node kinds are logged; a million such lines would only slow the run down.
-    static const bool quiet = (engine::Log::SetSink([](engine::LogLevel, std::string_view) {}), true);
+    static const bool quiet =
+        (engine::Log::SetSink([](engine::LogLevel, std::string_view line) { Lines().emplace_back(line); }), true);
     (void)quiet;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-    try {
-        const LevelInfo level = JsonParser::ParseJson<LevelInfo>(text, "fuzz");
-        ExerciseCells(level.startCellsInfo);
-        ExerciseCells(level.solutionCellsInfo);
-        CheckRoundTrip(level.startCellsInfo);
-        if (JsonParser::ParseJson<LevelInfo>(JsonWriter::WriteLevel(level)) != level) __builtin_trap();
-    } catch (const JsonError&) {
-        // Bad input is expected to be refused; only crashes and undefined behaviour count.
+    // Bad input is expected to be refused; only crashes, undefined behaviour and the two
+    // readers parting count. What the writer makes of a huge accepted list may pass the
+    // limits when read back, so refusals of the round trip are fine too.
+    if (const auto level = ReadBothWays<LevelInfo>(text)) {
+        ExerciseCells(level->startCellsInfo);
+        ExerciseCells(level->solutionCellsInfo);
+        try {
+            CheckRoundTrip(level->startCellsInfo);
+            if (JsonParser::ParseJson<LevelInfo>(JsonWriter::WriteLevel(*level)) != *level) __builtin_trap();
+        } catch (const JsonError&) {
+        }
     }
-
-    try {
-        const CellList cells = JsonParser::ParseJson<CellList>(text);
-        ExerciseCells(cells);
-        CheckRoundTrip(cells);
-    } catch (const JsonError&) {
+    if (const auto cells = ReadBothWays<CellList>(text)) {
+        ExerciseCells(*cells);
+        try {
+            CheckRoundTrip(*cells);
+        } catch (const JsonError&) {
+        }
     }
     return 0;
 }

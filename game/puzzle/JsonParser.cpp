@@ -1,8 +1,9 @@
-// JsonParser: the mapping rules from a JSON tree to tiles, cells and levels.
+// JsonParser: the mapping rules from JSON to tiles, cells and levels, run straight on the text or on a tree.
 #include "game/puzzle/JsonParser.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
-#include <limits>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
@@ -11,53 +12,19 @@
 #include "game/puzzle/JsonText.h"
 #include "game/puzzle/RecordFields.h"
 #include "game/records/JsonLimits.h"
+#include "game/records/JsonStreamReader.h"
+#include "game/records/JsonTreeValue.h"
+#include "game/records/JsonValueKind.h"
 #include "game/records/RecordPath.h"
 
 namespace {
 
 using Json = JsonParser::Json;
-
+using Tree = JsonTreeValue<Json>;
+using Kind = JsonValueKind;
 using Path = RecordPath;
 
-// The kinds of node the mapper tells apart. A JSON integer is Int32 when it fits 32 bits.
-enum class Kind { Null, Object, Int32, Int64, Float, String, Boolean, Array };
-
-Kind KindOf(const Json& node) {
-    switch (node.type()) {
-    case Json::value_t::null: return Kind::Null;
-    case Json::value_t::object: return Kind::Object;
-    case Json::value_t::array: return Kind::Array;
-    case Json::value_t::string: return Kind::String;
-    case Json::value_t::boolean: return Kind::Boolean;
-    case Json::value_t::number_unsigned:
-        return node.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())
-                   ? Kind::Int32
-                   : Kind::Int64;
-    case Json::value_t::number_integer: {
-        const auto value = node.get<std::int64_t>();
-        return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()
-                   ? Kind::Int32
-                   : Kind::Int64;
-    }
-    default: return Kind::Float;  // number_float; binary and discarded never come out of the reader
-    }
-}
-
-std::string_view KindName(Kind kind) {
-    switch (kind) {
-    case Kind::Null: return "null";
-    case Kind::Object: return "object";
-    case Kind::Int32: return "integer";
-    case Kind::Int64: return "64-bit integer";
-    case Kind::Float: return "float";
-    case Kind::String: return "string";
-    case Kind::Boolean: return "boolean";
-    case Kind::Array: return "array";
-    }
-    return "?";
-}
-
-// How a node is treated, whatever field it is read into:
+// How a value is treated, whatever field it is read into:
 //   Scalar: number, string or boolean, and PlainArray: only 32-bit integers or only
 //   strings - both are stored as they are, so the field must be of their kind;
 //   RecordArray: holds an object or a null, mixes kinds, or is empty - becomes a list
@@ -66,33 +33,51 @@ std::string_view KindName(Kind kind) {
 //   and read as null.
 enum class Shape { Null, Object, Scalar, PlainArray, RecordArray, OddArray };
 
-Shape ShapeOf(const Json& node) {
-    if (node.is_null()) return Shape::Null;
-    if (node.is_object()) return Shape::Object;
-    if (!node.is_array()) return Shape::Scalar;
-    if (node.empty()) return Shape::RecordArray;
-    const Kind first = KindOf(node.front());
-    for (const auto& element : node) {
-        const Kind kind = KindOf(element);
-        if (kind == Kind::Null || kind == Kind::Object || kind != first) return Shape::RecordArray;
+struct ShapeOfValue {
+    Shape shape;
+    Kind first = Kind::Null;  // of an array's elements, for the log line
+};
+
+// The readers below run on both kinds of value (JsonTreeValue, JsonStreamValue), so
+// they take each value once and in order: an array's shape comes from a look at the
+// kinds of its elements, which reads none of them.
+template <class Value>
+ShapeOfValue ShapeOf(Value& value) {
+    switch (value.Kind()) {
+    case Kind::Null: return {Shape::Null};
+    case Kind::Object: return {Shape::Object};
+    case Kind::Array: break;
+    default: return {Shape::Scalar};
     }
-    return first == Kind::Int32 || first == Kind::String ? Shape::PlainArray : Shape::OddArray;
+    std::optional<Kind> first;
+    bool records = false;
+    value.PeekElementKinds([&](Kind kind) {
+        if (!first) first = kind;
+        records = kind == Kind::Null || kind == Kind::Object || kind != *first;
+        return !records;
+    });
+    if (!first || records) return {Shape::RecordArray};
+    return {*first == Kind::Int32 || *first == Kind::String ? Shape::PlainArray : Shape::OddArray, *first};
 }
 
-void LogUnknown(const Json& oddArray, const Path& path) {
+template <class Value>
+void LogUnknown(Value& oddArray, const ShapeOfValue& shape, const Path& path) {
     std::string line = "Unknown JSON field type array of ";
-    line.append(KindName(KindOf(oddArray.front())));
+    line.append(JsonValueKindName(shape.first));
     if (const auto where = path.Render(); !where.empty()) line += " at " + where;
-    engine::Log::Error(line);
+    oddArray.LogError(std::move(line));
 }
 
-// A node as it appears in an error message: scalars as written, containers by kind.
-std::string Describe(const Json& node) {
-    switch (node.type()) {
-    case Json::value_t::string: return JsonText::Quote(node.get_ref<const std::string&>());
-    case Json::value_t::object: return "an object";
-    case Json::value_t::array: return "an array";
-    default: return node.dump();
+// A value as it appears in an error message: scalars as written, containers by kind.
+template <class Value>
+std::string Describe(Value& value) {
+    switch (value.Kind()) {
+    case Kind::Null: return "null";
+    case Kind::String: return JsonText::Quote(value.String());
+    case Kind::Boolean: return value.Boolean() ? "true" : "false";
+    case Kind::Object: return "an object";
+    case Kind::Array: return "an array";
+    default: return value.NumberText();
     }
 }
 
@@ -100,8 +85,9 @@ std::string Describe(const Json& node) {
     throw JsonMappingError(path.Render(), std::move(problem));
 }
 
-[[noreturn]] void NotA(const Path& path, const Json& node, std::string_view what) {
-    Fail(path, Describe(node) + " is not " + std::string(what));
+template <class Value>
+[[noreturn]] void NotA(const Path& path, Value& value, std::string_view what) {
+    Fail(path, Describe(value) + " is not " + std::string(what));
 }
 
 template <class T> struct IsList : std::false_type {};
@@ -116,140 +102,227 @@ std::string TargetName() {
     }
 }
 
-// ---- Readers, one per kind of field. A null node leaves the field as it is. ----
-
-void ReadValue(std::int32_t& out, const Json& node, const Path& path);
-void ReadValue(bool& out, const Json& node, const Path& path);
-void ReadValue(std::string& out, const Json& node, const Path& path);
-void ReadValue(std::optional<LineColorMap>& out, const Json& node, const Path& path);
+// Enumeration names are looked up a thousand times in a level, so each sits in a slot
+// made of its length and first and last letter, with its letters beside it, and a text
+// is compared whole only with the name in its slot. The names come from EnumName; what
+// names no value (a decimal string, a wrong name) goes to ParseEnum, which decides what
+// is accepted.
 template <class E>
-    requires std::is_enum_v<E>
-void ReadValue(E& out, const Json& node, const Path& path);
-template <class R>
-void ReadValue(std::optional<R>& out, const Json& node, const Path& path);
-template <class R>
-void ReadValue(std::vector<std::optional<R>>& out, const Json& node, const Path& path);
-
-// Shared by the plain fields: what is not stored as it is has no place in them.
-bool SkipsPlainField(const Json& node, const Path& path) {
-    const Shape shape = ShapeOf(node);
-    if (shape == Shape::OddArray) LogUnknown(node, path);
-    return shape == Shape::Null || shape == Shape::OddArray;
-}
-
-void ReadValue(std::int32_t& out, const Json& node, const Path& path) {
-    if (SkipsPlainField(node, path)) return;
-    if (KindOf(node) != Kind::Int32) NotA(path, node, "a 32-bit integer");
-    out = node.is_number_unsigned() ? static_cast<std::int32_t>(node.get<std::uint64_t>())
-                                    : static_cast<std::int32_t>(node.get<std::int64_t>());
-}
-
-void ReadValue(bool& out, const Json& node, const Path& path) {
-    if (SkipsPlainField(node, path)) return;
-    if (!node.is_boolean()) NotA(path, node, "true or false");
-    out = node.get<bool>();
-}
-
-void ReadValue(std::string& out, const Json& node, const Path& path) {
-    if (SkipsPlainField(node, path)) return;
-    if (!node.is_string()) NotA(path, node, "a string");
-    out = node.get_ref<const std::string&>();
-}
-
-template <class E>
-    requires std::is_enum_v<E>
-void ReadValue(E& out, const Json& node, const Path& path) {
-    if (node.is_null()) return;
-    const auto* text = node.get_ptr<const std::string*>();
-    const auto value = text ? ParseEnum<E>(*text) : std::nullopt;
-    if (!value) NotA(path, node, "a " + std::string(EnumKind<E>()));
-    out = *value;
-}
-
-// A colour may also be a JSON integer, read through its decimal text like "4".
-std::optional<LineColorType> ColorOf(const Json& value) {
-    if (const auto* text = value.get_ptr<const std::string*>()) return ParseEnum<LineColorType>(*text);
-    if (value.is_number_unsigned()) return ParseEnum<LineColorType>(std::to_string(value.get<std::uint64_t>()));
-    if (value.is_number_integer()) return ParseEnum<LineColorType>(std::to_string(value.get<std::int64_t>()));
-    return std::nullopt;
-}
-
-void ReadValue(std::optional<LineColorMap>& out, const Json& node, const Path& path) {
-    if (node.is_null()) return;
-    if (!node.is_object()) NotA(path, node, "a colour map");
-    LineColorMap colors;
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        const std::string& key = it.key();
-        const auto edge = ParseEnum<LineDirectionType>(key);
-        if (!edge) Fail(path, "key " + JsonText::Quote(key) + " is not a direction");
-        const auto color = ColorOf(it.value());
-        if (!color) NotA(path.Field(key), it.value(), "a colour");
-        // "Top" and "2" are different keys to JSON but the same edge to a tile.
-        if (!colors.Add(*edge, *color)) {
-            Fail(path, "key " + JsonText::Quote(key) + " repeats the edge " + std::string(EnumName(*edge)));
+class EnumNames {
+public:
+    EnumNames() {
+        for (std::int32_t value = 0; !EnumName(static_cast<E>(value)).empty(); ++value) {
+            const std::string_view name = EnumName(static_cast<E>(value));
+            Entry& entry = slots_[Slot(name)];
+            entry.state = entry.state == kEmpty && name.size() <= sizeof entry.letters ? kOne : kShared;
+            entry.value = static_cast<E>(value);
+            entry.size = static_cast<std::uint8_t>(name.size());
+            std::copy(name.begin(), name.end(), entry.letters);
         }
     }
-    out = colors;
+
+    // Found or not as a bool with the value beside it: an optional enumeration coming
+    // back through memory stalled every call.
+    bool Parse(std::string_view text, E& out) const {
+        if (!text.empty()) {
+            const Entry& entry = slots_[Slot(text)];
+            if (entry.state == kOne && entry.size == text.size()) {
+                unsigned differ = 0;
+                for (std::size_t i = 0; i < text.size(); ++i) differ |= static_cast<unsigned char>(entry.letters[i] ^ text[i]);
+                if (differ == 0) {
+                    out = entry.value;
+                    return true;
+                }
+            }
+        }
+        const auto parsed = ParseEnum<E>(text);
+        if (parsed) out = *parsed;
+        return parsed.has_value();
+    }
+
+private:
+    static constexpr std::uint8_t kEmpty = 0;
+    static constexpr std::uint8_t kOne = 1;
+    static constexpr std::uint8_t kShared = 2;  // two names in one slot: left to ParseEnum
+
+    struct Entry {
+        char letters[15] = {};
+        std::uint8_t size = 0;
+        std::uint8_t state = kEmpty;
+        E value{};
+    };
+
+    static std::size_t Slot(std::string_view text) {
+        const auto first = static_cast<unsigned char>(text.front());
+        const auto last = static_cast<unsigned char>(text.back());
+        return (text.size() * 7 + first * 3 + last) & 255;
+    }
+
+    std::array<Entry, 256> slots_{};
+};
+
+template <class E>
+const EnumNames<E> kEnumNames{};
+
+template <class E>
+bool ParseName(std::string_view text, E& out) {
+    return kEnumNames<E>.Parse(text, out);
 }
 
-template <class R>
-void ReadFields(R& record, const Json& object, const Path& path) {
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        field_table::VisitField<R>(it.key(), [&](const auto& field) {
-            const Path where = path.Field(field.name);
-            auto& member = record.*field.member;
-            ReadValue(member, it.value(), where);
-            if (auto refusal = field_table::Refusal(field, member)) Fail(where, std::move(*refusal));
-        });
+// ---- Readers, one per kind of field. A null value leaves the field as it is. ----
+
+template <class Value>
+void ReadValue(std::int32_t& out, Value& value, const Path& path);
+template <class Value>
+void ReadValue(bool& out, Value& value, const Path& path);
+template <class Value>
+void ReadValue(std::string& out, Value& value, const Path& path);
+template <class Value>
+void ReadValue(std::optional<LineColorMap>& out, Value& value, const Path& path);
+template <class E, class Value>
+    requires std::is_enum_v<E>
+void ReadValue(E& out, Value& value, const Path& path);
+template <class R, class Value>
+void ReadValue(std::optional<R>& out, Value& value, const Path& path);
+template <class R, class Value>
+void ReadValue(std::vector<std::optional<R>>& out, Value& value, const Path& path);
+
+// Shared by the plain fields: true when the value holds their kind. Null and what is
+// logged as unknown leave the field alone; anything else has no place in it.
+template <class Value>
+bool HoldsPlain(Value& value, Kind kind, const Path& path, std::string_view what) {
+    if (value.Kind() == kind) return true;
+    const ShapeOfValue shape = ShapeOf(value);
+    if (shape.shape == Shape::OddArray) LogUnknown(value, shape, path);
+    if (shape.shape == Shape::Null || shape.shape == Shape::OddArray) return false;
+    NotA(path, value, what);
+}
+
+template <class Value>
+void ReadValue(std::int32_t& out, Value& value, const Path& path) {
+    if (HoldsPlain(value, Kind::Int32, path, "a 32-bit integer")) out = static_cast<std::int32_t>(value.Integer());
+}
+
+template <class Value>
+void ReadValue(bool& out, Value& value, const Path& path) {
+    if (HoldsPlain(value, Kind::Boolean, path, "true or false")) out = value.Boolean();
+}
+
+template <class Value>
+void ReadValue(std::string& out, Value& value, const Path& path) {
+    if (HoldsPlain(value, Kind::String, path, "a string")) out = value.String();
+}
+
+template <class E, class Value>
+    requires std::is_enum_v<E>
+void ReadValue(E& out, Value& value, const Path& path) {
+    const Kind kind = value.Kind();
+    if (kind == Kind::Null) return;
+    E parsed{};
+    if (kind != Kind::String || !ParseName(value.String(), parsed)) NotA(path, value, "a " + std::string(EnumKind<E>()));
+    out = parsed;
+}
+
+// A colour may also be a JSON integer, read through its decimal text like "4". One
+// wider than 32 bits names no colour.
+template <class Value>
+bool ColorOf(Value& value, LineColorType& out) {
+    switch (value.Kind()) {
+    case Kind::String: return ParseName(value.String(), out);
+    case Kind::Int32: return ParseName(std::to_string(value.Integer()), out);
+    default: return false;
     }
 }
 
-template <class R>
-void ReadValue(std::optional<R>& out, const Json& node, const Path& path) {
-    switch (ShapeOf(node)) {
+template <class Value>
+void ReadValue(std::optional<LineColorMap>& out, Value& value, const Path& path) {
+    const Kind kind = value.Kind();
+    if (kind == Kind::Null) return;
+    if (kind != Kind::Object) NotA(path, value, "a colour map");
+    // Filled in place: on an error the whole reading is thrown away, this map with it.
+    LineColorMap& colors = out.emplace();
+    value.Fields([&](std::string_view key, auto& color) {
+        LineDirectionType edge{};
+        if (!ParseName(key, edge)) Fail(path, "key " + JsonText::Quote(key) + " is not a direction");
+        LineColorType parsed{};
+        if (!ColorOf(color, parsed)) NotA(path.Field(key), color, "a colour");
+        // "Top" and "2" are different keys to JSON but the same edge to a tile.
+        if (!colors.Add(edge, parsed)) {
+            Fail(path, "key " + JsonText::Quote(key) + " repeats the edge " + std::string(EnumName(edge)));
+        }
+    });
+}
+
+template <class R, class Value>
+void ReadFields(R& record, Value& object, const Path& path) {
+    unsigned seen = 0;
+    object.Fields([&](std::string_view key, auto& value) {
+        field_table::VisitFieldAt<R>(key, [&](const auto& field, std::size_t index) {
+            // A key given twice: the last value counts, which only a tree can tell.
+            if (seen & (1u << index)) object.RepeatedKey();
+            seen |= 1u << index;
+            const Path where = path.Field(field.name);
+            auto& member = record.*field.member;
+            ReadValue(member, value, where);
+            if (auto refusal = field_table::Refusal(field, member)) Fail(where, std::move(*refusal));
+        });
+    });
+}
+
+template <class R, class Value>
+void ReadValue(std::optional<R>& out, Value& value, const Path& path) {
+    const ShapeOfValue shape = ShapeOf(value);
+    switch (shape.shape) {
     case Shape::Null: return;
     case Shape::Object:
         out.emplace();
-        ReadFields(*out, node, path);
+        ReadFields(*out, value, path);
         return;
     case Shape::RecordArray:
         // A record given as an array keeps its defaults; what the array holds is dropped.
         out.emplace();
         return;
-    case Shape::OddArray: LogUnknown(node, path); return;
-    default: NotA(path, node, TargetName<R>());
+    case Shape::OddArray: LogUnknown(value, shape, path); return;
+    default: NotA(path, value, TargetName<R>());
     }
 }
 
-template <class R>
-void ReadValue(std::vector<std::optional<R>>& out, const Json& node, const Path& path) {
-    switch (ShapeOf(node)) {
+template <class R, class Value>
+void ReadValue(std::vector<std::optional<R>>& out, Value& value, const Path& path) {
+    const ShapeOfValue shape = ShapeOf(value);
+    switch (shape.shape) {
     case Shape::Null: return;
     case Shape::RecordArray: {
         out.clear();
-        out.reserve(node.size());
         std::size_t index = 0;
-        for (const auto& element : node) ReadValue(out.emplace_back(), element, path.Element(index++));
+        value.Elements([&](auto& element) { ReadValue(out.emplace_back(), element, path.Element(index++)); });
         return;
     }
-    case Shape::OddArray: LogUnknown(node, path); return;
-    default: NotA(path, node, TargetName<std::vector<std::optional<R>>>());
+    case Shape::OddArray: LogUnknown(value, shape, path); return;
+    default: NotA(path, value, TargetName<std::vector<std::optional<R>>>());
     }
 }
 
-template <class T>
-std::optional<T> MapNode(const Json& node, const Path& path) {
+template <class T, class Value>
+std::optional<T> MapValue(Value& value, const Path& path) {
     std::optional<T> out;
     if constexpr (IsList<T>::value) {
         // A list has no "absent" of its own; null and unknown kinds must stay nothing here.
-        const Shape shape = ShapeOf(node);
-        if (shape == Shape::OddArray) LogUnknown(node, path);
-        if (shape == Shape::Null || shape == Shape::OddArray) return out;
-        ReadValue(out.emplace(), node, path);
+        const ShapeOfValue shape = ShapeOf(value);
+        if (shape.shape == Shape::OddArray) LogUnknown(value, shape, path);
+        if (shape.shape == Shape::Null || shape.shape == Shape::OddArray) return out;
+        ReadValue(out.emplace(), value, path);
     } else {
-        ReadValue(out, node, path);
+        ReadValue(out, value, path);
     }
     return out;
+}
+
+template <class T, class Value>
+T MapDocument(Value& root) {
+    auto result = MapValue<T>(root, Path{});
+    if (!result) throw JsonMappingError({}, Describe(root) + " is not " + TargetName<T>());
+    return std::move(*result);
 }
 
 // Far above what the shipped levels need (at most some 22 KB, 1 300 values, 6 deep and
@@ -257,13 +330,27 @@ std::optional<T> MapNode(const Json& node, const Path& path) {
 constexpr JsonLimits kLevelLimits{
     .maxBytes = 256 * 1024, .maxDepth = 32, .maxValues = 20000, .maxKeysPerObject = 64};
 
+std::string Of(std::string_view source) { return source.empty() ? std::string() : " of " + std::string(source); }
+
 } // namespace
 
 template <class T>
 T JsonParser::ParseJson(std::string_view text, std::string_view source) {
+    std::optional<T> result;
+    try {
+        const bool read = JsonStreamReader::Read(text, kLevelLimits, [&](auto& root) { result = MapDocument<T>(root); });
+        if (read) return std::move(*result);
+    } catch (const JsonMappingError&) {
+        // Whether the text has a worse fault further on (a broken tail, a limit passed, a
+        // repeated key whose last value is fine) is for the tree to say.
+    }
+    return ParseJsonWithTree<T>(text, source);
+}
+
+template <class T>
+T JsonParser::ParseJsonWithTree(std::string_view text, std::string_view source) {
     if (auto refusal = kLevelLimits.Refusal(text)) {
-        engine::Log::Error("JSON text" + (source.empty() ? std::string() : " of " + std::string(source)) +
-                           " refused unread: " + *refusal);
+        engine::Log::Error("JSON text" + Of(source) + " refused unread: " + *refusal);
         throw JsonTooLargeError(std::move(*refusal), std::string(source));
     }
     Json tree;
@@ -272,14 +359,12 @@ T JsonParser::ParseJson(std::string_view text, std::string_view source) {
     } catch (const Json::exception& error) {
         // Mostly parse_error, but a number too large for a double ("1e400") is out_of_range.
         const std::string message = JsonText::Printable(error.what());
-        engine::Log::Error("JSON text" + (source.empty() ? std::string() : " of " + std::string(source)) +
-                           " could not be read: " + message);
+        engine::Log::Error("JSON text" + Of(source) + " could not be read: " + message);
         throw JsonSyntaxError(message, std::string(source));
     }
     try {
-        auto result = MapNode<T>(tree, Path{});
-        if (!result) throw JsonMappingError({}, Describe(tree) + " is not " + TargetName<T>());
-        return std::move(*result);
+        Tree root(tree);
+        return MapDocument<T>(root);
     } catch (const JsonMappingError& error) {
         if (source.empty()) throw;
         throw JsonMappingError(error.Path(), error.Problem(), std::string(source));
@@ -288,22 +373,23 @@ T JsonParser::ParseJson(std::string_view text, std::string_view source) {
 
 template <class T>
 std::optional<T> JsonParser::ParseObject(const Json& node) {
-    return MapNode<T>(node, Path{});
+    Tree value(node);
+    return MapValue<T>(value, Path{});
 }
 
 template <class T>
 std::map<std::string, std::optional<T>> JsonParser::ParseObjectToDictionary(const Json& node) {
-    if (!node.is_object()) throw JsonMappingError({}, Describe(node) + " is not an object");
+    Tree object(node);
+    if (!node.is_object()) throw JsonMappingError({}, Describe(object) + " is not an object");
     std::map<std::string, std::optional<T>> result;
     const Path root;
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        result[it.key()] = MapNode<T>(it.value(), root.Field(it.key()));
-    }
+    object.Fields([&](std::string_view key, Tree& value) { result[std::string(key)] = MapValue<T>(value, root.Field(key)); });
     return result;
 }
 
 #define TILIORA_JSON_TARGET(T)                                                                  \
     template T JsonParser::ParseJson<T>(std::string_view, std::string_view);                    \
+    template T JsonParser::ParseJsonWithTree<T>(std::string_view, std::string_view);            \
     template std::optional<T> JsonParser::ParseObject<T>(const Json&);                           \
     template std::map<std::string, std::optional<T>> JsonParser::ParseObjectToDictionary<T>(const Json&);
 

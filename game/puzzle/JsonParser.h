@@ -27,8 +27,18 @@ public:
     // logged and throws JsonTooLargeError unread. Text that is no JSON is logged with the
     // reader's message and throws JsonSyntaxError; a document that maps to nothing (null) throws
     // JsonMappingError. source names the text in messages ("Levels/L1"), may be empty.
+    //
+    // The text is read straight into the records by simdjson's on-demand parser, with no
+    // tree in between. Only a text it cannot settle on its own way through (a fault, a
+    // limit, a key given twice) is read a second time as a tree, which says what is
+    // wrong: errors, messages and log lines are always those of ParseJsonWithTree.
     template <class T>
     static T ParseJson(std::string_view text, std::string_view source = {});
+
+    // The same outcome through a parsed tree, every time: the reading that explains
+    // refusals, and the measure ParseJson is held to in the fuzzer and the benchmarks.
+    template <class T>
+    static T ParseJsonWithTree(std::string_view text, std::string_view source = {});
 
     // Maps one parsed node; nullopt for null, and for a node kind the mapper does not
     // know, which it logs as "Unknown JSON field type ..." instead of failing.

@@ -56,6 +56,26 @@ bool VisitField(std::string_view key, Visit&& visit) {
         FieldTable<Record>::fields);
 }
 
+// As VisitField, with the field's place in the table (0 for the first) as a second
+// argument: a reader that sees keys one at a time marks with it which it has seen.
+template <TabledRecord Record, class Visit>
+bool VisitFieldAt(std::string_view key, Visit&& visit) {
+    // Keys are short: comparing in a loop is quicker than a call to memcmp for each.
+    auto same = [&](std::string_view name) {
+        if (name.size() != key.size()) return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (name[i] != key[i]) return false;
+        }
+        return true;
+    };
+    return std::apply(
+        [&](const auto&... field) {
+            std::size_t index = 0;
+            return ((same(field.name) ? (visit(field, index), true) : (++index, false)) || ...);
+        },
+        FieldTable<Record>::fields);
+}
+
 // Why a value may not stay in its field, or nothing.
 template <class Record, class Member>
 std::optional<std::string> Refusal(const Field<Record, Member>& field, const Member& value) {

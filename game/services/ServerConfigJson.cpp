@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -12,6 +11,9 @@
 
 #include "game/records/FieldTable.h"
 #include "game/records/JsonLimits.h"
+#include "game/records/JsonStreamReader.h"
+#include "game/records/JsonTreeValue.h"
+#include "game/records/JsonValueKind.h"
 #include "game/records/RecordPath.h"
 
 using namespace server_config;
@@ -123,61 +125,73 @@ template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
 // Walks the document and the records side by side, with the path it is at so a
-// refusal can say where.
+// refusal can say where. It runs on the text itself (JsonStreamValue) and on a parsed
+// tree (JsonTreeValue), taking each value once.
 class Reader {
 public:
-    template <class T>
-    static void Read(const Json& node, T& out, const RecordPath& path) {
+    template <class T, class Value>
+    static void Read(Value& node, T& out, const RecordPath& path) {
         if constexpr (std::is_same_v<T, bool>) {
-            if (!node.is_boolean()) Fail(path, "must be true or false");
-            out = node.get<bool>();
+            if (node.Kind() != JsonValueKind::Boolean) Fail(path, "must be true or false");
+            out = node.Boolean();
         } else if constexpr (std::is_same_v<T, std::int32_t>) {
-            out = ReadInt(node, path);
+            if (node.Kind() != JsonValueKind::Int32) Fail(path, "must be a 32-bit integer");
+            out = static_cast<std::int32_t>(node.Integer());
         } else if constexpr (std::is_same_v<T, std::string>) {
             // A null string is a string that is not there (an entry without an id).
-            if (node.is_null()) {
+            const JsonValueKind kind = node.Kind();
+            if (kind == JsonValueKind::Null) {
                 out.clear();
             } else {
-                if (!node.is_string()) Fail(path, "must be a string");
-                out = node.get<std::string>();
+                if (kind != JsonValueKind::String) Fail(path, "must be a string");
+                out = node.String();
             }
         } else if constexpr (IsVector<T>::value) {
-            if (!node.is_array()) Fail(path, "must be an array");
+            if (node.Kind() != JsonValueKind::Array) Fail(path, "must be an array");
             T items;
-            items.reserve(node.size());
-            for (std::size_t i = 0; i < node.size(); ++i) {
+            std::size_t i = 0;
+            node.Elements([&](auto& element) {
                 typename T::value_type item{};
-                Read(node[i], item, path.Element(i));
+                Read(element, item, path.Element(i++));
                 items.push_back(std::move(item));
-            }
+            });
             out = std::move(items);
         } else {
             static_assert(TabledRecord<T>);
-            if (!node.is_object()) Fail(path, "must be an object");
+            if (node.Kind() != JsonValueKind::Object) Fail(path, "must be an object");
             // `out` already holds its defaults; only the members present change it.
-            field_table::ForEachField<T>([&](const auto& field) {
-                const auto found = node.find(std::string(field.name));
-                if (found == node.end()) return;
+            ForEachMember<T>(node, [&](const auto& field, auto& value) {
                 const RecordPath where = path.Field(field.name);
                 auto& member = out.*field.member;
-                Read(*found, member, where);
+                Read(value, member, where);
                 if (auto refusal = field_table::Refusal(field, member)) Fail(where, *refusal);
             });
         }
     }
 
 private:
-    static std::int32_t ReadInt(const Json& node, const RecordPath& path) {
-        constexpr auto max = std::numeric_limits<std::int32_t>::max();
-        constexpr auto min = std::numeric_limits<std::int32_t>::min();
-        if (node.is_number_unsigned()) {
-            const auto value = node.get<std::uint64_t>();
-            if (value <= static_cast<std::uint64_t>(max)) return static_cast<std::int32_t>(value);
-        } else if (node.is_number_integer()) {
-            const auto value = node.get<std::int64_t>();
-            if (value >= min && value <= max) return static_cast<std::int32_t>(value);
-        }
-        Fail(path, "must be a 32-bit integer");
+    // A tree is asked for its members in the order of the table, so that of two faults
+    // the one in the first field is told.
+    template <class T, class Visit>
+    static void ForEachMember(JsonTreeValue<Json>& node, Visit&& visit) {
+        field_table::ForEachField<T>([&](const auto& field) {
+            if (auto value = node.Find(field.name)) visit(field, *value);
+        });
+    }
+
+    // The text comes in its own order. Which fault comes first does not matter here: on
+    // any, the text is read again as a tree, which tells it.
+    template <class T, class Source, class Visit>
+    static void ForEachMember(JsonStreamValue<Source>& node, Visit&& visit) {
+        unsigned seen = 0;
+        node.Fields([&](std::string_view key, auto& value) {
+            field_table::VisitFieldAt<T>(key, [&](const auto& field, std::size_t index) {
+                // A key given twice: the last value counts, which only a tree can tell.
+                if (seen & (1u << index)) node.RepeatedKey();
+                seen |= 1u << index;
+                visit(field, value);
+            });
+        });
     }
 
     [[noreturn]] static void Fail(const RecordPath& path, std::string_view problem) {
@@ -210,6 +224,21 @@ bool IsBlank(std::string_view text) {
 
 std::optional<ServerConfigDO> ServerConfigJson::Read(std::string_view text) {
     if (IsBlank(text)) return std::nullopt;
+    std::optional<ServerConfigDO> config;
+    try {
+        const bool read = JsonStreamReader::Read(text, kConfigLimits, [&](auto& root) {
+            if (root.Kind() == JsonValueKind::Null) return;
+            Reader::Read(root, config.emplace(), RecordPath{});
+        });
+        if (read) return config;
+    } catch (const ServerConfigFormatError&) {
+        // The tree tells which refusal the text earns first, and whether it is JSON at all.
+    }
+    return ReadWithTree(text);
+}
+
+std::optional<ServerConfigDO> ServerConfigJson::ReadWithTree(std::string_view text) {
+    if (IsBlank(text)) return std::nullopt;
     if (auto refusal = kConfigLimits.Refusal(text)) throw ServerConfigFormatError(*refusal);
     Json document;
     try {
@@ -223,7 +252,8 @@ std::optional<ServerConfigDO> ServerConfigJson::Read(std::string_view text) {
     }
     if (document.is_null()) return std::nullopt;
     ServerConfigDO config;
-    Reader::Read(document, config, RecordPath{});
+    JsonTreeValue<Json> root(document);
+    Reader::Read(root, config, RecordPath{});
     return config;
 }
 

@@ -31,7 +31,14 @@ public:
     // bits, EnergyPrices or UnlimitedEnergyTime under 3 elements, DailyRewardAmount under
     // 5, a negative value in a level or pack table, or an OneEnergyTime below 1 (the
     // energy refill divides by it).
+    //
+    // The text is read straight into the records by simdjson's on-demand parser; only a
+    // text it cannot settle that way (a fault, a limit, a key given twice) is read again
+    // as a tree, so the outcome and every message are always those of ReadWithTree.
     static std::optional<server_config::ServerConfigDO> Read(std::string_view text);
+
+    // The same outcome through a parsed tree, every time.
+    static std::optional<server_config::ServerConfigDO> ReadWithTree(std::string_view text);
 
     // Every member in record order; compact unless indent >= 0.
     static std::string Write(const server_config::ServerConfigDO& config, int indent = -1);

@@ -1,0 +1,82 @@
+// JsonTreeValue: a node of a parsed nlohmann tree, seen the way the record readers see a value of the stream reader.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/base/Log.h"
+#include "game/records/JsonValueKind.h"
+
+// The readers of records are written once against the operations below and run on both
+// this and JsonStreamValue: on a tree that was already parsed (what a caller hands in, and
+// the careful second reading of a text the stream reader gave up on) and straight on the
+// text. A tree holds each key of an object once, so RepeatedKey never happens here.
+template <class Json>
+class JsonTreeValue {
+public:
+    explicit JsonTreeValue(const Json& node) : node_(node) {}
+
+    JsonValueKind Kind() const {
+        switch (node_.type()) {
+        case Json::value_t::null: return JsonValueKind::Null;
+        case Json::value_t::object: return JsonValueKind::Object;
+        case Json::value_t::array: return JsonValueKind::Array;
+        case Json::value_t::string: return JsonValueKind::String;
+        case Json::value_t::boolean: return JsonValueKind::Boolean;
+        case Json::value_t::number_unsigned: return JsonIntegerKind(node_.template get<std::uint64_t>());
+        case Json::value_t::number_integer: return JsonIntegerKind(node_.template get<std::int64_t>());
+        default: return JsonValueKind::Float;  // number_float; binary and discarded never come out of the reader
+        }
+    }
+
+    // Only for Int32.
+    std::int64_t Integer() const {
+        return node_.is_number_unsigned() ? static_cast<std::int64_t>(node_.template get<std::uint64_t>())
+                                          : node_.template get<std::int64_t>();
+    }
+    bool Boolean() const { return node_.template get<bool>(); }
+    std::string_view String() const { return node_.template get_ref<const typename Json::string_t&>(); }
+    // A number as the tree writes it ("3.0", "100.0", "5000000000").
+    std::string NumberText() const { return node_.dump(); }
+
+    // visit(std::string_view key, JsonTreeValue& value) for each member, in the tree's order.
+    template <class Visit>
+    void Fields(Visit&& visit) {
+        for (auto it = node_.begin(); it != node_.end(); ++it) {
+            JsonTreeValue value(it.value());
+            visit(std::string_view(it.key()), value);
+        }
+    }
+
+    // visit(JsonTreeValue& element) for each element.
+    template <class Visit>
+    void Elements(Visit&& visit) {
+        for (const auto& element : node_) {
+            JsonTreeValue value(element);
+            visit(value);
+        }
+    }
+
+    // visit(JsonValueKind) for each element until it returns false; reads nothing.
+    template <class Visit>
+    void PeekElementKinds(Visit&& visit) const {
+        for (const auto& element : node_) {
+            if (!visit(JsonTreeValue(element).Kind())) return;
+        }
+    }
+
+    // The member named key, for readers that take the members in an order of their own.
+    std::optional<JsonTreeValue> Find(std::string_view key) const {
+        const auto found = node_.find(std::string(key));
+        if (found == node_.end()) return std::nullopt;
+        return JsonTreeValue(*found);
+    }
+
+    void LogError(const std::string& line) const { engine::Log::Error(line); }
+    static void RepeatedKey() {}
+
+private:
+    const Json& node_;
+};
