@@ -176,6 +176,9 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     windowOptions.fullscreen = options.fullscreen;
+    windowOptions.renderer = options.renderer == "software"      ? engine::RendererChoice::Software
+                             : options.renderer == "accelerated" ? engine::RendererChoice::Accelerated
+                                                                 : engine::RendererChoice::Auto;
     std::string error;
     auto window = engine::Window::Open(windowOptions, error);
     if (!window) {
@@ -187,8 +190,9 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
         return 1;
     }
 
-    // Sound before the scene, so its players find the device; it closes after the scene is gone.
-    engine::AudioOutput audio;
+    // Sound before the scene, so its players find it; it closes after the scene is gone.
+    // The device itself opens once the first frame is on screen.
+    engine::AudioOutput audio(engine::AudioOutput::DeferOpening{});
     engine::Runtime runtime(std::make_unique<engine::RealFrameClock>(), MakePrefs());
     engine::Scene& scene = runtime.GetScene();
     // Events first in the Input phase, so a resize is seen by the canvas in the same frame.
@@ -211,7 +215,12 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     runtime.App().AddSystem(engine::FramePhase::Draw, [&](float) {
         ++frames;
         if (script.Failed() || (options.frames > 0 && frames >= options.frames)) runtime.App().Quit();
+        if (audio.Waiting() && canvas.FramesDrawn() > 0) audio.OpenDevice();
     });
+    // Between frames with nothing due the loop sleeps until the window has an event.
+    runtime.App().SetIdleWait([&](double seconds) { window->WaitForEvent(seconds); });
+    // A run that counts frames gets them all.
+    if (options.frames > 0) runtime.App().AddWakeSource([] { return 0.0; });
     runtime.App().Run();
     if (script.Failed()) return script.ReportFailure();
     engine::Log::Info("drew " + std::to_string(canvas.FramesDrawn()) + " of " + std::to_string(frames) +

@@ -49,8 +49,35 @@ bool Canvas::DrawIfChanged() {
         ++framesSkipped_;
         return false;
     }
+    const bool whole = redraw || invalid_;
     invalid_ = false;
+    // Something moved: the loop looks again next frame, in case it goes on moving.
+    app_.RequestFrame();
     target_.BeginFrame();
+    parts_.clear();
+    if (target_.KeepsLastFrame()) {
+        renderer_->Measure(list_, footprints_);
+        const PixelRect view{0, 0, space_.PixelWidth(), space_.PixelHeight()};
+        const bool partial = damage_.Update(list_, footprints_, view, parts_) && !whole;
+        int64_t area = 0;
+        for (const PixelRect& r : parts_) area += static_cast<int64_t>(r.w) * r.h;
+        // Most of the view changed: one whole draw is cheaper than many clipped ones.
+        if (partial && area * 10 < static_cast<int64_t>(view.w) * view.h * 6) {
+            if (parts_.empty()) {
+                lastFrame_ = {};
+                ++framesSkipped_;
+                return false;
+            }
+            renderer_->DrawParts(list_, footprints_, parts_, background_);
+            target_.PresentParts(parts_);
+            lastFrame_ = renderer_->Stats();
+            ++framesDrawn_;
+            return true;
+        }
+        parts_.clear();
+    } else {
+        damage_.Forget();
+    }
     renderer_->Draw(list_, background_);
     target_.Present();
     lastFrame_ = renderer_->Stats();

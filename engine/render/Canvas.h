@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/render/CanvasSpace.h"
+#include "engine/render/DamageTracker.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawListBuilder.h"
 #include "engine/render/FontManifest.h"
@@ -27,6 +28,12 @@ class TextMeasurer;
 // was called), draws and presents it. An idle screen therefore costs one walk of
 // the tree and no drawing at all. While it lives its fonts are the current
 // TextMeasurer.
+//
+// On a target that keeps its last picture (a window drawn in software) a changed
+// frame draws and presents only the parts where commands were added or removed
+// (DamageTracker), so dragging one piece redraws that piece and what it uncovers.
+// A frame the loop must see again (the list changed) asks the application for the
+// next frame; a list that stays the same lets the loop sleep.
 class Canvas {
 public:
     struct Options {
@@ -55,6 +62,8 @@ public:
 
     // Of the last frame; all zero when it drew nothing.
     const DrawStats& LastFrame() const { return lastFrame_; }
+    // The parts the last frame drew; empty when it drew the whole view (or nothing).
+    const std::vector<PixelRect>& LastParts() const { return parts_; }
     int64_t FramesDrawn() const { return framesDrawn_; }
     int64_t FramesSkipped() const { return framesSkipped_; }
     const DrawList& List() const { return list_; }
@@ -72,6 +81,9 @@ private:
     DrawListBuilder builder_;
     DrawList list_;
     DrawStats lastFrame_;
+    DamageTracker damage_;
+    std::vector<PixelRect> footprints_;
+    std::vector<PixelRect> parts_;
     int64_t framesDrawn_ = 0;
     int64_t framesSkipped_ = 0;
     bool invalid_ = true;

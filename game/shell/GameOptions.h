@@ -34,6 +34,7 @@ struct GameOptions {
     bool gallery = false;             // --gallery: show the drawing layer's gallery instead of the game
     std::string level;                // --level NAME: a bare level screen with Levels/NAME (developer)
     bool fullscreen = false;          // --fullscreen (F11 switches in the window)
+    std::string renderer = "auto";    // --renderer auto|software|accelerated: how the window draws
     // Scripted runs (developer).
     std::string script;               // --script FILE: commands run against the game's clock
     std::string view;                 // --view NAME: the view shown first (one of ViewNames())
