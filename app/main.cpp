@@ -199,7 +199,10 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     runtime.App().AddSystem(engine::FramePhase::Input, [&](float) { window->PumpEvents(runtime.App()); });
     // Frames go through the capture, so a script's `shot` can keep one.
     engine::FrameCapture capture(*window);
-    engine::Canvas canvas(runtime.App(), capture, CanvasOptions(true));
+    engine::Canvas::Options canvasOptions = CanvasOptions(true);
+    // Only the first start rasterises the first screen's sprites.
+    canvasOptions.rasterCache = engine::RasterDiskCache::DefaultFolder();
+    engine::Canvas canvas(runtime.App(), capture, std::move(canvasOptions));
 
     window->SetInput(engine::EventSystemInput(scene));
     const ScriptSession script(runtime.App(), options, commands,

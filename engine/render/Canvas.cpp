@@ -12,12 +12,14 @@ Canvas::Canvas(Application& app, RenderTarget& target, Options options)
     : app_(app),
       target_(target),
       background_(options.background),
+      disk_(options.rasterCache),
       fonts_(std::make_unique<FontLibrary>(options.fonts ? std::move(*options.fonts)
                                                          : FontLibrary::ManifestFromResources())),
       renderer_(std::make_unique<Renderer>(
           target.Sdl(), *fonts_,
           SpriteManifest::Load(options.spriteFolder.empty() ? Resources::Root() / "Sprites" : options.spriteFolder))),
       space_(target.PixelWidth(), target.PixelHeight()) {
+    renderer_->Sprites().SetDiskCache(&disk_);
     previousMeasurer_ = TextMeasurer::Current();
     TextMeasurer::SetCurrent(fonts_.get());
     SyncSize();

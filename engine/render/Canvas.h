@@ -11,6 +11,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawListBuilder.h"
 #include "engine/render/FontManifest.h"
+#include "engine/render/RasterDiskCache.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -39,6 +40,8 @@ public:
     struct Options {
         std::filesystem::path spriteFolder;  // holding manifest.json; empty: the resources' Sprites/
         std::optional<FontManifest> fonts;   // none: the resources' Fonts/manifest.json
+        // Where rasterised sprites are kept between runs (RasterDiskCache); empty: nowhere.
+        std::filesystem::path rasterCache;
         Color background{0, 0, 0, 1};
         // False: the Draw phase leaves drawing to the owner, who calls DrawIfChanged
         // when it wants a picture (a screenshot draws once, at the end).
@@ -75,6 +78,7 @@ private:
     Application& app_;
     RenderTarget& target_;
     Color background_;
+    RasterDiskCache disk_;
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<Renderer> renderer_;
     CanvasSpace space_;

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/RasterDiskCache.h"
 
 namespace engine {
 namespace {
@@ -76,7 +77,17 @@ SpriteCache::Texture SpriteCache::Raster(std::string_view name, int width, int h
             return e.texture;
         }
     }
-    SDL_Surface* surface = record.svg->Rasterise(width, height);
+    SDL_Surface* surface = nullptr;
+    if (disk_ && disk_->Enabled()) {
+        const std::string doc = record.svg->Document(width, height);
+        surface = disk_->Load(doc, width, height);
+        if (!surface) {
+            surface = SvgImage::RasteriseDocument(doc, width, height);
+            if (surface) disk_->Store(doc, *surface);
+        }
+    } else {
+        surface = record.svg->Rasterise(width, height);
+    }
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
     if (surface) SDL_FreeSurface(surface);
     if (!texture) {

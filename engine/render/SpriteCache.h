@@ -18,6 +18,8 @@ struct SDL_Texture;
 
 namespace engine {
 
+class RasterDiskCache;
+
 // A sprite is rasterised once per pixel size it is drawn at, so a window of
 // another scale (or a node scaled up) gets sharp edges rather than a stretched
 // bitmap. Textures not used for a while go once the cache holds more than its
@@ -56,6 +58,8 @@ public:
     Texture Raster(std::string_view name, int width, int height);
 
     const SpriteManifest& Manifest() const { return manifest_; }
+    // Rasterisations are looked up there first and kept there (null: none).
+    void SetDiskCache(RasterDiskCache* disk) { disk_ = disk; }
     // Frame bookkeeping: what is used between BeginFrame and EndFrame stays;
     // EndFrame lets go of the oldest others while over the budget.
     void BeginFrame() { ++frame_; }
@@ -82,6 +86,7 @@ private:
 
     SDL_Renderer* renderer_;
     SpriteManifest manifest_;
+    RasterDiskCache* disk_ = nullptr;
     std::unordered_map<std::string, Record, StringHash, std::equal_to<>> records_;
     uint64_t frame_ = 1;
     size_t budget_ = size_t{192} << 20;

@@ -202,8 +202,7 @@ std::optional<SvgImage> SvgImage::Prepare(std::string text, const Params& params
     return image;
 }
 
-SDL_Surface* SvgImage::Rasterise(int width, int height) const {
-    if (width <= 0 || height <= 0) return nullptr;
+std::string SvgImage::Document(int width, int height) const {
     std::string doc;
     doc.reserve(head_.size() + attributes_.size() + tail_.size() + 80);
     doc += head_;
@@ -211,6 +210,16 @@ SDL_Surface* SvgImage::Rasterise(int width, int height) const {
            "\" preserveAspectRatio=\"none\"";
     doc += attributes_;
     doc += tail_;
+    return doc;
+}
+
+SDL_Surface* SvgImage::Rasterise(int width, int height) const {
+    if (width <= 0 || height <= 0) return nullptr;
+    return RasteriseDocument(Document(width, height), width, height);
+}
+
+SDL_Surface* SvgImage::RasteriseDocument(const std::string& doc, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), static_cast<int>(doc.size()));
     if (!rw) return nullptr;
     SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, width, height);

@@ -38,6 +38,10 @@ public:
     // A new 32-bit surface with alpha of width x height pixels (the caller frees it),
     // or null when the rasteriser refuses the document.
     SDL_Surface* Rasterise(int width, int height) const;
+    // The exact text Rasterise hands the rasteriser for that size: what a raster cache
+    // keys an entry by.
+    std::string Document(int width, int height) const;
+    static SDL_Surface* RasteriseDocument(const std::string& doc, int width, int height);
 
 private:
     std::string head_;        // up to and including "<svg"

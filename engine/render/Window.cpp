@@ -70,6 +70,18 @@ RendererChoice Window::Resolve(RendererChoice choice) {
 
 std::unique_ptr<Window> Window::Open(const Options& options, std::string& error) {
     if (!DisplayAvailable(error)) return nullptr;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // SDL asks the session bus about input methods as the video starts. Where there is
+    // no bus, D-Bus would launch one (dbus-launch, a daemon left behind) only to learn
+    // that there are none: without a bus there is nothing to ask.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        std::error_code ec;
+        if (!runtime || !*runtime || !std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec)) {
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+        }
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display: SDL cannot start its video (") + SDL_GetError() + ")";
         return nullptr;
