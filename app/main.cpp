@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/app/FrameCapture.h"
 #include "engine/app/GameTimeWallClock.h"
 #include "engine/app/ScriptParser.h"
@@ -218,7 +222,14 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     runtime.App().AddSystem(engine::FramePhase::Draw, [&](float) {
         ++frames;
         if (script.Failed() || (options.frames > 0 && frames >= options.frames)) runtime.App().Quit();
-        if (audio.Waiting() && canvas.FramesDrawn() > 0) audio.OpenDevice();
+        if (audio.Waiting() && canvas.FramesDrawn() > 0) {
+            audio.OpenDevice();
+#if defined(__GLIBC__)
+            // Building the first screen used scratch memory (sprite files, rasters before
+            // they became textures, parsed documents) that is free now; hand it back.
+            malloc_trim(0);
+#endif
+        }
     });
     // Between frames with nothing due the loop sleeps until the window has an event.
     runtime.App().SetIdleWait([&](double seconds) { window->WaitForEvent(seconds); });
@@ -227,7 +238,8 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     runtime.App().Run();
     if (script.Failed()) return script.ReportFailure();
     engine::Log::Info("drew " + std::to_string(canvas.FramesDrawn()) + " of " + std::to_string(frames) +
-                      " frames; the others had nothing new");
+                      " frames; the others had nothing new (resting layers drawn: " +
+                      std::to_string(canvas.LayersBuilt()) + ")");
     return 0;
 }
 

@@ -70,7 +70,11 @@ bool Canvas::DrawIfChanged() {
                 ++framesSkipped_;
                 return false;
             }
-            renderer_->DrawParts(list_, footprints_, parts_, background_);
+            if (UseLayer()) {
+                renderer_->DrawPartsOnLayer(list_, footprints_, parts_);
+            } else {
+                renderer_->DrawParts(list_, footprints_, parts_, background_);
+            }
             target_.PresentParts(parts_);
             lastFrame_ = renderer_->Stats();
             ++framesDrawn_;
@@ -80,6 +84,10 @@ bool Canvas::DrawIfChanged() {
     } else {
         damage_.Forget();
     }
+    // Drawn whole: the layer would have to be drawn whole too; it is made again when
+    // the screen settles into drawing parts.
+    renderer_->DropLayer();
+    layerDamage_.Forget();
     renderer_->Draw(list_, background_);
     target_.Present();
     lastFrame_ = renderer_->Stats();
@@ -90,6 +98,54 @@ bool Canvas::DrawIfChanged() {
 } // namespace engine
 
 namespace engine {
+
+bool Canvas::UseLayer() {
+    // The start of the list shared with the last frame, ended where no clip is open.
+    size_t end = 0;
+    int depth = 0;
+    for (size_t i = 0; i < damage_.SharedPrefix() && i < list_.size(); ++i) {
+        if (list_[i].op == DrawOp::PushClip) ++depth;
+        if (list_[i].op == DrawOp::PopClip) --depth;
+        if (depth == 0) end = i + 1;
+    }
+    const bool settled = end > 0 && end == lastPrefixEnd_;
+    lastPrefixEnd_ = end;
+    // What moves is a few commands at the end of the list; a change deeper in it (a
+    // socket lit as a piece passes) is drawn into the layer in its own parts.
+    constexpr size_t kMaxTail = 64;
+    if (!renderer_->HasLayer()) {
+        if (!settled || list_.size() - end > kMaxTail) return false;
+        layerTail_ = list_.size() - end;
+    }
+    const size_t count = list_.size() >= layerTail_ ? list_.size() - layerTail_ : 0;
+    depth = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (list_[i].op == DrawOp::PushClip) ++depth;
+        if (list_[i].op == DrawOp::PopClip) --depth;
+    }
+    if (count == 0 || depth != 0) {
+        renderer_->DropLayer();
+        layerDamage_.Forget();
+        return false;
+    }
+    layerList_.assign(list_.begin(), list_.begin() + static_cast<std::ptrdiff_t>(count));
+    const std::vector<PixelRect> layerFootprints(footprints_.begin(),
+                                                 footprints_.begin() + static_cast<std::ptrdiff_t>(count));
+    const PixelRect view{0, 0, space_.PixelWidth(), space_.PixelHeight()};
+    const bool partial = layerDamage_.Update(layerList_, layerFootprints, view, layerParts_) && renderer_->HasLayer();
+    bool ok = true;
+    if (!partial) {
+        ok = renderer_->BuildLayer(list_, count, view.w, view.h, background_);
+        if (ok) ++layersBuilt_;
+    } else if (!layerParts_.empty()) {
+        ok = renderer_->UpdateLayer(list_, footprints_, count, layerParts_, background_);
+    } else {
+        ok = renderer_->UpdateLayer(list_, footprints_, count, {}, background_);
+    }
+    target_.BeginFrame();  // drawing into the layer reset the window's view
+    if (!ok) layerDamage_.Forget();
+    return ok;
+}
 
 void Canvas::DrawNow() {
     invalid_ = true;

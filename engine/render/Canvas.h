@@ -67,6 +67,8 @@ public:
     const DrawStats& LastFrame() const { return lastFrame_; }
     // The parts the last frame drew; empty when it drew the whole view (or nothing).
     const std::vector<PixelRect>& LastParts() const { return parts_; }
+    // Resting layers drawn so far (see Renderer::BuildLayer).
+    int LayersBuilt() const { return layersBuilt_; }
     int64_t FramesDrawn() const { return framesDrawn_; }
     int64_t FramesSkipped() const { return framesSkipped_; }
     const DrawList& List() const { return list_; }
@@ -85,7 +87,18 @@ private:
     DrawListBuilder builder_;
     DrawList list_;
     DrawStats lastFrame_;
+    // Makes or brings up to date the resting layer for a frame drawn in parts; false
+    // when the frame is better drawn without one.
+    bool UseLayer();
     DamageTracker damage_;
+    // The resting layer: all of the list but its last layerTail_ commands (what
+    // moves: a dragged piece is brought to the front), with a damage tracker of its own.
+    DamageTracker layerDamage_;
+    DrawList layerList_;
+    std::vector<PixelRect> layerParts_;
+    size_t layerTail_ = 0;
+    size_t lastPrefixEnd_ = 0;
+    int layersBuilt_ = 0;
     std::vector<PixelRect> footprints_;
     std::vector<PixelRect> parts_;
     int64_t framesDrawn_ = 0;

@@ -119,6 +119,13 @@ bool DamageTracker::Update(const DrawList& list, const std::vector<PixelRect>& f
     newHashes_.resize(list.size());
     for (size_t i = 0; i < list.size(); ++i) newHashes_[i] = Hash(list[i]);
     const bool usable = valid_ && view == view_ && footprints.size() == list.size();
+    sharedPrefix_ = 0;
+    if (usable) {
+        while (sharedPrefix_ < hashes_.size() && sharedPrefix_ < newHashes_.size() &&
+               hashes_[sharedPrefix_] == newHashes_[sharedPrefix_]) {
+            ++sharedPrefix_;
+        }
+    }
 
     bool partial = false;
     if (usable) {

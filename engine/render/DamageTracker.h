@@ -28,6 +28,9 @@ public:
                 std::vector<PixelRect>& parts);
     // The next frame is drawn whole (the picture was lost, or drawn some other way).
     void Forget() { valid_ = false; }
+    // How many commands at the start of the list the last Update's frame shared,
+    // field for field, with the frame before it (0 after a first frame).
+    size_t SharedPrefix() const { return sharedPrefix_; }
 
     static uint64_t Hash(const DrawCommand& cmd);
     // Merges rectangles that overlap or lie close; cuts them to the view.
@@ -40,6 +43,7 @@ private:
     std::vector<uint64_t> sharedOld_, sharedNew_;
     std::unordered_map<uint64_t, int> counts_;
     PixelRect view_;
+    size_t sharedPrefix_ = 0;
     bool valid_ = false;
 };
 

@@ -44,6 +44,61 @@ Renderer::Renderer(SDL_Renderer* renderer, FontLibrary& fonts, SpriteManifest sp
 
 Renderer::~Renderer() {
     if (softDot_) SDL_DestroyTexture(softDot_);
+    DropLayer();
+}
+
+void Renderer::DropLayer() {
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+    layerCount_ = 0;
+}
+
+bool Renderer::BuildLayer(const DrawList& list, size_t count, int width, int height, Color background) {
+    if (count == 0 || count > list.size() || width <= 0 || height <= 0) return false;
+    if (layer_ && (layerWidth_ != width || layerHeight_ != height)) DropLayer();
+    if (!layer_) {
+        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!layer_) return false;
+        layerWidth_ = width;
+        layerHeight_ = height;
+    }
+    if (SDL_SetRenderTarget(renderer_, layer_) != 0) {
+        DropLayer();
+        return false;
+    }
+    const DrawStats kept = stats_;
+    clips_.clear();
+    hasPart_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Color bg = ToSdl(background);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderClear(renderer_);
+    for (size_t i = 0; i < count; ++i) DrawCommandOf(list[i]);
+    while (!clips_.empty()) PopClip();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    stats_ = kept;
+    layerCount_ = count;
+    return true;
+}
+
+void Renderer::DrawPartsOnLayer(const DrawList& list, const std::vector<PixelRect>& footprints,
+                                const std::vector<PixelRect>& parts) {
+    DrawPartsFrom(list, footprints, parts, {}, true, list.size());
+}
+
+bool Renderer::UpdateLayer(const DrawList& list, const std::vector<PixelRect>& footprints, size_t count,
+                           const std::vector<PixelRect>& parts, Color background) {
+    if (!layer_ || count == 0 || count > list.size()) return false;
+    if (SDL_SetRenderTarget(renderer_, layer_) != 0) {
+        DropLayer();
+        return false;
+    }
+    const DrawStats kept = stats_;
+    DrawPartsFrom(list, footprints, parts, background, false, count);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    stats_ = kept;
+    layerCount_ = count;
+    return true;
 }
 
 void Renderer::BeginStats() {
@@ -122,6 +177,14 @@ void Renderer::Measure(const DrawList& list, std::vector<PixelRect>& footprints)
 
 void Renderer::DrawParts(const DrawList& list, const std::vector<PixelRect>& footprints,
                          const std::vector<PixelRect>& parts, Color background) {
+    DrawPartsFrom(list, footprints, parts, background, false, list.size());
+}
+
+void Renderer::DrawPartsFrom(const DrawList& list, const std::vector<PixelRect>& footprints,
+                             const std::vector<PixelRect>& parts, Color background, bool onLayer, size_t end) {
+    onLayer = onLayer && layer_ && layerCount_ <= list.size();
+    end = std::min(end, list.size());
+    const size_t first = onLayer ? layerCount_ : 0;
     BeginStats();
     const SDL_Color bg = ToSdl(background);
     for (const PixelRect& part : parts) {
@@ -131,13 +194,21 @@ void Renderer::DrawParts(const DrawList& list, const std::vector<PixelRect>& foo
         part_ = {part.x, part.y, part.w, part.h};
         const SDL_Rect rect{part.x, part.y, part.w, part.h};
         SDL_RenderSetClipRect(renderer_, &rect);
-        // A clear ignores the clip, so the part is filled instead, replacing what was there.
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
-        SDL_RenderFillRect(renderer_, &rect);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (onLayer) {
+            // The resting layer's pixels replace what was there.
+            SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(layer_, 255, 255, 255);
+            SDL_SetTextureAlphaMod(layer_, 255);
+            SDL_RenderCopy(renderer_, layer_, &rect, &rect);
+        } else {
+            // A clear ignores the clip, so the part is filled instead, replacing what was there.
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+            SDL_RenderFillRect(renderer_, &rect);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
         ++stats_.drawCalls;
-        for (size_t i = 0; i < list.size(); ++i) {
+        for (size_t i = first; i < end; ++i) {
             const DrawCommand& cmd = list[i];
             const bool clipOp = cmd.op == DrawOp::PushClip || cmd.op == DrawOp::PopClip;
             if (clipOp || (i < footprints.size() && footprints[i].Intersects(part))) DrawCommandOf(cmd);

@@ -52,6 +52,21 @@ public:
     // clipped to it. The pixels outside keep the last frame's picture.
     void DrawParts(const DrawList& list, const std::vector<PixelRect>& footprints, const std::vector<PixelRect>& parts,
                    Color background);
+    // The resting layer: the first `count` commands drawn once into a texture of the
+    // view's size, so parts drawn later copy it and draw only the commands after it
+    // (a dragged piece over a board that stays still). False when the renderer cannot
+    // draw into a texture. The caller restores the target's view afterwards.
+    bool BuildLayer(const DrawList& list, size_t count, int width, int height, Color background);
+    void DropLayer();
+    size_t LayerCount() const { return layerCount_; }
+    bool HasLayer() const { return layer_ != nullptr; }
+    // Draws the parts of the layer that changed, from the first `count` commands of
+    // this frame's list, which the layer then holds.
+    bool UpdateLayer(const DrawList& list, const std::vector<PixelRect>& footprints, size_t count,
+                     const std::vector<PixelRect>& parts, Color background);
+    // DrawParts on the layer: each part is the layer's pixels, then the commands after it.
+    void DrawPartsOnLayer(const DrawList& list, const std::vector<PixelRect>& footprints,
+                          const std::vector<PixelRect>& parts);
     const DrawStats& Stats() const { return stats_; }
 
     SDL_Renderer* Sdl() const { return renderer_; }
@@ -99,6 +114,11 @@ private:
     bool hasPart_ = false;  // drawing inside one part (DrawParts)
     ClipRect part_{0, 0, 0, 0};
     bool measuring_ = false;
+    SDL_Texture* layer_ = nullptr;
+    size_t layerCount_ = 0;
+    int layerWidth_ = 0, layerHeight_ = 0;
+    void DrawPartsFrom(const DrawList& list, const std::vector<PixelRect>& footprints,
+                       const std::vector<PixelRect>& parts, Color background, bool onLayer, size_t end);
     float touchX0_ = 0, touchY0_ = 0, touchX1_ = 0, touchY1_ = 0;
     int64_t spritesBefore_ = 0, textsBefore_ = 0;
 };

@@ -161,9 +161,13 @@ TEST(PartialDraw, APictureDrawnInPartsEqualsOneDrawnWhole) {
         EXPECT_FALSE(t.keeping.presentedWhole) << "step " << step << " should have been drawn in parts";
         EXPECT_EQ(t.Differences(), 0) << "step " << step;
     }
+    EXPECT_EQ(t.partial->LayersBuilt(), 1) << "what lies under the moving things stayed put: one resting layer";
     piece.GetNode().SetActive(false);
     f.app.Frame();
     EXPECT_EQ(t.Differences(), 0) << "what a hidden piece uncovers is drawn again";
+    t.f.AddImage("new", {50, 50}, {-500, 900}, "white");
+    t.f.app.Frame();
+    EXPECT_EQ(t.Differences(), 0) << "after the layer went";
 }
 
 TEST(PartialDraw, AChangedFrameAsksForTheNextAndAnUnchangedOneDoesNot) {
