@@ -78,7 +78,7 @@ public:
     // Ambient motion: effects that only decorate a screen (glitter, drifting
     // fireflies) run while it is on; off while the window is hidden or unfocused, and
     // when the player asks for reduced motion.
-    bool AmbientMotion() const { return focused_ && !reducedMotion_; }
+    bool AmbientMotion() const { return focused_ && !paused_ && !reducedMotion_; }
     void SetReducedMotion(bool reduced) { reducedMotion_ = reduced; }
     bool ReducedMotion() const { return reducedMotion_; }
     // Drained at the start of every frame's Input phase (null: none).
@@ -113,7 +113,7 @@ public:
         scene_.SendApplicationPause(paused);
     }
     void Focus(bool focused) {
-        focused_ = focused && !paused_;
+        focused_ = focused;
         scene_.SendApplicationFocus(focused);
     }
 

@@ -8,6 +8,7 @@
 #include "engine/app/Runtime.h"
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
+#include "engine/ui/ParticleEmitter.h"
 
 namespace {
 
@@ -89,6 +90,30 @@ TEST(IdleLoop, ARequestForLaterWakesTheLoopThenAndNothingElseDoes) {
     EXPECT_EQ(app.SecondsUntilDue(), 0) << "a wake source with work now";
     app.RemoveWakeSource(source);
     EXPECT_TRUE(std::isinf(app.SecondsUntilDue()));
+}
+
+TEST(IdleLoop, AnAmbientEffectStandsStillWhileTheWindowIsUnfocusedAndThenCostsNoFrames) {
+    Loop loop;
+    Application& app = loop.runtime->App();
+    auto& glitter = loop.runtime->GetScene().CreateNode("glitter").AddComponent<engine::ParticleEmitter>();
+    glitter.UseGlitterPreset();
+    glitter.ambient = true;
+    glitter.Seed(7);
+    for (int i = 0; i < 30; ++i) app.RunFrame(1.0f / 60);
+    EXPECT_FALSE(glitter.Particles().empty());
+    EXPECT_EQ(app.SecondsUntilDue(), 0) << "living particles move every frame";
+
+    app.Focus(false);
+    app.RunFrame(1.0f / 60);
+    EXPECT_TRUE(glitter.Particles().empty());
+    EXPECT_TRUE(std::isinf(app.SecondsUntilDue())) << "nothing moves: the loop may sleep";
+    app.Focus(true);
+    app.SetReducedMotion(true);
+    for (int i = 0; i < 30; ++i) app.RunFrame(1.0f / 60);
+    EXPECT_TRUE(glitter.Particles().empty()) << "reduced motion stops it as well";
+    app.SetReducedMotion(false);
+    for (int i = 0; i < 30; ++i) app.RunFrame(1.0f / 60);
+    EXPECT_FALSE(glitter.Particles().empty()) << "and it comes back";
 }
 
 } // namespace
