@@ -15,7 +15,7 @@ namespace {
 
 // "TLRC", a format number, then little-endian fields: width, height, key length,
 // pixel checksum (64 bits); the key; width * height ARGB8888 pixels.
-constexpr char kMagic[8] = {'T', 'L', 'R', 'C', '0', '0', '0', '1'};
+constexpr char kMagic[8] = {'T', 'L', 'R', 'C', '0', '0', '0', '2'};
 constexpr size_t kHeader = sizeof kMagic + 4 + 4 + 8 + 8;
 
 uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
@@ -25,6 +25,21 @@ uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
         h *= 1099511628211ull;
     }
     return h;
+}
+
+// The pixels' checksum, eight bytes a step: a start reads megabytes of them, and a
+// scribbled or cut entry only has to be told from a whole one.
+uint64_t Checksum(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    return Fnv(p + i, n - i, h);
 }
 
 void Put(std::string& out, uint64_t v, int bytes) {
@@ -70,7 +85,7 @@ SDL_Surface* RasterDiskCache::Load(std::string_view key, int width, int height) 
                        Get(data, 8, 4) == static_cast<uint64_t>(width) &&
                        Get(data, 12, 4) == static_cast<uint64_t>(height) && Get(data, 16, 8) == key.size() &&
                        data.compare(kHeader, key.size(), key) == 0 &&
-                       Get(data, 24, 8) == Fnv(data.data() + kHeader + key.size(), pixelBytes);
+                       Get(data, 24, 8) == Checksum(data.data() + kHeader + key.size(), pixelBytes);
     if (!whole) {
         Log::Info("Raster cache: " + path.filename().string() + " does not match its sprite; it is made again");
         return nullptr;
@@ -106,7 +121,7 @@ void RasterDiskCache::Store(std::string_view key, const SDL_Surface& surface) {
     Put(data, static_cast<uint64_t>(width), 4);
     Put(data, static_cast<uint64_t>(height), 4);
     Put(data, key.size(), 8);
-    Put(data, Fnv(pixels.data(), pixels.size()), 8);
+    Put(data, Checksum(pixels.data(), pixels.size()), 8);
     data.append(key);
     data.append(pixels);
 

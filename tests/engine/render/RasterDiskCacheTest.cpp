@@ -82,7 +82,7 @@ TEST(RasterDiskCache, ABrokenEntryIsIgnoredAndWrittenAgain) {
          }},
         {"grown", [](const std::filesystem::path& p) { std::ofstream(p, std::ios::app | std::ios::binary) << "xx"; }},
         {"another file's bytes",
-         [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "TLRC0001 no"; }},
+         [](const std::filesystem::path& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "TLRC0002 no"; }},
     };
     SDL_Surface* pattern = Pattern(7, 5);
     for (const Damage& d : damages) {
