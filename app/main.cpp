@@ -231,8 +231,10 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
 #endif
         }
     });
-    // Between frames with nothing due the loop sleeps until the window has an event.
+    // Between frames with nothing due the loop sleeps until the window has an event;
+    // work posted from another thread is one.
     runtime.App().SetIdleWait([&](double seconds) { window->WaitForEvent(seconds); });
+    runtime.MainThread().SetWake(engine::Window::Wake);
     // A run that counts frames gets them all.
     if (options.frames > 0) runtime.App().AddWakeSource([] { return 0.0; });
     runtime.App().Run();

@@ -21,11 +21,7 @@ namespace engine {
 namespace {
 
 // From the quit signal's handler: an event, so a loop asleep until the next one wakes.
-void WakeForSignal() {
-    SDL_Event e{};
-    e.type = SDL_USEREVENT;
-    SDL_PushEvent(&e);
-}
+void WakeForSignal() { Window::Wake(); }
 
 } // namespace
 
@@ -177,6 +173,12 @@ void Window::PresentParts(const std::vector<PixelRect>& parts) {
     if (SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), static_cast<int>(updateRects_.size())) != 0) {
         SDL_UpdateWindowSurface(window_);
     }
+}
+
+void Window::Wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
 }
 
 void Window::WaitForEvent(double seconds) {

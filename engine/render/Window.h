@@ -69,6 +69,8 @@ public:
     // Sleeps until an event comes in or `seconds` pass (negative: no limit); the
     // event stays queued for PumpEvents.
     void WaitForEvent(double seconds);
+    // Ends a WaitForEvent from any thread (an event of no meaning is queued).
+    static void Wake();
     void SetInput(Input input) { input_ = std::move(input); }
     // Handles every waiting event: quit, focus, minimising (as pause), size and
     // exposure, F11, the pointer (the mouse; touches arrive as mouse events) and back.
