@@ -277,6 +277,20 @@ void Renderer::DrawImage(const DrawCommand& cmd) {
 
     const int w = Round((max.x - min.x) * ScaleX(m)), h = Round((max.y - min.y) * ScaleY(m));
     if (w <= 0 || h <= 0) return;
+    const bool whole = cmd.fillMethod == FillMethod::None || fill >= 1;
+    if (!AxisAligned(m) && whole && m.Determinant() < 0) {
+        // A turned sprite is rasterised turned (once per size and angle) and copied
+        // upright, rather than turned pixel by pixel at every draw.
+        const float degrees = std::round(RadToDeg(std::atan2(m.b, m.a)) * 100.0f) / 100.0f;
+        const SpriteCache::Texture turned = sprites_.RasterTurned(cmd.sprite, w, h, degrees);
+        if (turned.texture) {
+            const Vec2 centre = m.Apply((min + max) * 0.5f);
+            const int x = Round(centre.x - static_cast<float>(turned.width) * 0.5f);
+            const int y = Round(centre.y - static_cast<float>(turned.height) * 0.5f);
+            CopyUpright(turned.texture, x, y, turned.width, turned.height, cmd.color);
+            return;
+        }
+    }
     const SpriteCache::Texture tex = sprites_.Raster(cmd.sprite, w, h);
     if (!tex.texture) {
         FillRect(m, min, max, kMissingSprite.WithAlpha(cmd.color.a));
@@ -490,6 +504,20 @@ void Renderer::CopyQuad(SDL_Texture* texture, const SDL_Rect& src, const Affine2
         const SDL_RendererFlip flip = m.Determinant() > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
         SDL_RenderCopyExF(renderer_, texture, &src, &dst, angle, nullptr, flip);
     }
+    ++stats_.drawCalls;
+}
+
+void Renderer::CopyUpright(SDL_Texture* texture, int x, int y, int w, int h, Color color) {
+    const SDL_Color c = ToSdl(color);
+    if (c.a == 0) return;
+    if (measuring_) {
+        Touch(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h));
+        return;
+    }
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    const SDL_Rect dst{x, y, w, h};
+    SDL_RenderCopy(renderer_, texture, nullptr, &dst);
     ++stats_.drawCalls;
 }
 

@@ -86,6 +86,8 @@ private:
     // nearest pixel instead of being stretched to the rounded corners.
     void CopyQuad(SDL_Texture* texture, const SDL_Rect& src, const Affine2& m, Vec2 min, Vec2 max, Color color,
                   bool pixelExact);
+    // Copies the texture at its own size with its top-left at pixel (x, y).
+    void CopyUpright(SDL_Texture* texture, int x, int y, int w, int h, Color color);
     void Radial(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec2 max, Color color, float amount);
     void PushClip(const DrawCommand& cmd);
     void PopClip();

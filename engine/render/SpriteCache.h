@@ -56,6 +56,9 @@ public:
     // The sprite rasterised at exactly width x height pixels (clamped to what the
     // renderer can hold); a null texture when it cannot be drawn.
     Texture Raster(std::string_view name, int width, int height);
+    // The sprite drawn width x height and turned by `degrees` (clockwise, on screen)
+    // about its middle, in a texture just holding it; null when it cannot be drawn.
+    Texture RasterTurned(std::string_view name, int width, int height, float degrees);
 
     const SpriteManifest& Manifest() const { return manifest_; }
     // Rasterisations are looked up there first and kept there (null: none).
@@ -73,6 +76,8 @@ private:
     struct Entry {
         Texture texture;
         uint64_t lastUsed = 0;
+        int drawnWidth = 0, drawnHeight = 0;  // before the turn
+        float degrees = 0;
     };
     struct Record {
         bool usable = false;
@@ -83,6 +88,7 @@ private:
     };
 
     Record& Load(std::string_view name);
+    Texture Make(Record& record, std::string_view name, int width, int height, float degrees);
 
     SDL_Renderer* renderer_;
     SpriteManifest manifest_;
