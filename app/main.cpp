@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/app/FrameCapture.h"
 #include "engine/app/GameTimeWallClock.h"
 #include "engine/app/ScriptParser.h"
@@ -202,6 +206,9 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     windowOptions.width = options.width;
     windowOptions.height = options.height;
     windowOptions.fullscreen = options.fullscreen;
+    windowOptions.renderer = options.renderer == "software"      ? engine::RendererChoice::Software
+                             : options.renderer == "accelerated" ? engine::RendererChoice::Accelerated
+                                                                 : engine::RendererChoice::Auto;
     std::string error;
     auto window = engine::Window::Open(windowOptions, error);
     if (!window) {
@@ -213,15 +220,19 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
         return 1;
     }
 
-    // Sound before the scene, so its players find the device; it closes after the scene is gone.
-    engine::AudioOutput audio;
+    // Sound before the scene, so its players find it; it closes after the scene is gone.
+    // The device itself opens once the first frame is on screen.
+    engine::AudioOutput audio(engine::AudioOutput::DeferOpening{});
     engine::Runtime runtime(std::make_unique<engine::RealFrameClock>(), MakePrefs());
     engine::Scene& scene = runtime.GetScene();
     // Events first in the Input phase, so a resize is seen by the canvas in the same frame.
     runtime.App().AddSystem(engine::FramePhase::Input, [&](float) { window->PumpEvents(runtime.App()); });
     // Frames go through the capture, so a script's `shot` can keep one.
     engine::FrameCapture capture(*window);
-    engine::Canvas canvas(runtime.App(), capture, CanvasOptions(true));
+    engine::Canvas::Options canvasOptions = CanvasOptions(true);
+    // Only the first start rasterises the first screen's sprites.
+    canvasOptions.rasterCache = engine::RasterDiskCache::DefaultFolder();
+    engine::Canvas canvas(runtime.App(), capture, std::move(canvasOptions));
 
     window->SetInput(engine::EventSystemInput(scene));
     const ScriptSession script(runtime.App(), options, commands,
@@ -237,11 +248,26 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     runtime.App().AddSystem(engine::FramePhase::Draw, [&](float) {
         ++frames;
         if (script.Failed() || (options.frames > 0 && frames >= options.frames)) runtime.App().Quit();
+        if (audio.Waiting() && canvas.FramesDrawn() > 0) {
+            audio.OpenDevice();
+#if defined(__GLIBC__)
+            // Building the first screen used scratch memory (sprite files, rasters before
+            // they became textures, parsed documents) that is free now; hand it back.
+            malloc_trim(0);
+#endif
+        }
     });
+    // Between frames with nothing due the loop sleeps until the window has an event;
+    // work posted from another thread is one.
+    runtime.App().SetIdleWait([&](double seconds) { window->WaitForEvent(seconds); });
+    runtime.MainThread().SetWake(engine::Window::Wake);
+    // A run that counts frames gets them all.
+    if (options.frames > 0) runtime.App().AddWakeSource([] { return 0.0; });
     runtime.App().Run();
     if (script.Failed()) return script.ReportFailure();
     engine::Log::Info("drew " + std::to_string(canvas.FramesDrawn()) + " of " + std::to_string(frames) +
-                      " frames; the others had nothing new");
+                      " frames; the others had nothing new (resting layers drawn: " +
+                      std::to_string(canvas.LayersBuilt()) + ")");
     return 0;
 }
 

@@ -21,6 +21,15 @@ public:
     void BeginFrame() override { inner_.BeginFrame(); }
     void Present() override;
     bool TakeRedrawRequest() override { return inner_.TakeRedrawRequest(); }
+    // A capture always has a whole frame drawn (DrawNow), so parts only pass through.
+    bool KeepsLastFrame() const override { return inner_.KeepsLastFrame(); }
+    void PresentParts(const std::vector<PixelRect>& parts) override {
+        if (pending_) {
+            Present();
+        } else {
+            inner_.PresentParts(parts);
+        }
+    }
 
     // The next presented frame goes to `file`.
     void Request(std::filesystem::path file);

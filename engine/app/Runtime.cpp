@@ -1,6 +1,8 @@
 // Runtime: installs the services as current and hooks them into the frame.
 #include "engine/app/Runtime.h"
 
+#include <limits>
+
 namespace engine {
 
 Runtime::Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<PreferenceStore> prefs)
@@ -21,6 +23,11 @@ Runtime::Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<PreferenceSt
     app_->AddSystem(FramePhase::Input, [this](float) { http_->Poll(); });
     app_->AddSystem(FramePhase::AfterUpdate, [this](float dt) { tweens_->Update(dt); });
     app_->AddQuitHandler([this] { prefs_->Save(); });
+    // A loop that sleeps while nothing is due keeps running frames for these.
+    app_->AddWakeSource([this] {
+        const bool busy = tweens_->ActiveCount() > 0 || http_->PendingCount() > 0 || mainThread_->Pending() > 0;
+        return busy ? 0.0 : std::numeric_limits<double>::infinity();
+    });
 }
 
 Runtime::~Runtime() {

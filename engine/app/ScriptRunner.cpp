@@ -1,6 +1,8 @@
 // ScriptRunner: a small state machine stepped once a frame; a gesture or a wait spans frames, the rest runs at once.
 #include "engine/app/ScriptRunner.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -30,9 +32,15 @@ ScriptRunner::ScriptRunner(Application& app, std::string fileName, std::vector<S
                            FrameWriter writeFrame)
     : app_(app), fileName_(std::move(fileName)), commands_(std::move(commands)), writeFrame_(std::move(writeFrame)) {
     system_ = app_.AddSystem(FramePhase::Input, [this](float) { Step(); });
+    // A script plays on game time, frame after frame, until its last line.
+    wakeSource_ = app_.AddWakeSource(
+        [this] { return state_ == State::Running ? 0.0 : std::numeric_limits<double>::infinity(); });
 }
 
-ScriptRunner::~ScriptRunner() { app_.RemoveSystem(system_); }
+ScriptRunner::~ScriptRunner() {
+    app_.RemoveSystem(system_);
+    app_.RemoveWakeSource(wakeSource_);
+}
 
 void ScriptRunner::Step() {
     if (state_ != State::Running) return;

@@ -73,6 +73,7 @@ private:
     State state_ = State::Running;
     std::string error_;
     int system_ = 0;
+    int wakeSource_ = 0;
     bool begun_ = false;
 };
 

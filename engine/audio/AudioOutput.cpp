@@ -2,6 +2,7 @@
 #include "engine/audio/AudioOutput.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Log.h"
@@ -16,6 +17,35 @@ AudioOutput::AudioOutput(const AudioDeviceOptions& options) {
         backend_ = std::make_unique<NullAudioBackend>();
     }
     previous_ = AudioBackend::SetInstance(backend_.get());
+}
+
+AudioOutput::AudioOutput(DeferOpening, const AudioDeviceOptions& options) : options_(options) {
+    auto waiting = std::make_unique<NullAudioBackend>();
+    waiting_ = waiting.get();
+    backend_ = std::move(waiting);
+    previous_ = AudioBackend::SetInstance(backend_.get());
+}
+
+void AudioOutput::OpenDevice() {
+    if (!waiting_) return;
+    std::string error;
+    std::unique_ptr<AudioBackend> device = SdlAudioBackend::Open(error, options_);
+    if (!device) {
+        Log::Warning("Audio: no sound device (" + error + "), the game runs silently");
+        waiting_->ClearCalls();
+        waiting_ = nullptr;  // stays the silent backend
+        return;
+    }
+    // What was asked for while waiting and still holds: the levels and the track.
+    if (waiting_->Count(AudioCall::Kind::SoundVolume) > 0) device->SetSoundVolume(waiting_->SoundVolume());
+    if (waiting_->IsMusicPlaying()) {
+        device->PlayMusic(waiting_->MusicClip(), waiting_->MusicLoops(), waiting_->MusicVolume(), 0.0f);
+        if (waiting_->IsMusicPaused()) device->PauseMusic();
+    }
+    const bool current = AudioBackend::Instance() == backend_.get();
+    waiting_ = nullptr;
+    std::unique_ptr<AudioBackend> old = std::exchange(backend_, std::move(device));
+    if (current) AudioBackend::SetInstance(backend_.get());
 }
 
 AudioOutput::AudioOutput(std::unique_ptr<AudioBackend> backend)

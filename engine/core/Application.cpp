@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <csignal>
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,8 @@ namespace {
 std::atomic<int> pendingQuitSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
+std::atomic<void (*)()> signalWake{nullptr};
+
 void OnQuitSignal(int signal) {
     int none = 0;
     if (!pendingQuitSignal.compare_exchange_strong(none, signal)) {
@@ -26,6 +29,7 @@ void OnQuitSignal(int signal) {
         ::signal(signal, SIG_DFL);
         ::raise(signal);
     }
+    if (void (*wake)() = signalWake.load()) wake();
 }
 
 void SetQuitSignalHandler(void (*handler)(int)) {
@@ -72,6 +76,24 @@ void Application::RemoveSystem(int id) {
     std::erase_if(systems_, [id](const System& s) { return s.id == id; });
 }
 
+int Application::AddWakeSource(std::function<double()> secondsUntilDue) {
+    wakeSources_.push_back({nextSystemId_, std::move(secondsUntilDue)});
+    return nextSystemId_++;
+}
+
+void Application::RemoveWakeSource(int id) {
+    std::erase_if(wakeSources_, [id](const WakeSource& s) { return s.id == id; });
+}
+
+double Application::SecondsUntilDue() const {
+    double due = scene_.SecondsUntilDue();
+    for (const WakeSource& source : wakeSources_) {
+        if (due <= 0) break;
+        due = std::min(due, source.fn());
+    }
+    return due;
+}
+
 void Application::RunSystems(FramePhase phase, float deltaTime) {
     for (size_t i = 0; i < systems_.size(); ++i) {
         if (systems_[i].phase == phase) systems_[i].fn(deltaTime);
@@ -79,6 +101,8 @@ void Application::RunSystems(FramePhase phase, float deltaTime) {
 }
 
 void Application::CatchQuitSignals() { SetQuitSignalHandler(OnQuitSignal); }
+
+void Application::SetSignalWake(void (*wake)()) { signalWake = wake; }
 
 void Application::ReleaseQuitSignals() {
     SetQuitSignalHandler(SIG_DFL);
@@ -122,12 +146,28 @@ void Application::RunFrame(float deltaTime) {
 
 void Application::Run() {
     double last = clock_.NowSeconds();
+    double slept = 0;  // of the time since the last frame, how much was an idle sleep
     while (!quitRequested_ && !TakeQuitSignal()) {
         const double frameStart = clock_.NowSeconds();
-        const float dt = std::min(static_cast<float>(frameStart - last), maxDeltaTime_);
+        // A stall is cut short; a sleep while nothing was due is not a stall, and the
+        // time it took must reach the routine or request that was due at its end.
+        const double busy = std::max(0.0, frameStart - last - slept);
+        const float dt = std::min(static_cast<float>(busy), maxDeltaTime_) + static_cast<float>(slept);
         last = frameStart;
+        slept = 0;
         RunFrame(dt);
         if (quitRequested_) break;
+        const double frameLength = targetFrameRate_ > 0 ? 1.0 / targetFrameRate_ : 0;
+        if (idleWait_) {
+            const double due = SecondsUntilDue();
+            if (due > frameLength && !TakeQuitSignal()) {
+                const double before = clock_.NowSeconds();
+                ++idleSleeps_;
+                idleWait_(std::isinf(due) ? -1.0 : due);
+                slept = clock_.NowSeconds() - before;
+                continue;
+            }
+        }
         if (targetFrameRate_ > 0) {
             clock_.WaitUntil(frameStart + 1.0 / targetFrameRate_);
         } else {

@@ -1,6 +1,7 @@
 // Application: the main loop around one scene, its frame rate, quit, and the app-wide switches.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -57,6 +58,29 @@ public:
     int AddSystem(FramePhase phase, std::function<void(float)> system);
     void RemoveSystem(int id);
     void AddQuitHandler(std::function<void()> handler) { quitHandlers_.push_back(std::move(handler)); }
+
+    // Sleeping when nothing is due. With an idle wait set (the window's: sleep until an
+    // event comes or the time passes; negative seconds: no limit), Run does not pace
+    // frames when nothing is due after a frame: it sleeps until the soonest of the
+    // scene's SecondsUntilDue and every wake source, and the next frame's time covers
+    // the sleep. A wake source says how many seconds until its work is due (0: the
+    // next frame; infinity: nothing). A screen at rest thus costs no frames at all.
+    using IdleWait = std::function<void(double seconds)>;
+    void SetIdleWait(IdleWait wait) { idleWait_ = std::move(wait); }
+    int AddWakeSource(std::function<double()> secondsUntilDue);
+    void RemoveWakeSource(int id);
+    // The next frame runs whatever is due (a drawn frame asks for the one after it).
+    void RequestFrame() { scene_.RequestFrame(); }
+    // Seconds until the soonest due work, scene and wake sources together.
+    double SecondsUntilDue() const;
+    int64_t IdleSleeps() const { return idleSleeps_; }
+
+    // Ambient motion: effects that only decorate a screen (glitter, drifting
+    // fireflies) run while it is on; off while the window is hidden or unfocused, and
+    // when the player asks for reduced motion.
+    bool AmbientMotion() const { return focused_ && !paused_ && !reducedMotion_; }
+    void SetReducedMotion(bool reduced) { reducedMotion_ = reduced; }
+    bool ReducedMotion() const { return reducedMotion_; }
     // Drained at the start of every frame's Input phase (null: none).
     void SetMainThreadQueue(MainThreadQueue* queue) { mainThread_ = queue; }
 
@@ -78,11 +102,20 @@ public:
     static void CatchQuitSignals();
     // The default action again, and any signal not yet seen forgotten (for tests).
     static void ReleaseQuitSignals();
+    // Called from the signal handler after it noted the signal, so a loop asleep in
+    // its idle wait wakes to quit (the window posts itself an event). Null: none.
+    static void SetSignalWake(void (*wake)());
     // What Run does after its last frame; a test harness calls it directly.
     void Shutdown();
 
-    void Pause(bool paused) { scene_.SendApplicationPause(paused); }
-    void Focus(bool focused) { scene_.SendApplicationFocus(focused); }
+    void Pause(bool paused) {
+        paused_ = paused;
+        scene_.SendApplicationPause(paused);
+    }
+    void Focus(bool focused) {
+        focused_ = focused;
+        scene_.SendApplicationFocus(focused);
+    }
 
 private:
     struct System {
@@ -98,6 +131,16 @@ private:
     FrameClock& clock_;
     std::vector<System> systems_;
     std::vector<std::function<void()>> quitHandlers_;
+    struct WakeSource {
+        int id;
+        std::function<double()> fn;
+    };
+    std::vector<WakeSource> wakeSources_;
+    IdleWait idleWait_;
+    int64_t idleSleeps_ = 0;
+    bool focused_ = true;
+    bool paused_ = false;
+    bool reducedMotion_ = false;
     MainThreadQueue* mainThread_ = nullptr;
     Event<int, int> screenShapeChanged_;
     int screenShapeVersion_ = 0;

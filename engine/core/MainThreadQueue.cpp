@@ -18,19 +18,25 @@ struct MainThreadQueue::State {
     mutable std::mutex mutex;
     std::vector<std::function<void()>> pending;
     bool closed = false;
+    void (*wake)() = nullptr;
 };
 
 bool MainThreadQueue::Poster::Post(std::function<void()> fn) const {
     if (!state_ || !fn) return false;
+    bool posted = false;
+    void (*wake)() = nullptr;
     {
         std::lock_guard lock(state_->mutex);
         if (!state_->closed) {
             state_->pending.push_back(std::move(fn));
-            return true;
+            posted = true;
+            wake = state_->wake;
         }
     }
-    // Dropped outside the lock: its destructor may post again (and be dropped).
-    return false;
+    // A main loop asleep until its next event gets one.
+    if (wake) wake();
+    // Otherwise dropped outside the lock: its destructor may post again (and be dropped).
+    return posted;
 }
 
 MainThreadQueue::MainThreadQueue() : state_(std::make_shared<State>()) {}
@@ -79,6 +85,11 @@ void MainThreadQueue::Close() {
 bool MainThreadQueue::Closed() const {
     std::lock_guard lock(state_->mutex);
     return state_->closed;
+}
+
+void MainThreadQueue::SetWake(void (*wake)()) {
+    std::lock_guard lock(state_->mutex);
+    state_->wake = wake;
 }
 
 int MainThreadQueue::Pending() const {

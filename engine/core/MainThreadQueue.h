@@ -54,6 +54,9 @@ public:
     void Close();
     bool Closed() const;
     int Pending() const;
+    // Called on the posting thread after each post (null: none), so a main loop that
+    // sleeps until its next event wakes for the work; it must be safe on any thread.
+    void SetWake(void (*wake)());
 
 private:
     std::shared_ptr<State> state_;

@@ -111,6 +111,14 @@ void Scene::BeginFrame(float deltaTime) {
     time_.time += deltaTime;
     ++time_.frameCount;
     routines_.BeginFrame(time_.time, time_.frameCount);
+    // A request this frame serves is done; one for later stands.
+    if (wakeAt_ <= time_.time + 1e-9) wakeAt_ = std::numeric_limits<double>::infinity();
+}
+
+double Scene::SecondsUntilDue() const {
+    if (!pendingStart_.empty()) return 0;
+    const double requested = std::max(0.0, wakeAt_ - time_.time);
+    return std::min(requested, routines_.SecondsUntilDue());
 }
 
 void Scene::Update() {

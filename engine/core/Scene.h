@@ -1,6 +1,9 @@
 // Scene: the one tree of nodes, the registry of components in creation order, and the frame phases.
 #pragma once
 
+#include <algorithm>
+#include <limits>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,6 +66,15 @@ public:
     const FrameTime& Time() const { return time_; }
 
     void BeginFrame(float deltaTime);
+    // A loop that sleeps while nothing is due (Application::SetIdleWait) runs a frame
+    // again by this scene time: what acts on time outside a routine, a tween or an
+    // animation that changes the picture asks here (a particle effect, a countdown
+    // shown each second). RequestFrame: the next frame.
+    void RequestFrameAt(double sceneTime) { wakeAt_ = std::min(wakeAt_, sceneTime); }
+    void RequestFrame() { RequestFrameAt(-std::numeric_limits<double>::infinity()); }
+    // Scene seconds until something is due: 0 for the next frame (components still to
+    // start, a routine waiting for a frame, a request), infinity when nothing is.
+    double SecondsUntilDue() const;
     void Update();
     void LateUpdate();
     void EndFrame();
@@ -127,6 +139,7 @@ private:
     std::vector<std::unique_ptr<Component>> deadComponents_;
     RoutineRunner routines_;
     FrameTime time_;
+    double wakeAt_ = std::numeric_limits<double>::infinity();
     int dispatchDepth_ = 0;
     int liveComponents_ = 0;
     bool needsCompact_ = false;

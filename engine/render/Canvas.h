@@ -7,9 +7,11 @@
 #include <optional>
 
 #include "engine/render/CanvasSpace.h"
+#include "engine/render/DamageTracker.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/DrawListBuilder.h"
 #include "engine/render/FontManifest.h"
+#include "engine/render/RasterDiskCache.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -27,11 +29,19 @@ class TextMeasurer;
 // was called), draws and presents it. An idle screen therefore costs one walk of
 // the tree and no drawing at all. While it lives its fonts are the current
 // TextMeasurer.
+//
+// On a target that keeps its last picture (a window drawn in software) a changed
+// frame draws and presents only the parts where commands were added or removed
+// (DamageTracker), so dragging one piece redraws that piece and what it uncovers.
+// A frame the loop must see again (the list changed) asks the application for the
+// next frame; a list that stays the same lets the loop sleep.
 class Canvas {
 public:
     struct Options {
         std::filesystem::path spriteFolder;  // holding manifest.json; empty: the resources' Sprites/
         std::optional<FontManifest> fonts;   // none: the resources' Fonts/manifest.json
+        // Where rasterised sprites are kept between runs (RasterDiskCache); empty: nowhere.
+        std::filesystem::path rasterCache;
         Color background{0, 0, 0, 1};
         // False: the Draw phase leaves drawing to the owner, who calls DrawIfChanged
         // when it wants a picture (a screenshot draws once, at the end).
@@ -55,6 +65,10 @@ public:
 
     // Of the last frame; all zero when it drew nothing.
     const DrawStats& LastFrame() const { return lastFrame_; }
+    // The parts the last frame drew; empty when it drew the whole view (or nothing).
+    const std::vector<PixelRect>& LastParts() const { return parts_; }
+    // Resting layers drawn so far (see Renderer::BuildLayer).
+    int LayersBuilt() const { return layersBuilt_; }
     int64_t FramesDrawn() const { return framesDrawn_; }
     int64_t FramesSkipped() const { return framesSkipped_; }
     const DrawList& List() const { return list_; }
@@ -66,12 +80,27 @@ private:
     Application& app_;
     RenderTarget& target_;
     Color background_;
+    RasterDiskCache disk_;
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<Renderer> renderer_;
     CanvasSpace space_;
     DrawListBuilder builder_;
     DrawList list_;
     DrawStats lastFrame_;
+    // Makes or brings up to date the resting layer for a frame drawn in parts; false
+    // when the frame is better drawn without one.
+    bool UseLayer();
+    DamageTracker damage_;
+    // The resting layer: all of the list but its last layerTail_ commands (what
+    // moves: a dragged piece is brought to the front), with a damage tracker of its own.
+    DamageTracker layerDamage_;
+    DrawList layerList_;
+    std::vector<PixelRect> layerParts_;
+    size_t layerTail_ = 0;
+    size_t lastPrefixEnd_ = 0;
+    int layersBuilt_ = 0;
+    std::vector<PixelRect> footprints_;
+    std::vector<PixelRect> parts_;
     int64_t framesDrawn_ = 0;
     int64_t framesSkipped_ = 0;
     bool invalid_ = true;

@@ -44,37 +44,203 @@ Renderer::Renderer(SDL_Renderer* renderer, FontLibrary& fonts, SpriteManifest sp
 
 Renderer::~Renderer() {
     if (softDot_) SDL_DestroyTexture(softDot_);
+    DropLayer();
 }
 
-void Renderer::Draw(const DrawList& list, Color background) {
+void Renderer::DropLayer() {
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+    layerCount_ = 0;
+}
+
+bool Renderer::BuildLayer(const DrawList& list, size_t count, int width, int height, Color background) {
+    if (count == 0 || count > list.size() || width <= 0 || height <= 0) return false;
+    if (layer_ && (layerWidth_ != width || layerHeight_ != height)) DropLayer();
+    if (!layer_) {
+        layer_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!layer_) return false;
+        layerWidth_ = width;
+        layerHeight_ = height;
+    }
+    if (SDL_SetRenderTarget(renderer_, layer_) != 0) {
+        DropLayer();
+        return false;
+    }
+    const DrawStats kept = stats_;
+    clips_.clear();
+    hasPart_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const SDL_Color bg = ToSdl(background);
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+    SDL_RenderClear(renderer_);
+    for (size_t i = 0; i < count; ++i) DrawCommandOf(list[i]);
+    while (!clips_.empty()) PopClip();
+    SDL_SetRenderTarget(renderer_, nullptr);
+    stats_ = kept;
+    layerCount_ = count;
+    return true;
+}
+
+void Renderer::DrawPartsOnLayer(const DrawList& list, const std::vector<PixelRect>& footprints,
+                                const std::vector<PixelRect>& parts) {
+    DrawPartsFrom(list, footprints, parts, {}, true, list.size());
+}
+
+bool Renderer::UpdateLayer(const DrawList& list, const std::vector<PixelRect>& footprints, size_t count,
+                           const std::vector<PixelRect>& parts, Color background) {
+    if (!layer_ || count == 0 || count > list.size()) return false;
+    if (SDL_SetRenderTarget(renderer_, layer_) != 0) {
+        DropLayer();
+        return false;
+    }
+    const DrawStats kept = stats_;
+    DrawPartsFrom(list, footprints, parts, background, false, count);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    stats_ = kept;
+    layerCount_ = count;
+    return true;
+}
+
+void Renderer::BeginStats() {
     stats_ = {};
     sprites_.BeginFrame();
     texts_.BeginFrame();
-    const int64_t spritesBefore = sprites_.Rasterised();
-    const int64_t textsBefore = texts_.Rasterised();
+    spritesBefore_ = sprites_.Rasterised();
+    textsBefore_ = texts_.Rasterised();
+}
 
+void Renderer::EndStats() {
+    sprites_.EndFrame();
+    texts_.EndFrame();
+    stats_.spritesRasterised = static_cast<int>(sprites_.Rasterised() - spritesBefore_);
+    stats_.textsRasterised = static_cast<int>(texts_.Rasterised() - textsBefore_);
+}
+
+void Renderer::DrawCommandOf(const DrawCommand& cmd) {
+    switch (cmd.op) {
+        case DrawOp::Image: DrawImage(cmd); break;
+        case DrawOp::Text: DrawText(cmd); break;
+        case DrawOp::Particle: DrawParticle(cmd); break;
+        case DrawOp::PushClip: PushClip(cmd); break;
+        case DrawOp::PopClip: PopClip(); break;
+    }
+}
+
+void Renderer::Draw(const DrawList& list, Color background) {
+    BeginStats();
     clips_.clear();
+    hasPart_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     const SDL_Color bg = ToSdl(background);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
     SDL_RenderClear(renderer_);
     ++stats_.drawCalls;
 
-    for (const DrawCommand& cmd : list) {
-        switch (cmd.op) {
-            case DrawOp::Image: DrawImage(cmd); break;
-            case DrawOp::Text: DrawText(cmd); break;
-            case DrawOp::Particle: DrawParticle(cmd); break;
-            case DrawOp::PushClip: PushClip(cmd); break;
-            case DrawOp::PopClip: PopClip(); break;
-        }
-    }
+    for (const DrawCommand& cmd : list) DrawCommandOf(cmd);
     while (!clips_.empty()) PopClip();
+    EndStats();
+}
 
-    sprites_.EndFrame();
-    texts_.EndFrame();
-    stats_.spritesRasterised = static_cast<int>(sprites_.Rasterised() - spritesBefore);
-    stats_.textsRasterised = static_cast<int>(texts_.Rasterised() - textsBefore);
+void Renderer::Measure(const DrawList& list, std::vector<PixelRect>& footprints) {
+    // Measuring is not drawing: what it counts is put back afterwards.
+    const DrawStats kept = stats_;
+    footprints.resize(list.size());
+    measuring_ = true;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const DrawCommand& cmd = list[i];
+        if (cmd.op == DrawOp::PushClip) {
+            footprints[i] = {cmd.clipX, cmd.clipY, std::max(cmd.clipW, 0), std::max(cmd.clipH, 0)};
+            continue;
+        }
+        if (cmd.op == DrawOp::PopClip) {
+            footprints[i] = {};
+            continue;
+        }
+        touchX0_ = touchY0_ = 1e30f;
+        touchX1_ = touchY1_ = -1e30f;
+        DrawCommandOf(cmd);
+        if (touchX1_ < touchX0_ || touchY1_ < touchY0_) {
+            footprints[i] = {};
+            continue;
+        }
+        // Two pixels round it: rounding to whole pixels and the linear filter's reach.
+        constexpr float kPad = 2;
+        const float x0 = std::clamp(std::floor(touchX0_ - kPad), -1e8f, 1e8f);
+        const float y0 = std::clamp(std::floor(touchY0_ - kPad), -1e8f, 1e8f);
+        const float x1 = std::clamp(std::ceil(touchX1_ + kPad), -1e8f, 1e8f);
+        const float y1 = std::clamp(std::ceil(touchY1_ + kPad), -1e8f, 1e8f);
+        footprints[i] = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+    }
+    measuring_ = false;
+    stats_ = kept;
+}
+
+void Renderer::DrawParts(const DrawList& list, const std::vector<PixelRect>& footprints,
+                         const std::vector<PixelRect>& parts, Color background) {
+    DrawPartsFrom(list, footprints, parts, background, false, list.size());
+}
+
+void Renderer::DrawPartsFrom(const DrawList& list, const std::vector<PixelRect>& footprints,
+                             const std::vector<PixelRect>& parts, Color background, bool onLayer, size_t end) {
+    onLayer = onLayer && layer_ && layerCount_ <= list.size();
+    end = std::min(end, list.size());
+    const size_t first = onLayer ? layerCount_ : 0;
+    BeginStats();
+    const SDL_Color bg = ToSdl(background);
+    for (const PixelRect& part : parts) {
+        if (part.Empty()) continue;
+        clips_.clear();
+        hasPart_ = true;
+        part_ = {part.x, part.y, part.w, part.h};
+        const SDL_Rect rect{part.x, part.y, part.w, part.h};
+        SDL_RenderSetClipRect(renderer_, &rect);
+        if (onLayer) {
+            // The resting layer's pixels replace what was there.
+            SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(layer_, 255, 255, 255);
+            SDL_SetTextureAlphaMod(layer_, 255);
+            SDL_RenderCopy(renderer_, layer_, &rect, &rect);
+        } else {
+            // A clear ignores the clip, so the part is filled instead, replacing what was there.
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
+            SDL_RenderFillRect(renderer_, &rect);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        }
+        ++stats_.drawCalls;
+        for (size_t i = first; i < end; ++i) {
+            const DrawCommand& cmd = list[i];
+            const bool clipOp = cmd.op == DrawOp::PushClip || cmd.op == DrawOp::PopClip;
+            if (clipOp || (i < footprints.size() && footprints[i].Intersects(part))) DrawCommandOf(cmd);
+        }
+        while (!clips_.empty()) PopClip();
+    }
+    hasPart_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    EndStats();
+}
+
+void Renderer::Touch(float x0, float y0, float x1, float y1) {
+    touchX0_ = std::min({touchX0_, x0, x1});
+    touchY0_ = std::min({touchY0_, y0, y1});
+    touchX1_ = std::max({touchX1_, x0, x1});
+    touchY1_ = std::max({touchY1_, y0, y1});
+}
+
+bool Renderer::CurrentClip(SDL_Rect& out) const {
+    if (!clips_.empty()) {
+        out = {clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h};
+        return true;
+    }
+    if (hasPart_) {
+        out = {part_.x, part_.y, part_.w, part_.h};
+        return true;
+    }
+    return false;
+}
+
+void Renderer::SetClip(const SDL_Rect* rect) {
+    if (!measuring_) SDL_RenderSetClipRect(renderer_, rect);
 }
 
 void Renderer::DrawImage(const DrawCommand& cmd) {
@@ -111,6 +277,20 @@ void Renderer::DrawImage(const DrawCommand& cmd) {
 
     const int w = Round((max.x - min.x) * ScaleX(m)), h = Round((max.y - min.y) * ScaleY(m));
     if (w <= 0 || h <= 0) return;
+    const bool whole = cmd.fillMethod == FillMethod::None || fill >= 1;
+    if (!AxisAligned(m) && whole && m.Determinant() < 0) {
+        // A turned sprite is rasterised turned (once per size and angle) and copied
+        // upright, rather than turned pixel by pixel at every draw.
+        const float degrees = std::round(RadToDeg(std::atan2(m.b, m.a)) * 100.0f) / 100.0f;
+        const SpriteCache::Texture turned = sprites_.RasterTurned(cmd.sprite, w, h, degrees);
+        if (turned.texture) {
+            const Vec2 centre = m.Apply((min + max) * 0.5f);
+            const int x = Round(centre.x - static_cast<float>(turned.width) * 0.5f);
+            const int y = Round(centre.y - static_cast<float>(turned.height) * 0.5f);
+            CopyUpright(turned.texture, x, y, turned.width, turned.height, cmd.color);
+            return;
+        }
+    }
     const SpriteCache::Texture tex = sprites_.Raster(cmd.sprite, w, h);
     if (!tex.texture) {
         FillRect(m, min, max, kMissingSprite.WithAlpha(cmd.color.a));
@@ -172,12 +352,10 @@ void Renderer::DrawSliced(const DrawCommand& cmd, const SpriteCache::Info& info,
         SDL_Rect cut{Round(std::min(a.x, c.x)), Round(std::min(a.y, c.y)), 0, 0};
         cut.w = Round(std::max(a.x, c.x)) - cut.x;
         cut.h = Round(std::max(a.y, c.y)) - cut.y;
-        if (!clips_.empty()) {
-            const SDL_Rect outer{clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h};
-            SDL_IntersectRect(&cut, &outer, &cut);
-        }
+        SDL_Rect outer;
+        if (CurrentClip(outer) && !SDL_IntersectRect(&cut, &outer, &cut)) return;
         if (cut.w <= 0 || cut.h <= 0) return;
-        SDL_RenderSetClipRect(renderer_, &cut);
+        SetClip(&cut);
     }
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
@@ -188,12 +366,8 @@ void Renderer::DrawSliced(const DrawCommand& cmd, const SpriteCache::Info& info,
         }
     }
     if (clipFill) {
-        if (clips_.empty()) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-        } else {
-            const SDL_Rect outer{clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h};
-            SDL_RenderSetClipRect(renderer_, &outer);
-        }
+        SDL_Rect outer;
+        SetClip(CurrentClip(outer) ? &outer : nullptr);
     }
 }
 
@@ -254,6 +428,12 @@ void Renderer::DrawText(const DrawCommand& cmd) {
 void Renderer::FillRect(const Affine2& m, Vec2 min, Vec2 max, Color color) {
     const SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
+    if (measuring_) {
+        for (const Vec2 p : {m.Apply(min), m.Apply(max), m.Apply({min.x, max.y}), m.Apply({max.x, min.y})}) {
+            Touch(p.x, p.y, p.x, p.y);
+        }
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (AxisAligned(m)) {
         const Vec2 p0 = m.Apply(min), p1 = m.Apply(max);
@@ -277,6 +457,26 @@ void Renderer::CopyQuad(SDL_Texture* texture, const SDL_Rect& src, const Affine2
                         bool pixelExact) {
     const SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
+    if (measuring_) {
+        if (AxisAligned(m)) {
+            const Vec2 p0 = m.Apply(min), p1 = m.Apply(max);
+            const float x = std::round(std::min(p0.x, p1.x)), y = std::round(std::min(p0.y, p1.y));
+            if (pixelExact) {
+                Touch(x, y, x + static_cast<float>(src.w), y + static_cast<float>(src.h));
+            } else {
+                Touch(x, y, std::round(std::max(p0.x, p1.x)), std::round(std::max(p0.y, p1.y)));
+            }
+        } else {
+            // The turned rectangle's bounds.
+            const Vec2 centre = m.Apply((min + max) * 0.5f);
+            const float w = ScaleX(m) * (max.x - min.x), h = ScaleY(m) * (max.y - min.y);
+            const float angle = std::atan2(m.b, m.a);
+            const float cs = std::fabs(std::cos(angle)), sn = std::fabs(std::sin(angle));
+            const float hx = (w * cs + h * sn) * 0.5f, hy = (w * sn + h * cs) * 0.5f;
+            Touch(centre.x - hx, centre.y - hy, centre.x + hx, centre.y + hy);
+        }
+        return;
+    }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     if (AxisAligned(m)) {
@@ -307,12 +507,33 @@ void Renderer::CopyQuad(SDL_Texture* texture, const SDL_Rect& src, const Affine2
     ++stats_.drawCalls;
 }
 
+void Renderer::CopyUpright(SDL_Texture* texture, int x, int y, int w, int h, Color color) {
+    const SDL_Color c = ToSdl(color);
+    if (c.a == 0) return;
+    if (measuring_) {
+        Touch(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w), static_cast<float>(y + h));
+        return;
+    }
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    const SDL_Rect dst{x, y, w, h};
+    SDL_RenderCopy(renderer_, texture, nullptr, &dst);
+    ++stats_.drawCalls;
+}
+
 void Renderer::Radial(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec2 max, Color color, float amount) {
     const SDL_Color c = ToSdl(color);
     if (c.a == 0) return;
     // The toolkit's own fan, so what is drawn is what FillGeometry says is visible.
     const std::vector<Vec2> fan = FillGeometry::Polygon(min, max, FillMethod::Radial360, amount);
     if (fan.size() < 3) return;
+    if (measuring_) {
+        for (const Vec2& p : fan) {
+            const Vec2 px = m.Apply(p);
+            Touch(px.x, px.y, px.x, px.y);
+        }
+        return;
+    }
     const Vec2 size = max - min;
     vertices_.clear();
     indices_.clear();
@@ -389,20 +610,20 @@ SDL_Texture* Renderer::SoftDot() {
 }
 
 void Renderer::PushClip(const DrawCommand& cmd) {
-    clips_.push_back({cmd.clipX, cmd.clipY, cmd.clipW, cmd.clipH});
-    const SDL_Rect rect{cmd.clipX, cmd.clipY, cmd.clipW, cmd.clipH};
-    SDL_RenderSetClipRect(renderer_, &rect);
+    SDL_Rect rect{cmd.clipX, cmd.clipY, std::max(cmd.clipW, 0), std::max(cmd.clipH, 0)};
+    if (hasPart_) {
+        const SDL_Rect part{part_.x, part_.y, part_.w, part_.h};
+        if (!SDL_IntersectRect(&rect, &part, &rect)) rect = {part.x, part.y, 0, 0};
+    }
+    clips_.push_back({rect.x, rect.y, rect.w, rect.h});
+    SetClip(&rect);
 }
 
 void Renderer::PopClip() {
     if (clips_.empty()) return;
     clips_.pop_back();
-    if (clips_.empty()) {
-        SDL_RenderSetClipRect(renderer_, nullptr);
-    } else {
-        const SDL_Rect rect{clips_.back().x, clips_.back().y, clips_.back().w, clips_.back().h};
-        SDL_RenderSetClipRect(renderer_, &rect);
-    }
+    SDL_Rect outer;
+    SetClip(CurrentClip(outer) ? &outer : nullptr);
 }
 
 } // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/SpriteCache.h"
 #include "engine/render/TextCache.h"
 
@@ -41,6 +42,31 @@ public:
 
     // Clears to `background` and draws the list; the caller presents.
     void Draw(const DrawList& list, Color background);
+    // The pixels of the view each command may touch, one entry per command: its
+    // drawing's bounds, widened a little for rounding and filtering (a clip's is its
+    // rectangle, a PopClip's empty). Rasterises what drawing would, so it costs
+    // nothing more when the frame is then drawn.
+    void Measure(const DrawList& list, std::vector<PixelRect>& footprints);
+    // Draws the list only inside `parts` (with the footprints Measure gave): each part
+    // is filled with the background, then every command that touches it is drawn,
+    // clipped to it. The pixels outside keep the last frame's picture.
+    void DrawParts(const DrawList& list, const std::vector<PixelRect>& footprints, const std::vector<PixelRect>& parts,
+                   Color background);
+    // The resting layer: the first `count` commands drawn once into a texture of the
+    // view's size, so parts drawn later copy it and draw only the commands after it
+    // (a dragged piece over a board that stays still). False when the renderer cannot
+    // draw into a texture. The caller restores the target's view afterwards.
+    bool BuildLayer(const DrawList& list, size_t count, int width, int height, Color background);
+    void DropLayer();
+    size_t LayerCount() const { return layerCount_; }
+    bool HasLayer() const { return layer_ != nullptr; }
+    // Draws the parts of the layer that changed, from the first `count` commands of
+    // this frame's list, which the layer then holds.
+    bool UpdateLayer(const DrawList& list, const std::vector<PixelRect>& footprints, size_t count,
+                     const std::vector<PixelRect>& parts, Color background);
+    // DrawParts on the layer: each part is the layer's pixels, then the commands after it.
+    void DrawPartsOnLayer(const DrawList& list, const std::vector<PixelRect>& footprints,
+                          const std::vector<PixelRect>& parts);
     const DrawStats& Stats() const { return stats_; }
 
     SDL_Renderer* Sdl() const { return renderer_; }
@@ -60,9 +86,19 @@ private:
     // nearest pixel instead of being stretched to the rounded corners.
     void CopyQuad(SDL_Texture* texture, const SDL_Rect& src, const Affine2& m, Vec2 min, Vec2 max, Color color,
                   bool pixelExact);
+    // Copies the texture at its own size with its top-left at pixel (x, y).
+    void CopyUpright(SDL_Texture* texture, int x, int y, int w, int h, Color color);
     void Radial(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec2 max, Color color, float amount);
     void PushClip(const DrawCommand& cmd);
     void PopClip();
+    void BeginStats();
+    void EndStats();
+    void DrawCommandOf(const DrawCommand& cmd);
+    // The clip in force: the innermost mask, else the part being drawn; false for none.
+    bool CurrentClip(SDL_Rect& out) const;
+    void SetClip(const SDL_Rect* rect);
+    // While measuring, drawing only widens these bounds.
+    void Touch(float x0, float y0, float x1, float y1);
 
     SDL_Renderer* renderer_;
     FontLibrary& fonts_;
@@ -77,6 +113,16 @@ private:
         int x, y, w, h;
     };
     std::vector<ClipRect> clips_;
+    bool hasPart_ = false;  // drawing inside one part (DrawParts)
+    ClipRect part_{0, 0, 0, 0};
+    bool measuring_ = false;
+    SDL_Texture* layer_ = nullptr;
+    size_t layerCount_ = 0;
+    int layerWidth_ = 0, layerHeight_ = 0;
+    void DrawPartsFrom(const DrawList& list, const std::vector<PixelRect>& footprints,
+                       const std::vector<PixelRect>& parts, Color background, bool onLayer, size_t end);
+    float touchX0_ = 0, touchY0_ = 0, touchX1_ = 0, touchY1_ = 0;
+    int64_t spritesBefore_ = 0, textsBefore_ = 0;
 };
 
 } // namespace engine

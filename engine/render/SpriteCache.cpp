@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/base/Log.h"
+#include "engine/render/RasterDiskCache.h"
 
 namespace engine {
 namespace {
@@ -66,17 +67,33 @@ const SpriteCache::Info* SpriteCache::Find(std::string_view name) {
 }
 
 SpriteCache::Texture SpriteCache::Raster(std::string_view name, int width, int height) {
+    return RasterTurned(name, width, height, 0);
+}
+
+SpriteCache::Texture SpriteCache::RasterTurned(std::string_view name, int width, int height, float degrees) {
     Record& record = Load(name);
     if (!record.usable) return {};
     width = std::clamp(width, 1, maxTextureSize_);
     height = std::clamp(height, 1, maxTextureSize_);
     for (Entry& e : record.entries) {
-        if (e.texture.width == width && e.texture.height == height) {
+        if (e.drawnWidth == width && e.drawnHeight == height && e.degrees == degrees) {
             e.lastUsed = frame_;
             return e.texture;
         }
     }
-    SDL_Surface* surface = record.svg->Rasterise(width, height);
+    return Make(record, name, width, height, degrees);
+}
+
+SpriteCache::Texture SpriteCache::Make(Record& record, std::string_view name, int width, int height, float degrees) {
+    int outWidth = width, outHeight = height;
+    const std::string doc = degrees == 0 ? record.svg->Document(width, height)
+                                         : record.svg->TurnedDocument(width, height, degrees, outWidth, outHeight);
+    if (outWidth > maxTextureSize_ || outHeight > maxTextureSize_) return {};
+    SDL_Surface* surface = disk_ ? disk_->Load(doc, outWidth, outHeight) : nullptr;
+    if (!surface) {
+        surface = SvgImage::RasteriseDocument(doc, outWidth, outHeight);
+        if (surface && disk_) disk_->Store(doc, *surface);
+    }
     SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
     if (surface) SDL_FreeSurface(surface);
     if (!texture) {
@@ -90,7 +107,7 @@ SpriteCache::Texture SpriteCache::Raster(std::string_view name, int width, int h
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     ++rasterised_;
-    Entry entry{{texture, width, height}, frame_};
+    Entry entry{{texture, outWidth, outHeight}, frame_, width, height, degrees};
     bytes_ += BytesOf(entry.texture);
     record.entries.push_back(entry);
     return entry.texture;

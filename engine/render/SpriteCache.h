@@ -18,6 +18,8 @@ struct SDL_Texture;
 
 namespace engine {
 
+class RasterDiskCache;
+
 // A sprite is rasterised once per pixel size it is drawn at, so a window of
 // another scale (or a node scaled up) gets sharp edges rather than a stretched
 // bitmap. Textures not used for a while go once the cache holds more than its
@@ -54,8 +56,13 @@ public:
     // The sprite rasterised at exactly width x height pixels (clamped to what the
     // renderer can hold); a null texture when it cannot be drawn.
     Texture Raster(std::string_view name, int width, int height);
+    // The sprite drawn width x height and turned by `degrees` (clockwise, on screen)
+    // about its middle, in a texture just holding it; null when it cannot be drawn.
+    Texture RasterTurned(std::string_view name, int width, int height, float degrees);
 
     const SpriteManifest& Manifest() const { return manifest_; }
+    // Rasterisations are looked up there first and kept there (null: none).
+    void SetDiskCache(RasterDiskCache* disk) { disk_ = disk; }
     // Frame bookkeeping: what is used between BeginFrame and EndFrame stays;
     // EndFrame lets go of the oldest others while over the budget.
     void BeginFrame() { ++frame_; }
@@ -69,6 +76,8 @@ private:
     struct Entry {
         Texture texture;
         uint64_t lastUsed = 0;
+        int drawnWidth = 0, drawnHeight = 0;  // before the turn
+        float degrees = 0;
     };
     struct Record {
         bool usable = false;
@@ -79,9 +88,11 @@ private:
     };
 
     Record& Load(std::string_view name);
+    Texture Make(Record& record, std::string_view name, int width, int height, float degrees);
 
     SDL_Renderer* renderer_;
     SpriteManifest manifest_;
+    RasterDiskCache* disk_ = nullptr;
     std::unordered_map<std::string, Record, StringHash, std::equal_to<>> records_;
     uint64_t frame_ = 1;
     size_t budget_ = size_t{192} << 20;

@@ -2,6 +2,8 @@
 #include "engine/render/SvgImage.h"
 
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -96,7 +98,7 @@ float ParseLength(const std::string& value) {
     return (unit.empty() || unit == "px") && v > 0 ? v : 0;
 }
 
-bool ParseViewBox(const std::string& value, float& width, float& height) {
+bool ParseViewBox(const std::string& value, float& x, float& y, float& width, float& height) {
     float numbers[4];
     const char* p = value.c_str();
     for (float& n : numbers) {
@@ -106,6 +108,8 @@ bool ParseViewBox(const std::string& value, float& width, float& height) {
         if (end == p) return false;
         p = end;
     }
+    x = numbers[0];
+    y = numbers[1];
     width = numbers[2];
     height = numbers[3];
     return width > 0 && height > 0;
@@ -178,7 +182,7 @@ std::optional<SvgImage> SvgImage::Prepare(std::string text, const Params& params
     std::string kept;
     size_t copied = 0;
     for (const Attribute& attr : ParseAttributes(tag)) {
-        if (attr.name == "viewBox") hasViewBox = ParseViewBox(attr.value, image.viewWidth_, image.viewHeight_);
+        if (attr.name == "viewBox") hasViewBox = ParseViewBox(attr.value, image.viewX_, image.viewY_, image.viewWidth_, image.viewHeight_);
         if (attr.name == "width") width = ParseLength(attr.value);
         if (attr.name == "height") height = ParseLength(attr.value);
         if (attr.name == "width" || attr.name == "height" || attr.name == "preserveAspectRatio") {
@@ -202,8 +206,7 @@ std::optional<SvgImage> SvgImage::Prepare(std::string text, const Params& params
     return image;
 }
 
-SDL_Surface* SvgImage::Rasterise(int width, int height) const {
-    if (width <= 0 || height <= 0) return nullptr;
+std::string SvgImage::Document(int width, int height) const {
     std::string doc;
     doc.reserve(head_.size() + attributes_.size() + tail_.size() + 80);
     doc += head_;
@@ -211,6 +214,53 @@ SDL_Surface* SvgImage::Rasterise(int width, int height) const {
            "\" preserveAspectRatio=\"none\"";
     doc += attributes_;
     doc += tail_;
+    return doc;
+}
+
+std::string SvgImage::TurnedDocument(int width, int height, float degrees, int& outWidth, int& outHeight) const {
+    const double turn = static_cast<double>(degrees) * 3.14159265358979323846 / 180.0;
+    const double c = std::fabs(std::cos(turn)), s = std::fabs(std::sin(turn));
+    outWidth = static_cast<int>(std::ceil(width * c + height * s)) + 2;
+    outHeight = static_cast<int>(std::ceil(width * s + height * c)) + 2;
+    // The root's own attributes (its namespace, its paint defaults) go on a group that
+    // turns the view box, drawn width x height, about the middle of the new picture.
+    std::string group;
+    size_t copied = 0;
+    for (const Attribute& attr : ParseAttributes(attributes_)) {
+        if (attr.name != "viewBox") continue;
+        group.append(attributes_, copied, attr.begin - copied);
+        copied = attr.end;
+    }
+    group.append(attributes_, copied, std::string::npos);
+    char transform[256];
+    std::snprintf(transform, sizeof transform,
+                  " transform=\"translate(%.4f %.4f) rotate(%.4f) scale(%.6f %.6f) translate(%.4f %.4f)\"",
+                  outWidth / 2.0, outHeight / 2.0, static_cast<double>(degrees),
+                  width / static_cast<double>(viewWidth_), height / static_cast<double>(viewHeight_),
+                  -(viewX_ + viewWidth_ / 2.0), -(viewY_ + viewHeight_ / 2.0));
+    std::string content;
+    if (!tail_.empty() && tail_[0] == '>') {
+        const size_t close = tail_.rfind("</svg>");
+        content = tail_.substr(1, close == std::string::npos || close < 1 ? std::string::npos : close - 1);
+    }
+    std::string doc = head_;
+    doc += " width=\"" + std::to_string(outWidth) + "\" height=\"" + std::to_string(outHeight) + "\" viewBox=\"0 0 " +
+           std::to_string(outWidth) + " " + std::to_string(outHeight) + "\" preserveAspectRatio=\"none\"><g";
+    doc += group;
+    doc += transform;
+    doc += ">";
+    doc += content;
+    doc += "</g></svg>";
+    return doc;
+}
+
+SDL_Surface* SvgImage::Rasterise(int width, int height) const {
+    if (width <= 0 || height <= 0) return nullptr;
+    return RasteriseDocument(Document(width, height), width, height);
+}
+
+SDL_Surface* SvgImage::RasteriseDocument(const std::string& doc, int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
     SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), static_cast<int>(doc.size()));
     if (!rw) return nullptr;
     SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, width, height);

@@ -38,11 +38,22 @@ public:
     // A new 32-bit surface with alpha of width x height pixels (the caller frees it),
     // or null when the rasteriser refuses the document.
     SDL_Surface* Rasterise(int width, int height) const;
+    // The exact text Rasterise hands the rasteriser for that size: what a raster cache
+    // keys an entry by.
+    std::string Document(int width, int height) const;
+    static SDL_Surface* RasteriseDocument(const std::string& doc, int width, int height);
+    // The image drawn width x height and turned by `degrees` clockwise about its middle,
+    // in a picture just large enough to hold it (its size in outWidth x outHeight): a
+    // turned sprite rasterised so, once, copies upright, instead of being turned pixel
+    // by pixel each time it is drawn.
+    std::string TurnedDocument(int width, int height, float degrees, int& outWidth, int& outHeight) const;
 
 private:
     std::string head_;        // up to and including "<svg"
     std::string attributes_;  // the root's attributes, without its size
     std::string tail_;        // from the end of the root's start tag
+    float viewX_ = 0;
+    float viewY_ = 0;
     float viewWidth_ = 0;
     float viewHeight_ = 0;
 };

@@ -2,7 +2,14 @@
 #include "engine/render/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <unistd.h>
+#endif
 
 #include <SDL2/SDL.h>
 
@@ -11,6 +18,12 @@
 #include "engine/render/CanvasSpace.h"
 
 namespace engine {
+namespace {
+
+// From the quit signal's handler: an event, so a loop asleep until the next one wakes.
+void WakeForSignal() { Window::Wake(); }
+
+} // namespace
 
 bool Window::DisplayAvailable(std::string& reason) {
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -28,13 +41,52 @@ bool Window::DisplayAvailable(std::string& reason) {
     return true;
 }
 
+RendererChoice Window::Resolve(RendererChoice choice) {
+    if (choice != RendererChoice::Auto) return choice;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // Mesa's own switch to its software rasteriser: no GPU is to be used.
+    if (const char* v = std::getenv("LIBGL_ALWAYS_SOFTWARE"); v && *v && std::string_view(v) != "0") {
+        return RendererChoice::Software;
+    }
+    // A render node of the kernel's direct rendering manager is what a GPU driver
+    // opens; without one (a server, a container, a virtual display) OpenGL could only
+    // rasterise on the CPU. Asking GL itself would load the very library we avoid.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 && ::access(entry.path().c_str(), R_OK | W_OK) == 0) {
+            return RendererChoice::Accelerated;
+        }
+    }
+    return RendererChoice::Software;
+#else
+    return RendererChoice::Accelerated;
+#endif
+}
+
 std::unique_ptr<Window> Window::Open(const Options& options, std::string& error) {
     if (!DisplayAvailable(error)) return nullptr;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // SDL asks the session bus about input methods as the video starts. Where there is
+    // no bus, D-Bus would launch one (dbus-launch, a daemon left behind) only to learn
+    // that there are none: without a bus there is nothing to ask.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        std::error_code ec;
+        if (!runtime || !*runtime || !std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec)) {
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+        }
+    }
+#endif
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display: SDL cannot start its video (") + SDL_GetError() + ")";
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    const bool software = Resolve(options.renderer) == RendererChoice::Software;
+    // The software renderer draws into the window's surface; left alone, SDL would
+    // put that surface on a GPU texture, loading OpenGL after all.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 
     int width = options.width, height = options.height;
@@ -51,6 +103,11 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
     std::unique_ptr<Window> window(new Window());
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#if defined(__linux__) && !defined(__ANDROID__)
+    // SDL's accelerated renderer here is OpenGL; a window made without the flag would
+    // be made a second time when the renderer is created.
+    if (!software) flags |= SDL_WINDOW_OPENGL;
+#endif
     window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                        height, flags);
     if (!window->window_) {
@@ -59,22 +116,35 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window->window_, 180, 320);
-    window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!software) {
+        window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!window->renderer_) {
+            Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
+        }
+    }
     if (!window->renderer_) {
-        Log::Warning(std::string("no accelerated renderer (") + SDL_GetError() + "); drawing in software");
         window->renderer_ = SDL_CreateRenderer(window->window_, -1, SDL_RENDERER_SOFTWARE);
+        window->software_ = window->renderer_ != nullptr;
     }
     if (!window->renderer_) {
         error = std::string("no renderer for the window: ") + SDL_GetError();
         return nullptr;  // the destructor closes the window
     }
+    SDL_RendererInfo info;
+    const std::string driver = SDL_GetRendererInfo(window->renderer_, &info) == 0 && info.name ? info.name : "?";
+    Log::Info(window->software_ ? "Renderer: software (SDL's own, on the window surface; " +
+                                      std::string(options.renderer == RendererChoice::Software ? "asked for" : "no GPU") +
+                                      ")"
+                                : "Renderer: accelerated (" + driver + ")");
     SDL_SetRenderDrawBlendMode(window->renderer_, SDL_BLENDMODE_BLEND);
     window->fullscreen_ = options.fullscreen;
     window->UpdatePixelSize();
+    Application::SetSignalWake(WakeForSignal);
     return window;
 }
 
 Window::~Window() {
+    Application::SetSignalWake(nullptr);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) {
         SDL_DestroyWindow(window_);
@@ -85,6 +155,41 @@ Window::~Window() {
 void Window::BeginFrame() { UseView(renderer_, outputWidth_, pixelWidth_, pixelHeight_); }
 
 void Window::Present() { SDL_RenderPresent(renderer_); }
+
+void Window::PresentParts(const std::vector<PixelRect>& parts) {
+    if (!software_) {
+        Present();
+        return;
+    }
+    // What SDL_RenderPresent does in software, but for the changed parts only: the
+    // drawing is finished, then those rectangles of the surface go to the display.
+    SDL_RenderFlush(renderer_);
+    const int viewLeft = (outputWidth_ - pixelWidth_) / 2;
+    updateRects_.clear();
+    for (const PixelRect& r : parts) {
+        if (!r.Empty()) updateRects_.push_back(SDL_Rect{r.x + viewLeft, r.y, r.w, r.h});
+    }
+    if (updateRects_.empty()) return;
+    if (SDL_UpdateWindowSurfaceRects(window_, updateRects_.data(), static_cast<int>(updateRects_.size())) != 0) {
+        SDL_UpdateWindowSurface(window_);
+    }
+}
+
+void Window::Wake() {
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
+void Window::WaitForEvent(double seconds) {
+    if (seconds < 0) {
+        SDL_WaitEvent(nullptr);
+        return;
+    }
+    const double ms = std::ceil(seconds * 1000.0);
+    if (ms <= 0) return;
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(ms, 3600.0 * 1000.0)));
+}
 
 bool Window::TakeRedrawRequest() {
     const bool redraw = redraw_;

@@ -4,15 +4,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Math.h"
 #include "engine/render/RenderTarget.h"
 
 struct SDL_Window;
+struct SDL_Rect;
 
 namespace engine {
 
 class Application;
+
+// How the window's frames are drawn. Auto takes the GPU when there is one and SDL's
+// software renderer otherwise: on a machine without a GPU, OpenGL is itself a
+// software rasteriser, slower to start and to draw and far heavier in memory than
+// SDL's own.
+enum class RendererChoice { Auto, Software, Accelerated };
 
 class Window : public RenderTarget {
 public:
@@ -21,6 +29,7 @@ public:
         int width = 0;   // in screen points; 0 picks a 9:16 window that fits the display
         int height = 0;
         bool fullscreen = false;
+        RendererChoice renderer = RendererChoice::Auto;
     };
     // Pointer positions are pixels of the view, y down (what EventSystem expects).
     // Touches arrive as the mouse (SDL's own translation), so one finger is the
@@ -37,6 +46,8 @@ public:
 
     // False, with the reason, when this process has no display to open a window on.
     static bool DisplayAvailable(std::string& reason);
+    // What Auto picks on this machine: Accelerated only with a GPU that OpenGL can drive.
+    static RendererChoice Resolve(RendererChoice choice);
     // Null, with the reason in `error`, when no window can be opened.
     static std::unique_ptr<Window> Open(const Options& options, std::string& error);
     ~Window() override;
@@ -49,7 +60,17 @@ public:
     void BeginFrame() override;
     void Present() override;
     bool TakeRedrawRequest() override;
+    // In software the frame is drawn into the window's own surface, which keeps it,
+    // and only the parts that changed are sent to the display.
+    bool KeepsLastFrame() const override { return software_; }
+    void PresentParts(const std::vector<PixelRect>& parts) override;
+    bool Software() const { return software_; }
 
+    // Sleeps until an event comes in or `seconds` pass (negative: no limit); the
+    // event stays queued for PumpEvents.
+    void WaitForEvent(double seconds);
+    // Ends a WaitForEvent from any thread (an event of no meaning is queued).
+    static void Wake();
     void SetInput(Input input) { input_ = std::move(input); }
     // Handles every waiting event: quit, focus, minimising (as pause), size and
     // exposure, F11, the pointer (the mouse; touches arrive as mouse events) and back.
@@ -71,6 +92,8 @@ private:
     bool fullscreen_ = false;
     bool redraw_ = true;
     bool minimised_ = false;
+    bool software_ = false;
+    std::vector<SDL_Rect> updateRects_;  // kept between frames so a present allocates nothing
     Input input_;
 };
 

@@ -2,6 +2,9 @@
 #include "engine/routine/RoutineRunner.h"
 
 #include <algorithm>
+#include <limits>
+
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -132,6 +135,26 @@ void RoutineRunner::RunPhase(bool endOfFrame) {
     }
     inEndOfFrame_ = false;
     Compact();
+}
+
+double RoutineRunner::SecondsUntilDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (const Entry& entry : entries_) {
+        if (entry.stopped) continue;
+        const RoutineWait& wait = entry.handle.promise().wait;
+        switch (wait.kind) {
+        case RoutineWait::Kind::Seconds: due = std::min(due, std::max(0.0, wait.resumeAt - now_)); break;
+        case RoutineWait::Kind::Until: {
+            const bool awaitsChild = std::any_of(entries_.begin(), entries_.end(), [&](const Entry& other) {
+                return !other.stopped && other.parentId == entry.id;
+            });
+            if (!awaitsChild) return 0;
+            break;
+        }
+        default: return 0;
+        }
+    }
+    return due;
 }
 
 void RoutineRunner::BeginFrame(double now, int64_t frame) {

@@ -27,6 +27,10 @@ public:
     void StopEverything();
     bool IsRunning(RoutineHandle handle) const;
     int Count() const;
+    // Seconds of scene time until some routine's wait may hold: 0 when one waits for
+    // a frame or a condition (checked every frame), infinity when none is running.
+    // A routine that awaits its child is due when the child is.
+    double SecondsUntilDue() const;
     int CountFor(const Component* owner) const;
 
     // The scene calls these each frame: the time and number of the frame first,

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Application.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 
@@ -36,7 +37,18 @@ void ParticleEmitter::OnEnable() {
     if (playOnEnable) Play();
 }
 
-void ParticleEmitter::LateUpdate() { Simulate(GetScene().Time().deltaTime); }
+void ParticleEmitter::LateUpdate() {
+    if (ambient) {
+        const Application* app = Application::Current();
+        if (app && !app->AmbientMotion()) {
+            if (!particles_.empty()) particles_.clear();
+            return;
+        }
+    }
+    Simulate(GetScene().Time().deltaTime);
+    // Living particles move every frame, so the loop may not sleep.
+    if (IsAlive()) GetScene().RequestFrame();
+}
 
 Affine2 ParticleEmitter::ToWorld() const { return GetNode().LocalToWorld(); }
 

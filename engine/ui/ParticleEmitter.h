@@ -59,6 +59,10 @@ public:
     int maxParticles = 200;
     bool playOnEnable = true;
     Space space = Space::Local;
+    // Decoration only (glitter round a pack, fireflies over a backdrop): it stands
+    // still, no births and none left, while the application's ambient motion is off
+    // (a hidden or unfocused window, reduced motion), and costs no frames then.
+    bool ambient = false;
 
     ParticleEmitter();
 

@@ -163,6 +163,12 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
             options.gallery = true;
         } else if (arg == "--fullscreen") {
             options.fullscreen = true;
+        } else if (arg == "--renderer") {
+            if (!value(options.renderer)) return std::nullopt;
+            if (options.renderer != "auto" && options.renderer != "software" && options.renderer != "accelerated") {
+                error = "--renderer is auto, software or accelerated";
+                return std::nullopt;
+            }
         } else if (arg == "--script") {
             if (!value(options.script)) return std::nullopt;
             if (options.script.empty()) {
@@ -251,6 +257,7 @@ std::string GameOptionsUsage() {
            "  --play TITLE            play the catalogue level TITLE (such as 1-7) without charging energy (developer)\n"
            "  --gallery               show the gallery of sprites, fonts and widgets instead of the game\n"
            "  --fullscreen            start in full screen (F11 switches)\n"
+           "  --renderer R            auto (the GPU if there is one), software or accelerated\n"
            "  --screenshot FILE       draw without a window and write the frame to FILE as PNG\n"
            "  --size WxH              pixel size of the screenshot (1080x1920), or the window's size\n"
            "  --after SECONDS         game time to run before the screenshot is taken (1; after a script 0)\n"

@@ -40,6 +40,7 @@ struct GameOptions {
     std::string level;                // --level NAME: a bare level screen with Levels/NAME (developer)
     std::string play;                 // --play TITLE: play the catalogue level TITLE (developer, no energy charged)
     bool fullscreen = false;          // --fullscreen (F11 switches in the window)
+    std::string renderer = "auto";    // --renderer auto|software|accelerated: how the window draws
     // Scripted runs (developer).
     std::string script;               // --script FILE: commands run against the game's clock
     std::string view;                 // --view NAME: the view shown first (one of ViewNames())

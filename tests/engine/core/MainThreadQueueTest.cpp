@@ -149,3 +149,20 @@ TEST(MainThreadQueueTest, ClosingFromAPostedFunctionDropsTheRest) {
 }
 
 } // namespace
+
+namespace {
+std::atomic<int> wakes{0};
+void CountWake() { ++wakes; }
+} // namespace
+
+TEST(MainThreadQueueTest, APostFromAnotherThreadWakesASleepingLoopButNotOnceClosed) {
+    engine::MainThreadQueue queue;
+    wakes = 0;
+    queue.SetWake(CountWake);
+    std::thread([poster = queue.GetPoster()] { poster.Post([] {}); }).join();
+    EXPECT_EQ(wakes.load(), 1);
+    EXPECT_EQ(queue.Pending(), 1);
+    queue.Close();
+    EXPECT_FALSE(queue.Post([] {}));
+    EXPECT_EQ(wakes.load(), 1) << "a dropped post wakes nobody";
+}

@@ -1,0 +1,155 @@
+// RasterDiskCache: the entry format (header, key, pixels, checksum), reading it back strictly and writing it by rename.
+#include "engine/render/RasterDiskCache.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+namespace {
+
+// "TLRC", a format number, then little-endian fields: width, height, key length,
+// pixel checksum (64 bits); the key; width * height ARGB8888 pixels.
+constexpr char kMagic[8] = {'T', 'L', 'R', 'C', '0', '0', '0', '2'};
+constexpr size_t kHeader = sizeof kMagic + 4 + 4 + 8 + 8;
+
+uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < n; ++i) {
+        h ^= p[i];
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The pixels' checksum, eight bytes a step: a start reads megabytes of them, and a
+// scribbled or cut entry only has to be told from a whole one.
+uint64_t Checksum(const void* data, size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    return Fnv(p + i, n - i, h);
+}
+
+void Put(std::string& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+uint64_t Get(const std::string& in, size_t at, int bytes) {
+    uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    return v;
+}
+
+} // namespace
+
+RasterDiskCache::RasterDiskCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+std::filesystem::path RasterDiskCache::DefaultFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "tiliora" / "sprites";
+    const char* home = std::getenv("HOME");
+    if (home && *home == '/') return std::filesystem::path(home) / ".cache" / "tiliora" / "sprites";
+    return {};
+}
+
+std::filesystem::path RasterDiskCache::EntryPath(std::string_view key) const {
+    char name[40];
+    std::snprintf(name, sizeof name, "%016llx.px", static_cast<unsigned long long>(Fnv(key.data(), key.size())));
+    return folder_ / name;
+}
+
+SDL_Surface* RasterDiskCache::Load(std::string_view key, int width, int height) {
+    if (!Enabled() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    const size_t pixelBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    const size_t expected = kHeader + key.size() + pixelBytes;
+    const std::filesystem::path path = EntryPath(key);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;  // not made yet
+    // One byte more than an entry of this key can hold tells a longer file from a whole one.
+    std::string data(expected + 1, '\0');
+    in.read(data.data(), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<size_t>(in.gcount()));
+    const bool whole = data.size() == expected && std::memcmp(data.data(), kMagic, sizeof kMagic) == 0 &&
+                       Get(data, 8, 4) == static_cast<uint64_t>(width) &&
+                       Get(data, 12, 4) == static_cast<uint64_t>(height) && Get(data, 16, 8) == key.size() &&
+                       data.compare(kHeader, key.size(), key) == 0 &&
+                       Get(data, 24, 8) == Checksum(data.data() + kHeader + key.size(), pixelBytes);
+    if (!whole) {
+        Log::Info("Raster cache: " + path.filename().string() + " does not match its sprite; it is made again");
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    const char* pixels = data.data() + kHeader + key.size();
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(static_cast<char*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+                    pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4);
+    }
+    ++hits_;
+    return surface;
+}
+
+void RasterDiskCache::Store(std::string_view key, const SDL_Surface& surface) {
+    if (!Enabled() || !writable_) return;
+    if (!surface.format || surface.format->format != SDL_PIXELFORMAT_ARGB8888) return;
+    const int width = surface.w, height = surface.h;
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return;
+    std::error_code ec;
+    if (!folderMade_) {
+        std::filesystem::create_directories(folder_, ec);
+        folderMade_ = true;
+    }
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::string pixels;
+    pixels.reserve(rowBytes * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y) {
+        pixels.append(static_cast<const char*>(surface.pixels) + static_cast<ptrdiff_t>(y) * surface.pitch, rowBytes);
+    }
+    std::string data(kMagic, sizeof kMagic);
+    Put(data, static_cast<uint64_t>(width), 4);
+    Put(data, static_cast<uint64_t>(height), 4);
+    Put(data, key.size(), 8);
+    Put(data, Checksum(pixels.data(), pixels.size()), 8);
+    data.append(key);
+    data.append(pixels);
+
+    // Written beside the entry and renamed over it, so a reader (another copy of the
+    // game) sees the old entry or the new one, never half of one.
+    const std::filesystem::path path = EntryPath(key);
+    std::filesystem::path temp = path;
+    temp += ".tmp" + std::to_string(reinterpret_cast<uintptr_t>(this) & 0xFFFF);
+    bool ok = false;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (out) {
+            out.write(data.data(), static_cast<std::streamsize>(data.size()));
+            ok = static_cast<bool>(out);
+        }
+    }
+    if (ok) {
+        std::filesystem::rename(temp, path, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        std::filesystem::remove(temp, ec);
+        writable_ = false;
+        Log::Warning("Raster cache: " + folder_.string() +
+                     " cannot be written; sprites are rasterised afresh at each start");
+        return;
+    }
+    ++stored_;
+}
+
+} // namespace engine
