@@ -166,8 +166,32 @@ void MainMenu::ShowTestWindow() {
 
 void MainMenu::Show() {
     GetNode().SetActive(true);
+    StartIdleAnimations();
+    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterScreenView("Main");
+}
+
+void MainMenu::Hide() {
+    StopIdleAnimations();
+    GetNode().SetActive(false);
+}
+
+void MainMenu::OnApplicationFocus(bool focused) {
+    // Ambient motion costs frames: none while the window is in the background.
+    if (!isActive()) return;
+    if (focused) {
+        StartIdleAnimations();
+    } else {
+        StopIdleAnimations();
+    }
+}
+
+void MainMenu::OnApplicationPause(bool paused) { OnApplicationFocus(!paused); }
+
+void MainMenu::StartIdleAnimations() {
+    StopIdleAnimations();
+    const engine::Application* app = engine::Application::Current();
+    if (app && !app->AmbientMotion()) return;
     if (frog) {
-        frog->Rect().scale = {1, 1};
         engine::ui::ScaleTo(*frog, engine::Vec2{1.04f, 0.97f}, 1.2f)
             .SetEase(engine::Ease::InOutSine)
             .SetLoops(-1, engine::LoopType::Yoyo)
@@ -175,16 +199,15 @@ void MainMenu::Show() {
     }
     AnimShine();
     engine::Tween::DelayedCall(Lifetime(), kTitleSweepDelay, [this] { TitleHighlightAnimation(); }).SetId(kIdleAnimations);
-    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterScreenView("Main");
 }
 
-void MainMenu::Hide() {
-    // The menu's idle animations stop. Only its own: the screen lock's fade, the next
-    // view's and the popups' animations run on.
+void MainMenu::StopIdleAnimations() {
+    // Only the menu's own: the screen lock's fade, the next view's and the popups'
+    // animations run on.
     if (engine::TweenManager* tweens = engine::TweenManager::Current()) tweens->KillById(kIdleAnimations);
+    if (frog) frog->Rect().scale = {1, 1};
     if (titleLight) titleLight->SetEnabled(false);
     for (engine::Image* shine : shineImgs) shine->color.a = 0;
-    GetNode().SetActive(false);
 }
 
 bool MainMenu::isActive() const { return GetNode().ActiveSelf(); }

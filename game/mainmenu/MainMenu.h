@@ -52,8 +52,14 @@ public:
 
 protected:
     void Start() override;
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationPause(bool paused) override;
 
 private:
+    // Pip's breathing, the sparkles and the title's sweep: while shown, focused and
+    // motion is not reduced.
+    void StartIdleAnimations();
+    void StopIdleAnimations();
     void AnimShine();
     void TitleHighlightAnimation();
 

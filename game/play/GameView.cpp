@@ -2,6 +2,7 @@
 #include "game/play/GameView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <utility>
@@ -351,7 +352,15 @@ void GameView::Update() {
     const float dt = GetScene().Time().deltaTime;
     realGameTimer += dt;
     gameCountdown -= dt;
-    if (IsTimed()) UpdateGameTimer();
+    if (IsTimed()) {
+        UpdateGameTimer();
+        // The loop sleeps while nothing moves: wake it when the shown second changes
+        // (and so at the time-out).
+        if (gameCountdown > 0) {
+            const double toNextSecond = gameCountdown - std::floor(gameCountdown);
+            GetScene().RequestFrameAt(GetScene().Time().time + toNextSecond + 0.001);
+        }
+    }
 }
 
 void GameView::UpdateGameTimer() {

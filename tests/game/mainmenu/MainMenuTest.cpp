@@ -154,6 +154,21 @@ TEST_F(MainMenuChain, PlayOffersTheUnfinishedGameOnlyOnTheWayInFromTheStart) {
     EXPECT_TRUE(PacksMenuView::inst()->isActive());
 }
 
+TEST_F(MainMenuChain, PipBreathesOnlyWhileTheWindowHasTheFocus) {
+    Store().SetInt("policy_popup_shown_", 1);
+    Build();
+    engine::Node& frog = *MainMenu::inst()->frog;
+    app.Advance(0.6);
+    EXPECT_NE(frog.Rect().scale.x, 1.0f);
+    app.Focus(false);
+    app.Advance(1.0);
+    EXPECT_EQ(frog.Rect().scale.x, 1.0f);
+    EXPECT_EQ(frog.Rect().scale.y, 1.0f);
+    app.Focus(true);
+    app.Advance(0.6);
+    EXPECT_NE(frog.Rect().scale.x, 1.0f);
+}
+
 TEST_F(MainMenuChain, TheBackKeyOnTheMainMenuQuits) {
     Store().SetInt("policy_popup_shown_", 1);
     Build();

@@ -48,6 +48,9 @@ TEST_F(GameViewTest, TheTimerReadsWholeSecondsAndOpensTheTimeOutOnceItRanOut) {
     EXPECT_EQ(bar.HeaderTimedText()->text, "Level 7");
     app.Advance(1.9 - FadeSeconds);
     EXPECT_EQ(bar.TimerText()->text, "00:59") << "61 s less the 1.9 s played";
+    // A loop that sleeps while nothing moves is woken for the next second on the timer.
+    const double frac = view->gameCountdown - std::floor(view->gameCountdown);
+    EXPECT_LE(app.GetScene().SecondsUntilDue(), frac + 0.01);
 
     struct Case {
         float countdown;
