@@ -43,8 +43,9 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     RegisterAudioSoundLink(scene.Services());
     // --play goes straight to its level: no menu and no start-up chain over it.
     if (!options.play.empty()) scene.Services().Set<IFirstView>(std::make_shared<FirstViewStandIn>());
-    RegisterMainMenuLinks(scene.Services());
+    // The real hand-overs before any stand-in, so a stand-in only fills what is left.
     RegisterGameLinks(scene.Services());
+    RegisterMainMenuLinks(scene.Services());
     RegisterShellStandIns(scene.Services());
     RegisterProgressAnalyticsLinks(scene.Services());
     RegisterProgressStandIns(scene.Services());
