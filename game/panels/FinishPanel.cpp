@@ -111,6 +111,14 @@ void FinishPanel::Start() {
     }
 }
 
+void FinishPanel::OnDestroy() {
+    if (locked_) {
+        locked_ = false;
+        if (ScreenLock* lock = ScreenLock::Instance()) lock->Deactivate();
+    }
+    Singleton<FinishPanel>::OnDestroy();
+}
+
 void FinishPanel::ShowFinish(LevelListItemInfo& currentLevel) {
     // Level play's own record of the end, which scripts and logs look for.
     engine::Log::Info("Level " + currentLevel.title + " finished");

@@ -64,6 +64,8 @@ public:
 
 protected:
     void Start() override;
+    // A panel torn down within the sequence's first second lets go of the screen lock.
+    void OnDestroy() override;
 
 private:
     void ShowDailyGoalProgress();
