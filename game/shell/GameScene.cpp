@@ -15,6 +15,7 @@
 #include "game/economy/DailyGoalLinks.h"
 #include "game/economy/DailyGoalPopup.h"
 #include "game/notifications/NotificationController.h"
+#include "game/panels/LevelEndPanels.h"
 #include "game/notifications/NotificationLinks.h"
 #include "game/economy/EconomyLinks.h"
 #include "game/economy/EnergyController.h"
@@ -93,6 +94,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     BuildPaidPackPopup(scene.Root());
     // The bare level screen of --level stands in for level play; otherwise the level view.
     if (options.level.empty()) BuildGameView(scene);
+    if (options.level.empty()) BuildLevelEndPanels(scene);
     if (!options.play.empty()) PlayLevelWhenStarted(scene, options.play);
     BuildPopUp(scene.Root());
     BuildDailyGoalPopup(scene.Root());

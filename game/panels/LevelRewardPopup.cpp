@@ -1,0 +1,173 @@
+// LevelRewardPopup: paying the level's reward, its slide in and out, and the popup's nodes.
+#include "game/panels/LevelRewardPopup.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "game/economy/EnergyController.h"
+#include "game/progress/LevelListItemInfo.h"
+#include "game/progress/PlayerProgressManager.h"
+#include "game/services/AnalyticsController.h"
+#include "game/services/AnalyticsVocabulary.h"
+#include "game/shell/ApplicationController.h"
+#include "game/shell/Localization.h"
+#include "game/shell/Palette.h"
+#include "game/views/PopupBaseUtils.h"
+#include "game/views/UiKit.h"
+#include "game/views/UiSound.h"
+#include "game/views/ViewManager.h"
+
+using engine::AnchorPoint;
+using engine::Layout;
+using engine::Node;
+using engine::Vec2;
+
+namespace {
+constexpr Vec2 kPanel{940, 1180};
+constexpr engine::Color kGoldText = engine::Color::Rgb(0xFFD65A);
+constexpr engine::Color kGoldOutline = engine::Color::Rgb(0x6E3F0A);
+constexpr engine::Color kEnergyOutline = engine::Color::Rgb(0x0E5A66);
+} // namespace
+
+void LevelRewardPopup::SetTexts() {
+    if (ApplicationController* app = ApplicationController::inst()) {
+        const std::string& font = app->ActualFont();
+        for (engine::Text* text : {headerText, messageText, okText}) {
+            if (text) text->font = font;
+        }
+    }
+    if (headerText) headerText->text = Localization::GetText("game_congratulations");
+    if (messageText) messageText->text = Localization::GetText("common_levelReward");
+    if (okText) okText->text = Localization::GetText("util_ok");
+}
+
+void LevelRewardPopup::ShowPopup(LevelListItemInfo& level, std::function<void()> callback) {
+    onClose = std::move(callback);
+    SetTexts();
+    const int coins = level.ActualCoinsReward();
+    const bool energy = coins <= 0;
+    if (coinsBlock) coinsBlock->SetActive(!energy);
+    if (energyBlock) energyBlock->SetActive(energy);
+    PlayerProgressManager* progress = PlayerProgressManager::inst();
+    if (energy) {
+        const int amount = level.ActualEnergyReward();
+        if (energyText) energyText->text = "+" + std::to_string(amount);
+        if (EnergyController* controller = EnergyController::inst()) controller->IncreaseEnergy(amount);
+        prizeCanvas = energyCanvas;
+    } else {
+        if (coinsText) coinsText->text = "+" + std::to_string(coins);
+        if (progress) progress->SetCoins(progress->Coins() + coins);
+        prizeCanvas = coinsCanvas;
+    }
+    if (prizeCanvas) prizeCanvas->alpha = 0;
+    if (ViewManager* views = ViewManager::inst()) views->ShowPopup(this);
+    if (progress) progress->SetLevelRewardGot(level.title);
+    if (!GetScene().FindAll<AnalyticsController>().empty()) {
+        AnalyticsController::inst()->RegisterPopupView(std::string(AnalyticsVocabulary::PopupLevelReward) + "." +
+                                                       level.title);
+    }
+}
+
+void LevelRewardPopup::Show() {
+    if (!background || !tint || !body) return;
+    open_ = true;
+    PopupBaseUtils::Appear(GetNode(), *background, *tint, *body, {}, [this, life = Lifetime()] {
+        if (life.expired() || !prizeCanvas) return;
+        engine::CanvasGroup* group = prizeCanvas;
+        engine::Tween::Value(life, 0.0f, 1.0f, PrizeFadeTime, [group](float a) { group->alpha = a; });
+    });
+}
+
+bool LevelRewardPopup::isActive() const { return GetNode().ActiveSelf(); }
+
+void LevelRewardPopup::Close() {
+    if (!open_) return;
+    PlayUiSound(SoundType::ButtonClick);
+    Back();
+}
+
+void LevelRewardPopup::Back() {
+    if (!open_) return;
+    open_ = false;
+    if (ViewManager* views = ViewManager::inst()) views->HidePopup(this);
+    if (!background || !tint) {
+        AfterClose();
+        return;
+    }
+    PopupBaseUtils::Disappear(GetNode(), *background, *tint, [this, life = Lifetime()] {
+        if (!life.expired()) AfterClose();
+    });
+}
+
+void LevelRewardPopup::AfterClose() {
+    std::function<void()> callback = std::move(onClose);
+    onClose = nullptr;
+    if (callback) callback();
+}
+
+// ---- the nodes
+
+namespace {
+
+// The prize on its glow: the icon, and the amount under it.
+Node& PrizeBlock(Node& body, const std::string& name, const std::string& icon, engine::Color outline,
+                 engine::CanvasGroup*& canvas, engine::Text*& amount) {
+    Node& block = body.CreateChild(name);
+    Layout::Anchor(block, AnchorPoint::Center, {700, 560}, {0, 20});
+    canvas = &block.AddComponent<engine::CanvasGroup>();
+    Node& rays = block.CreateChild("rays");
+    Layout::Center(rays, {640, 640}, {0, 60});
+    uikit::AddImage(rays, "shine_rays", false, {1, 1, 1, 0.5f});
+    Node& glow = block.CreateChild("glow");
+    Layout::Center(glow, {560, 560}, {0, 60});
+    uikit::AddImage(glow, "glow_gold");
+    Node& image = block.CreateChild("icon");
+    Layout::Center(image, {280, 280}, {0, 80});
+    uikit::AddImage(image, icon).preserveAspect = true;
+    Node& text = block.CreateChild(name == "coinsBlock" ? "coinsText" : "energyText");
+    Layout::Center(text, {520, 150}, {0, -170});
+    amount = &uikit::AddText(text, "", 120, kGoldText);
+    amount->wrap = false;
+    uikit::Outlined(*amount, outline);
+    return block;
+}
+
+} // namespace
+
+LevelRewardPopup& BuildLevelRewardPopup(Node& parent) {
+    const uikit::PopupFrame frame = uikit::BuildPopupFrame(parent, "LevelRewardPopup", kPanel);
+    auto& popup = frame.root->AddComponent<LevelRewardPopup>();
+    Node& body = *frame.body;
+
+    Node& header = body.CreateChild("headerText");
+    Layout::Anchor(header, AnchorPoint::Top, {720, 130}, {0, -64});
+    popup.headerText = &uikit::AddText(header, Localization::GetText("game_congratulations"), 88, palette::kTextDark);
+    popup.headerText->wrap = false;
+
+    Node& message = body.CreateChild("messageText");
+    Layout::Anchor(message, AnchorPoint::Top, {800, 150}, {0, -200});
+    popup.messageText = &uikit::AddText(message, Localization::GetText("common_levelReward"), 54, palette::kTextDark);
+    popup.messageText->lineSpacing = 1.05f;
+
+    popup.coinsBlock = &PrizeBlock(body, "coinsBlock", "icon_coin", kGoldOutline, popup.coinsCanvas, popup.coinsText);
+    popup.energyBlock =
+        &PrizeBlock(body, "energyBlock", "icon_energy", kEnergyOutline, popup.energyCanvas, popup.energyText);
+    popup.energyBlock->SetActive(false);
+
+    uikit::AddLabelButton(body, "okButton", Localization::GetText("util_ok"), uikit::ButtonStyle::Primary,
+                          {460, 150}, {0, 96}, [&popup] { popup.Back(); }, &popup.okText);
+
+    popup.background = frame.background;
+    popup.tint = frame.tint;
+    popup.body = frame.body;
+    LevelRewardPopup::inst();
+    frame.root->SetActive(false);
+    return popup;
+}

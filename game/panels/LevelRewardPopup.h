@@ -1,0 +1,60 @@
+// LevelRewardPopup: gives a level's one-time coin or energy reward and shows it.
+#pragma once
+
+#include <functional>
+
+#include "game/shell/Singleton.h"
+#include "game/views/IPopup.h"
+
+namespace engine {
+class CanvasGroup;
+class Image;
+class Node;
+class Text;
+} // namespace engine
+class LevelListItemInfo;
+
+// The reward is stored and marked collected when the popup opens, not when it is
+// closed: leaving the game while it shows loses nothing and pays nothing twice.
+class LevelRewardPopup : public Singleton<LevelRewardPopup>, public IPopup {
+public:
+    static constexpr float PrizeFadeTime = 1.0f;
+
+    engine::Node* background = nullptr;
+    engine::Image* tint = nullptr;
+    engine::Node* body = nullptr;
+    engine::Text* headerText = nullptr;
+    engine::Text* messageText = nullptr;
+    engine::Text* okText = nullptr;
+    engine::Node* coinsBlock = nullptr;
+    engine::Text* coinsText = nullptr;
+    engine::CanvasGroup* coinsCanvas = nullptr;
+    engine::Node* energyBlock = nullptr;
+    engine::Text* energyText = nullptr;
+    engine::CanvasGroup* energyCanvas = nullptr;
+    engine::CanvasGroup* prizeCanvas = nullptr;
+
+    // Grants the reward of `level` and opens; `callback` runs once after the popup has closed.
+    void ShowPopup(LevelListItemInfo& level, std::function<void()> callback);
+    // The OK button: the click sound, then Back.
+    void Close();
+
+    void Show() override;
+    void Hide() override {}
+    bool isActive() const override;
+    void Back() override;
+
+    bool IsOpen() const { return open_; }
+
+private:
+    void SetTexts();
+    void AfterClose();
+    friend LevelRewardPopup& BuildLevelRewardPopup(engine::Node& parent);
+
+    std::function<void()> onClose;
+    bool open_ = false;
+};
+
+// The popup's nodes under `parent` (the scene root), hidden below the screen and
+// inactive until opened; its button is "okButton".
+LevelRewardPopup& BuildLevelRewardPopup(engine::Node& parent);
