@@ -1,7 +1,11 @@
 // ProgressHttpServer: routes the one endpoint, bounds the body, and logs each request by its path and outcome only.
 #include "server/ProgressHttpServer.h"
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include <httplib.h>
 
@@ -17,6 +21,11 @@ ProgressHttpServer::ProgressHttpServer(ProgressService& service, std::size_t thr
     // An answer goes out as headers and body in two writes; without this, Nagle's
     // algorithm holds the second for the client's delayed acknowledgement (40 ms).
     http_->set_tcp_nodelay(true);
+    // Kept so that Bind can widen the queue of connections the kernel holds for us.
+    http_->set_socket_options([this](int listening) {
+        httplib::default_socket_options(listening);
+        listenSocket_ = listening;
+    });
     http_->set_payload_max_length(progress_sync::SyncMessage::MaxMessageBytes);
     http_->set_read_timeout(10, 0);
     http_->set_write_timeout(10, 0);
@@ -42,8 +51,17 @@ ProgressHttpServer::ProgressHttpServer(ProgressService& service, std::size_t thr
 ProgressHttpServer::~ProgressHttpServer() { Stop(); }
 
 int ProgressHttpServer::Bind(const std::string& host, int port) {
-    if (port == 0) return http_->bind_to_any_port(host);
-    return http_->bind_to_port(host, port) ? port : -1;
+    listenSocket_ = -1;
+    const int bound = port == 0 ? http_->bind_to_any_port(host) : (http_->bind_to_port(host, port) ? port : -1);
+    // The library listens with a queue of five. When its accepting thread is kept off
+    // the processor (a loaded two-core host), a burst of players overflows that queue;
+    // the kernel falls back to SYN cookies and resets some of those connections, so the
+    // game sees its upload fail before any of it reached us. Calling listen again on the
+    // bound socket only resizes the queue; the kernel caps it at net.core.somaxconn.
+    if (bound > 0 && listenSocket_ >= 0 && ::listen(listenSocket_, ListenBacklog) != 0) {
+        engine::Log::Warning("listen queue left at the library's default: " + std::string(std::strerror(errno)));
+    }
+    return bound;
 }
 
 bool ProgressHttpServer::Serve() { return http_->listen_after_bind(); }

@@ -17,6 +17,9 @@ namespace progress_server {
 class ProgressHttpServer {
 public:
     static constexpr const char* ProgressPath = "/services/progress/reg_progress.php";
+    // Connections the kernel may hold before we accept them: a burst of players at once
+    // waits there instead of being refused.
+    static constexpr int ListenBacklog = 1024;
 
     // `threads`: requests served at once (each holds a database connection while it runs).
     ProgressHttpServer(ProgressService& service, std::size_t threads);
@@ -38,6 +41,7 @@ private:
     ProgressService& service_;
     std::unique_ptr<httplib::Server> http_;
     std::atomic<std::size_t> requests_{0};
+    int listenSocket_ = -1;
 };
 
 } // namespace progress_server

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
 #include <thread>
@@ -141,6 +142,33 @@ TEST_F(ProgressServer, FiftyPlayersUploadingTwentyLevelsAtOnceLoseNone) {
         for (int u = 0; u < uploads; ++u) flagged = flagged || (u * players + p) % 7 == 0;
         EXPECT_EQ(stored.pp2Unlocked, flagged);
     }
+}
+
+// A burst of players that arrives while the accepting thread is held off the processor
+// (a loaded host) must wait in the kernel's queue, not be reset before the server sees it.
+TEST(ProgressServerUnderABurst, ConnectionsMadeBeforeAnyIsAcceptedAreAllServed) {
+    const auto conninfo = TestDatabase();
+    if (!conninfo) GTEST_SKIP() << SkipReason;
+    engine::testing::LogCapture logs;
+    ServerRun run(*conninfo, 4);
+    run.Bind();
+    constexpr int players = 64;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> clients;
+    for (int p = 0; p < players; ++p) {
+        clients.emplace_back([&] {
+            SyncProgressDO progress;
+            progress.completedLevels = Titles{"4-1"};
+            const Exchange exchange = Post(run.port, NewPlayerId(), Request(MethodUpload, progress));
+            if (exchange.status != 200 || !exchange.answer || exchange.answer->resultCode != 0) ++failures;
+        });
+    }
+    // Long enough for every client to have connected and sent its request.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    run.Serve();
+    for (auto& client : clients) client.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(run.http.RequestCount(), static_cast<std::size_t>(players));
 }
 
 TEST_F(ProgressServer, RequestsItCannotTrustChangeNothingAndNameNoSecretInTheLog) {

@@ -48,9 +48,16 @@ public:
 
     // The schema, then the server on a free loopback port.
     void Start(bool makeSchema = true) {
+        Bind(makeSchema);
+        Serve();
+    }
+    // Bound and listening, but nothing accepted yet: connections wait in the kernel's queue.
+    void Bind(bool makeSchema = true) {
         if (makeSchema) store.EnsureSchema();
         port = http.Bind("127.0.0.1", 0);
         ASSERT_GT(port, 0);
+    }
+    void Serve() {
         thread = std::thread([this] { http.Serve(); });
         for (int i = 0; i < 500 && !http.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
