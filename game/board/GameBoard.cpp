@@ -12,6 +12,7 @@
 #include "engine/ui/Layout.h"
 #include "game/board/BoardCell.h"
 #include "game/board/BoardHex.h"
+#include "game/board/BoardKeyboard.h"
 #include "game/board/CellSocketTemplate.h"
 #include "game/board/SpriteAspect.h"
 #include "game/puzzle/JsonWriter.h"
@@ -72,6 +73,7 @@ void GameBoard::ReportIfFinished() {
 }
 
 void GameBoard::Awake() {
+    if (!GetNode().GetComponent<BoardKeyboard>()) GetNode().AddComponent<BoardKeyboard>().board = this;
     SetScale();
     engine::Layout::FollowScreenShape(*this, [this] { SetScale(); });
 }
