@@ -46,6 +46,10 @@ public:
     bool KeysInUse() const { return keysInUse_; }
     // Bumped by every key press and pointer move, so a ring can see a change cheaply.
     int Serial() const { return serial_; }
+    // Who showed a focus ring last: one ring at a time is on screen, so the board's hides
+    // when a Tab moves the focus to the buttons, and the other way round.
+    void SetFocusOwner(const void* owner) { focusOwner_ = owner; }
+    const void* FocusOwner() const { return focusOwner_; }
 
 private:
     struct Entry {
@@ -55,6 +59,7 @@ private:
         Listener listener;
     };
     std::vector<Entry> listeners_;
+    const void* focusOwner_ = nullptr;
     long nextOrder_ = 0;
     int serial_ = 0;
     bool keysInUse_ = false;

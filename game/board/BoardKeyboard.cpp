@@ -132,6 +132,7 @@ bool BoardKeyboard::OnKey(const engine::KeyPress& key) {
         PutBack();
         return true;
     }
+    engine::KeyboardInput::Get(GetScene()).SetFocusOwner(this);
     if (!shown_) {
         // The first key only shows where the keys are.
         ShowRing();
@@ -264,7 +265,7 @@ void BoardKeyboard::FollowFocus() {
 void BoardKeyboard::LateUpdate() {
     if (!shown_ && !Carried()) return;
     engine::KeyboardInput& keys = engine::KeyboardInput::Get(GetScene());
-    if (!keys.KeysInUse()) {
+    if (!keys.KeysInUse() || keys.FocusOwner() != this) {
         // The pointer moved: the hand is back on the mouse.
         if (Carried()) PutBack();
         HideRing();

@@ -15,11 +15,13 @@
 #include "engine/platform/Reachability.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyboardInput.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/NodeTweens.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardCell.h"
 #include "game/board/BoardHex.h"
+#include "game/board/BoardKeyboard.h"
 #include "game/board/GameBoard.h"
 #include "game/play/PlayLinks.h"
 #include "game/progress/PlayerPrefsUtils.h"
@@ -34,6 +36,7 @@
 #include "game/shell/Localization.h"
 #include "game/shell/SoundLink.h"
 #include "game/topbar/TopPanelFacade.h"
+#include "game/views/ButtonFocus.h"
 #include "game/views/PopUp.h"
 #include "game/views/UiKit.h"
 #include "game/views/UiSound.h"
@@ -157,6 +160,13 @@ private:
 // --- set-up
 
 void GameView::Start() {
+    // H arms the hint as the button would: by a tap on it, when a tap could reach it.
+    engine::KeyboardInput::Get(GetScene()).Listen(Lifetime(), BoardKeyboard::kPriority, [this](const engine::KeyPress& key) {
+        engine::Button* hint = topPanel ? topPanel->HintBtn() : nullptr;
+        if (!key.Is("H") || !hint || !ButtonFocus::IsReachable(*hint)) return false;
+        ButtonFocus::Tap(*hint);
+        return true;
+    });
     if (finishBtnCont) {
         const BuildTypeSettings* settings = BuildTypeSettings::inst();
         finishBtnCont->SetActive(settings && settings->TestButtonEnabled);
