@@ -114,6 +114,14 @@ void BoardKeyboard::EnsureFocus() {
     lane_.reset();
 }
 
+void BoardKeyboard::FocusOn(int place) {
+    if (!board || place < 0 || place >= static_cast<int>(board->cellsList.size())) return;
+    focus_ = place;
+    lane_.reset();
+    engine::KeyboardInput::Get(GetScene()).SetFocusOwner(this);
+    ShowRing();
+}
+
 bool BoardKeyboard::OnKey(const engine::KeyPress& key) {
     if (!board || !GetNode().ActiveInHierarchy() || board->cellsList.empty()) return false;
     const auto direction = DirectionOf(key);

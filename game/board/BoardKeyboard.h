@@ -40,6 +40,8 @@ public:
     GameBoard* board = nullptr;
 
     int FocusedPlace() const { return focus_; }
+    // Puts the ring on a place and shows it, as if the keys had brought it there.
+    void FocusOn(int place);
     bool RingShown() const;
     // The tile being carried, or null.
     BoardHex* Carried() const { return carried_.Get(); }
