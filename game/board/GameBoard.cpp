@@ -10,6 +10,7 @@
 #include "engine/core/Services.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/NodeTweens.h"
 #include "game/board/BoardCell.h"
 #include "game/board/BoardHex.h"
 #include "game/board/BoardKeyboard.h"
@@ -20,6 +21,8 @@
 #include "game/shell/SoundLink.h"
 
 namespace {
+
+constexpr float kUndoSlideSeconds = 0.1f;
 
 // A regular hexagon with its corners left and right.
 constexpr float kRegularHexRatio = 0.8660254f;
@@ -105,6 +108,7 @@ void GameBoard::InitBoard(const LevelInfo& levelInfo) {
                                 std::to_string(needed));
     }
     state_.Reset(levelInfo.side, levelInfo.startCellsInfo);
+    state_.KeepHistory(true);
     solution_ = levelInfo.solutionCellsInfo;
     finished_ = false;
     hintFlights = 0;
@@ -133,6 +137,50 @@ void GameBoard::InitBoard(const LevelInfo& levelInfo) {
     if (cellsContainerBackground) {
         cellsContainerBackground->Rect().angle = -rotation + (IsOddMultipleOf30(rotation) ? 30.0f : 0.0f);
     }
+}
+
+bool GameBoard::UndoLastMove() {
+    if (finished_ || isDragging || hintFlights > 0 || !state_.CanUndo()) return false;
+    for (const BoardCell* cell : cellsList) {
+        // A turn still on screen finishes first; so does a hint's landing.
+        if (cell->hintLocked || (cell->boardHex && (cell->boardHex->IsRotating() || cell->boardHex->InHintFlight()))) {
+            return false;
+        }
+    }
+    const std::optional<BoardMove> move = state_.Undo();
+    if (!move) return false;
+    if (move->kind == BoardMove::Kind::Turn) {
+        BoardHex* hex = GetBoardCell(move->place).boardHex;
+        if (hex) {
+            hex->RotateToAngle(60, true);  // a tap turns by -60
+            Sound().PlaySound(SoundType::HexDrag, false);
+        }
+        return true;
+    }
+    BoardCell& a = GetBoardCell(move->place);
+    BoardCell& b = GetBoardCell(move->other);
+    BoardHex* fromA = a.boardHex;
+    BoardHex* fromB = b.boardHex;
+    // Each piece slides back into the other socket; the lights follow once both stand.
+    for (auto [hex, to] : {std::pair{fromA, &b}, std::pair{fromB, &a}}) {
+        if (!hex) continue;
+        engine::Node& node = hex->GetNode();
+        const engine::Vec2 world = node.WorldPosition();
+        node.SetParent(to->GetNode());
+        node.SetWorldPosition(world);
+        to->boardHex = hex;
+        engine::ui::MoveTo(node, {0, 0}, kUndoSlideSeconds);
+    }
+    for (BoardHex* hex : {fromA, fromB}) {
+        if (hex && hex->Socket()) hex->MovedTo(*hex->Socket());
+    }
+    for (BoardHex* hex : {fromA, fromB}) {
+        if (!hex) continue;
+        hex->UpdateHighLight();
+        hex->CheckNeighboursHighLight();
+    }
+    Sound().PlaySound(SoundType::HexDrop, false);
+    return true;
 }
 
 void GameBoard::ClearBoard() {

@@ -65,6 +65,11 @@ public:
     const BoardState& State() const { return state_; }
     // Applies a move to the state if the rules allow it (the caller then shows it).
     bool ApplyMove(const BoardMove& move) { return state_.Apply(move); }
+    // Takes the player's last swap or turn of this play back, on screen too; false when
+    // there is none left (the start of the play, a hint, a restart), the play is over, or
+    // a move is still under way.
+    bool UndoLastMove();
+    bool CanUndo() const { return !finished_ && state_.CanUndo(); }
     // After a move: when the board is solved, level play hears of it, once per play.
     void ReportIfFinished();
     // The rule-free moves of a hint (BoardState::HintSwap, HintSettle).
