@@ -173,6 +173,7 @@ void BoardHex::OnClick() {
         UseHint();
         return;
     }
+    if (BoardCell* socket = Socket(); socket && board->TapToSwap(*socket)) return;
     if (!iAmRotating) TurnOneStep();
 }
 

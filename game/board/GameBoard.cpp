@@ -10,12 +10,15 @@
 #include "engine/core/Services.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/ui/NodeTweens.h"
+#include "engine/ui/PointerEventData.h"
 #include "game/board/BoardCell.h"
 #include "game/board/BoardHex.h"
 #include "game/board/BoardKeyboard.h"
 #include "game/board/CellSocketTemplate.h"
 #include "game/board/SpriteAspect.h"
+#include "game/progress/PlayerPrefsUtils.h"
 #include "game/puzzle/JsonWriter.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/SoundLink.h"
@@ -23,6 +26,7 @@
 namespace {
 
 constexpr float kUndoSlideSeconds = 0.1f;
+constexpr float kTapLift = 0.16f;  // of a socket's height
 
 // A regular hexagon with its corners left and right.
 constexpr float kRegularHexRatio = 0.8660254f;
@@ -183,7 +187,36 @@ bool GameBoard::UndoLastMove() {
     return true;
 }
 
+bool GameBoard::TapToSwap(BoardCell& tapped) {
+    const bool on = engine::PreferenceStore::HasInstance() &&
+                    engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::TapToSwapKey.key, 0) > 0;
+    BoardHex* lifted = lifted_.Get();
+    if ((!on && !lifted) || GameView().hintMode() || tapped.hintLocked) return false;
+    if (!lifted) {
+        BoardHex* hex = tapped.boardHex;
+        if (isDragging || !hex || hex->Socket() != &tapped || !state_.CanDrag(tapped.cellIndex) || !hex->Lift()) {
+            return false;
+        }
+        Sound().PlaySound(SoundType::HexDrag, false);
+        lifted_ = hex;
+        // It floats a little above its socket, whose empty backdrop shows beneath.
+        engine::Node& node = hex->GetNode();
+        const engine::Vec2 up = tapped.GetNode().LocalToWorld().ApplyVector({0, tapped.GetNode().Size().y * kTapLift});
+        node.SetWorldPosition(node.WorldPosition() + up);
+        return true;
+    }
+    lifted_ = nullptr;
+    if (&tapped != lifted->Socket()) {
+        engine::PointerEventData drop;
+        drop.position = tapped.GetNode().WorldPosition();
+        tapped.OnDrop(drop);
+    }
+    lifted->Land();
+    return true;
+}
+
 void GameBoard::ClearBoard() {
+    lifted_ = nullptr;
     for (BoardCell* cell : cellsList) {
         if (cell && !cell->IsDestroyed()) GetScene().DestroyImmediate(cell->GetNode());
     }

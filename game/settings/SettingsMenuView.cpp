@@ -17,6 +17,7 @@
 #include "game/settings/MusicButton.h"
 #include "game/settings/NotificationsButton.h"
 #include "game/settings/SoundButton.h"
+#include "game/settings/TapToSwapButton.h"
 #include "game/settings/ToggleButton.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/Localization.h"
@@ -87,6 +88,7 @@ void SettingsMenuView::SetTexts() {
     const std::pair<engine::Text*, const char*> texts[] = {
         {soundText, "settings_sound"},       {musicText, "settings_music"},
         {notificationsText, "settings_notifications"}, {syncText, "settings_sync"},
+        {tapToSwapText, "settings_tap_to_swap"},
         {rateText, "settings_rateApp"},
     };
     for (const auto& [text, key] : texts) {
@@ -203,6 +205,8 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
     BuildToggle<MusicButton>(*slot, "musicButton");
     view.notificationBlock = &BuildRow(holder, "notificationBlock", "icon_bell", view.notificationsText, slot);
     BuildToggle<NotificationsButton>(*slot, "notificationsButton");
+    BuildRow(holder, "tapToSwapRow", "icon_swap", view.tapToSwapText, slot);
+    BuildToggle<TapToSwapButton>(*slot, "tapToSwapButton");
     view.syncBlock = &BuildRow(holder, "syncBlock", "icon_cloud", view.syncText, view.syncSwitchSlot);
     view.syncBlock->SetActive(false);
 
