@@ -542,6 +542,10 @@ void GameView::ResetLevel() {
 
 void GameView::Show() {
     if (engine::Node* screen = GetNode().FindChild("Screen")) screen->SetActive(true);
+    if (undoButtonCont) {
+        undoButtonCont->SetActive(engine::PreferenceStore::HasInstance() &&
+                                  engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::UndoButtonKey.key, 0) > 0);
+    }
     GameInProgress = true;
     UpdateGameTimer();
     StartHighlightTimer();
@@ -734,6 +738,14 @@ GameView& BuildGameView(engine::Scene& scene) {
     engine::Layout::Anchor(developer, engine::AnchorPoint::BottomRight, {140, 140}, {-90, 90});
     uikit::AddIconButton(developer, "finishBtn", "icon_hint", [&view] { view.FinishGame(); });
     view.finishBtnCont = &developer;
+
+    // A small undo button at the bottom left, for those who set it on.
+    engine::Node& undo = screen.CreateChild("undoButtonCont");
+    engine::Layout::Anchor(undo, engine::AnchorPoint::BottomLeft, {132, 132}, {90, 90});
+    uikit::AddIconButton(undo, "undoButton", "icon_undo", [&view] {
+        if (view.board) view.board->UndoLastMove();
+    });
+    view.undoButtonCont = &undo;
 
     TopPanelOptions options;
     options.hints = true;

@@ -25,6 +25,7 @@ public:
     engine::Text* musicText = nullptr;
     engine::Text* notificationsText = nullptr;
     engine::Text* tapToSwapText = nullptr;
+    engine::Text* undoButtonText = nullptr;
     engine::Text* syncText = nullptr;
     engine::Text* rateText = nullptr;
     engine::Node* syncBlock = nullptr;          // hidden until the cloud save offers its switch
