@@ -128,7 +128,9 @@ bool BoardKeyboard::OnKey(const engine::KeyPress& key) {
     const bool space = key.Is("Space");
     const bool enter = IsEnter(key);
     const bool escape = key.Is("Escape");
-    if (!direction && !space && !enter && !escape) return false;
+    // Tab comes here only when the buttons let it go, after their last one.
+    const bool tab = key.name == "Tab" && !key.ctrl && !key.alt;
+    if (!direction && !space && !enter && !escape && !tab) return false;
     EnsureFocus();
     BoardCell* cell = FocusedCell();
     if (!cell || !Reachable(*cell)) {
@@ -141,7 +143,7 @@ bool BoardKeyboard::OnKey(const engine::KeyPress& key) {
         return true;
     }
     engine::KeyboardInput::Get(GetScene()).SetFocusOwner(this);
-    if (!shown_) {
+    if (!shown_ || tab) {
         // The first key only shows where the keys are.
         ShowRing();
         return true;

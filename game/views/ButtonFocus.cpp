@@ -92,9 +92,11 @@ bool ButtonFocus::OnKey(const engine::KeyPress& key, bool first) {
     const auto at = std::find(buttons.begin(), buttons.end(), focused);
     if (!mine || at == buttons.end()) {
         // Nothing shown, or the focused button went away: show where the keys are first.
-        FocusOn(*std::max_element(buttons.begin(), buttons.end(), [](const engine::Button* a, const engine::Button* b) {
-            return Area(*a) < Area(*b);
-        }));
+        // Tab starts from the first in reading order, anything else from the main action.
+        FocusOn(tab ? buttons.front()
+                    : *std::max_element(buttons.begin(), buttons.end(), [](const engine::Button* a, const engine::Button* b) {
+                          return Area(*a) < Area(*b);
+                      }));
         return true;
     }
     if (enter) {
@@ -104,6 +106,13 @@ bool ButtonFocus::OnKey(const engine::KeyPress& key, bool first) {
     if (tab) {
         const auto index = static_cast<long>(at - buttons.begin());
         const auto count = static_cast<long>(buttons.size());
+        if (first && (key.shift ? index == 0 : index == count - 1)) {
+            // Past the last button the keys go back to whatever plays under them (the board),
+            // and round to the first button when nothing does.
+            HideRing();
+            keys.SetFocusOwner(nullptr);
+            return false;
+        }
         const long next = ((key.shift ? index - 1 : index + 1) % count + count) % count;
         FocusOn(buttons[static_cast<size_t>(next)]);
         return true;

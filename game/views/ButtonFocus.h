@@ -19,7 +19,8 @@ struct KeyPress;
 // through them in reading order; the arrows go to the nearest one that way; Enter or
 // Space presses the focused one with a tap, so its sound and its once-per-opening rule
 // hold. The first key, and a key after the focused button went away, only shows the
-// ring, on the largest button (the main action of a popup).
+// ring: on the largest button (the main action of a popup), or for Tab on the first.
+// Tab past the last button hands the keys back to the board when there is one.
 //
 // It hears Tab before the board does, and the arrows and Enter too while its ring is
 // up; otherwise only what the board left.
