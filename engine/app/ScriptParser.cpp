@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <SDL_keyboard.h>
+
 namespace engine {
 namespace {
 
@@ -146,6 +148,44 @@ bool ParseDrag(std::string_view args, const std::vector<std::string_view>& words
     return words.size() == 4 || Seconds(words[4], c.seconds, message);
 }
 
+bool Lower(std::string_view word, std::string_view lower) {
+    if (word.size() != lower.size()) return false;
+    for (size_t i = 0; i < word.size(); ++i) {
+        const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] - 'A' + 'a') : word[i];
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+// "ctrl+shift+z": the modifiers as leading words ending in '+', then the key's name,
+// looked up in SDL's table (which needs no initialised SDL) and kept in its spelling.
+bool ParseKey(std::string_view args, ScriptCommand& c, std::string& message) {
+    while (true) {
+        const auto plus = args.find('+');
+        if (plus == std::string_view::npos || plus + 1 >= args.size()) break;
+        const std::string_view word = args.substr(0, plus);
+        if (Lower(word, "ctrl") || Lower(word, "control")) {
+            c.ctrl = true;
+        } else if (Lower(word, "shift")) {
+            c.shift = true;
+        } else if (Lower(word, "alt")) {
+            c.alt = true;
+        } else {
+            break;
+        }
+        args.remove_prefix(plus + 1);
+    }
+    const std::string name(Trim(args));
+    const SDL_Keycode code = name.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(name.c_str());
+    if (code == SDLK_UNKNOWN) {
+        message = name.empty() ? "key takes a NAME, such as Right, Return or ctrl+z"
+                               : Quoted(name) + " is not the name of a key";
+        return false;
+    }
+    c.key = SDL_GetKeyName(code);
+    return true;
+}
+
 bool NothingAfter(std::string_view command, const std::vector<std::string_view>& words, std::string& message) {
     if (words.empty()) return true;
     message = std::string(command) + " takes nothing after it";
@@ -208,6 +248,9 @@ bool ScriptParser::ParseLine(std::string_view line, std::optional<ScriptCommand>
             c.seconds = seconds;
             ok = true;
         }
+    } else if (command == "key") {
+        c.op = ScriptOp::Key;
+        ok = ParseKey(args, c, message);
     } else if (command == "shot" || command == "dump") {
         c.op = command == "shot" ? ScriptOp::Shot : ScriptOp::Dump;
         c.file = std::string(args);

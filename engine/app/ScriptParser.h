@@ -11,7 +11,7 @@
 
 namespace engine {
 
-enum class ScriptOp { Wait, Tap, Drag, Hold, Back, Pause, Resume, FocusOff, FocusOn, Quit, Clock, Shot, Dump };
+enum class ScriptOp { Wait, Tap, Drag, Hold, Back, Pause, Resume, FocusOff, FocusOn, Quit, Clock, Shot, Dump, Key };
 
 // Where a pointer command goes: a point in canvas units (x from the left, y from the
 // top, the canvas 1080 wide), or the node of that name found when the command runs.
@@ -28,6 +28,8 @@ struct ScriptCommand {
     ScriptTarget to;       // where a drag ends
     double seconds = 0;    // wait, hold, drag; clock: signed
     std::string file;      // shot, dump
+    std::string key;       // key: SDL's own spelling of the key's name ("Return", "Z")
+    bool ctrl = false, shift = false, alt = false;  // key: the modifiers held
     int line = 0;          // 1-based, in the script file
     std::string text;      // the line as written, without its comment
 };
@@ -35,7 +37,8 @@ struct ScriptCommand {
 // The grammar (a `#` starts a comment, blank lines are skipped, words are case-sensitive):
 //   wait S | tap X Y | tap @NAME | drag X1 Y1 X2 Y2 [S] | drag @A @B [S] | hold X Y S |
 //   hold @NAME S | back | pause | resume | focus off | focus on | quit | clock +S | clock -S |
-//   shot FILE | dump FILE
+//   shot FILE | dump FILE | key [ctrl+][shift+][alt+]NAME
+// A key's NAME is SDL's name of it, in any case ("Right", "return", "Keypad Enter", "z").
 // A name is the rest of the line after `@` (so it may hold spaces). In `hold @NAME S` the
 // last word is the time. In `drag @A @B [S]` the line splits at the first " @"; a last
 // word that is a number is the time, so a second name ending in a number needs the time

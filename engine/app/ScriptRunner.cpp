@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/KeyboardInput.h"
 
 namespace engine {
 namespace {
@@ -107,11 +108,19 @@ bool ScriptRunner::Begin(const ScriptCommand& command, double now) {
         std::string line = "script " + where + ": " + command.text + " at " + Where(ScreenDump::WorldToCanvas(scene, g.from));
         if (g.moves) line += " to " + Where(ScreenDump::WorldToCanvas(scene, g.to));
         Log::Info(line);
+        KeyboardInput::Get(scene).PointerMoved();
         pointer().PointerDownWorld(g.from);
         gesture_ = g;
         return false;
     }
     case ScriptOp::Back: pointer().BackPressed(); break;
+    case ScriptOp::Key: {
+        // As the window does: Escape is the back key unless key play takes it first.
+        KeyPress key{command.key, command.ctrl, command.shift, command.alt};
+        const bool taken = KeyboardInput::Get(scene).Press(key);
+        if (!taken && key.name == "Escape") pointer().BackPressed();
+        break;
+    }
     case ScriptOp::Pause: app_.Pause(true); break;
     case ScriptOp::Resume: app_.Pause(false); break;
     case ScriptOp::FocusOff:

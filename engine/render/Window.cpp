@@ -267,6 +267,10 @@ void Window::PumpEvents(Application& app) {
                     SetFullscreen(!fullscreen_);
                 } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                     if (input_.back) input_.back();
+                } else if (input_.key) {
+                    const Uint16 mod = e.key.keysym.mod;
+                    input_.key(SDL_GetKeyName(e.key.keysym.sym), (mod & KMOD_CTRL) != 0, (mod & KMOD_SHIFT) != 0,
+                               (mod & KMOD_ALT) != 0);
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:

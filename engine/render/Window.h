@@ -42,6 +42,8 @@ public:
         std::function<void()> pointerLeave;       // the mouse left the window, a finger was lifted
         std::function<void()> cancelPointer;      // focus lost mid-press
         std::function<void()> back;               // Escape, or a device's back key
+        // Any other key: SDL's name of it and the ctrl, shift and alt modifiers held.
+        std::function<void(const std::string&, bool, bool, bool)> key;
     };
 
     // False, with the reason, when this process has no display to open a window on.

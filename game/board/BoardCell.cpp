@@ -91,6 +91,8 @@ void BoardCell::OnDrop(engine::PointerEventData&) {
 
 void BoardCell::OnPointerClick(engine::PointerEventData&) {
     if (!board || hintLocked || !boardHex || boardHex->Socket() != this) return;
+    // A fixed tile, or the tile lifted by a tap, lets the tap through to here.
+    if (board->TapToSwap(*this)) return;
     const HexInfo* tile = board->State().TileAt(cellIndex);
     if (tile && tile->fixed && board->GameView().hintMode()) boardHex->UseHint();
 }

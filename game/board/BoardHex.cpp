@@ -173,6 +173,7 @@ void BoardHex::OnClick() {
         UseHint();
         return;
     }
+    if (BoardCell* socket = Socket(); socket && board->TapToSwap(*socket)) return;
     if (!iAmRotating) TurnOneStep();
 }
 
@@ -303,6 +304,11 @@ void BoardHex::OnPointerDown(engine::PointerEventData&) {
 
 void BoardHex::OnPointerUp(engine::PointerEventData&) { StopTouchDown(); }
 
+void BoardHex::OnScroll(engine::PointerEventData&) {
+    // A wheel step over a tile is a tap: it turns (or, in hint mode, takes the hint).
+    if (board && !board->isDragging) OnClick();
+}
+
 void BoardHex::OnPointerEnter(engine::PointerEventData&) {
     if (!board || !board->isDragging || !board->draggingHex()) return;
     // Marks a place where the dragged piece can go.
@@ -316,9 +322,10 @@ void BoardHex::OnPointerExit(engine::PointerEventData&) {
 
 void BoardHex::OnPointerClick(engine::PointerEventData&) { OnClick(); }
 
-void BoardHex::OnBeginDrag(engine::PointerEventData&) {
-    dragAccepted_ = !CantDrag();
-    if (!dragAccepted_) return;
+void BoardHex::OnBeginDrag(engine::PointerEventData&) { dragAccepted_ = Lift(); }
+
+bool BoardHex::Lift() {
+    if (CantDrag()) return false;
     board->isDragging = true;
     board->SetDraggingHex(this);
     engine::Node& node = GetNode();
@@ -328,6 +335,7 @@ void BoardHex::OnBeginDrag(engine::PointerEventData&) {
     // The sockets and pieces beneath must get the pointer, and the drop.
     if (background) background->raycastTarget = false;
     SetZoom(true);
+    return true;
 }
 
 void BoardHex::OnDrag(engine::PointerEventData& data) {
@@ -339,6 +347,11 @@ void BoardHex::OnDrag(engine::PointerEventData& data) {
 void BoardHex::OnEndDrag(engine::PointerEventData&) {
     if (!dragAccepted_) return;
     dragAccepted_ = false;
+    Land();
+}
+
+void BoardHex::Land() {
+    if (!board) return;
     engine::Node& node = GetNode();
     if (StartDragParent.Is(node.Parent())) {
         node.SetWorldPosition(StartDragPosition);

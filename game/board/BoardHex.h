@@ -40,7 +40,8 @@ class BoardHex : public engine::Component,
                  public engine::IPointerClickHandler,
                  public engine::IBeginDragHandler,
                  public engine::IDragHandler,
-                 public engine::IEndDragHandler {
+                 public engine::IEndDragHandler,
+                 public engine::IScrollHandler {
 public:
     static constexpr float HEX_ROTATION_SPEED = 0.25f;  // seconds of an animated turn
     // A turn's lighting and completion check come a little before its animation ends.
@@ -89,6 +90,11 @@ public:
     // --- dragging
     void SetZoom(bool enlarge);
     bool CantDrag() const;
+    // What a drag does at its start and its end, for a drag by the pointer or by keys:
+    // Lift picks the tile up (false, and nothing happens, when it may not move); Land
+    // ends the carry, back to where it started unless a drop took it (then it sounds).
+    bool Lift();
+    void Land();
     bool CheckForNull() const;
 
     // --- the solved check
@@ -153,6 +159,7 @@ public:
     void OnBeginDrag(engine::PointerEventData& data) override;
     void OnDrag(engine::PointerEventData& data) override;
     void OnEndDrag(engine::PointerEventData& data) override;
+    void OnScroll(engine::PointerEventData& data) override;
 
 private:
     const HexInfo* Tile() const { return cellInfo && cellInfo->hexInfo ? &*cellInfo->hexInfo : nullptr; }

@@ -10,15 +10,23 @@
 #include "engine/core/Services.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/ui/NodeTweens.h"
+#include "engine/ui/PointerEventData.h"
 #include "game/board/BoardCell.h"
 #include "game/board/BoardHex.h"
+#include "game/board/BoardKeyboard.h"
 #include "game/board/CellSocketTemplate.h"
 #include "game/board/SpriteAspect.h"
+#include "game/progress/PlayerPrefsUtils.h"
 #include "game/puzzle/JsonWriter.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/SoundLink.h"
 
 namespace {
+
+constexpr float kUndoSlideSeconds = 0.1f;
+constexpr float kTapLift = 0.16f;  // of a socket's height
 
 // A regular hexagon with its corners left and right.
 constexpr float kRegularHexRatio = 0.8660254f;
@@ -72,6 +80,7 @@ void GameBoard::ReportIfFinished() {
 }
 
 void GameBoard::Awake() {
+    if (!GetNode().GetComponent<BoardKeyboard>()) GetNode().AddComponent<BoardKeyboard>().board = this;
     SetScale();
     engine::Layout::FollowScreenShape(*this, [this] { SetScale(); });
 }
@@ -103,6 +112,7 @@ void GameBoard::InitBoard(const LevelInfo& levelInfo) {
                                 std::to_string(needed));
     }
     state_.Reset(levelInfo.side, levelInfo.startCellsInfo);
+    state_.KeepHistory(true);
     solution_ = levelInfo.solutionCellsInfo;
     finished_ = false;
     hintFlights = 0;
@@ -133,7 +143,80 @@ void GameBoard::InitBoard(const LevelInfo& levelInfo) {
     }
 }
 
+bool GameBoard::UndoLastMove() {
+    if (finished_ || isDragging || hintFlights > 0 || !state_.CanUndo()) return false;
+    for (const BoardCell* cell : cellsList) {
+        // A turn still on screen finishes first; so does a hint's landing.
+        if (cell->hintLocked || (cell->boardHex && (cell->boardHex->IsRotating() || cell->boardHex->InHintFlight()))) {
+            return false;
+        }
+    }
+    const std::optional<BoardMove> move = state_.Undo();
+    if (!move) return false;
+    if (move->kind == BoardMove::Kind::Turn) {
+        BoardHex* hex = GetBoardCell(move->place).boardHex;
+        if (hex) {
+            hex->RotateToAngle(60, true);  // a tap turns by -60
+            Sound().PlaySound(SoundType::HexDrag, false);
+        }
+        return true;
+    }
+    BoardCell& a = GetBoardCell(move->place);
+    BoardCell& b = GetBoardCell(move->other);
+    BoardHex* fromA = a.boardHex;
+    BoardHex* fromB = b.boardHex;
+    // Each piece slides back into the other socket; the lights follow once both stand.
+    for (auto [hex, to] : {std::pair{fromA, &b}, std::pair{fromB, &a}}) {
+        if (!hex) continue;
+        engine::Node& node = hex->GetNode();
+        const engine::Vec2 world = node.WorldPosition();
+        node.SetParent(to->GetNode());
+        node.SetWorldPosition(world);
+        to->boardHex = hex;
+        engine::ui::MoveTo(node, {0, 0}, kUndoSlideSeconds);
+    }
+    for (BoardHex* hex : {fromA, fromB}) {
+        if (hex && hex->Socket()) hex->MovedTo(*hex->Socket());
+    }
+    for (BoardHex* hex : {fromA, fromB}) {
+        if (!hex) continue;
+        hex->UpdateHighLight();
+        hex->CheckNeighboursHighLight();
+    }
+    Sound().PlaySound(SoundType::HexDrop, false);
+    return true;
+}
+
+bool GameBoard::TapToSwap(BoardCell& tapped) {
+    const bool on = engine::PreferenceStore::HasInstance() &&
+                    engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::TapToSwapKey.key, 0) > 0;
+    BoardHex* lifted = lifted_.Get();
+    if ((!on && !lifted) || GameView().hintMode() || tapped.hintLocked) return false;
+    if (!lifted) {
+        BoardHex* hex = tapped.boardHex;
+        if (isDragging || !hex || hex->Socket() != &tapped || !state_.CanDrag(tapped.cellIndex) || !hex->Lift()) {
+            return false;
+        }
+        Sound().PlaySound(SoundType::HexDrag, false);
+        lifted_ = hex;
+        // It floats a little above its socket, whose empty backdrop shows beneath.
+        engine::Node& node = hex->GetNode();
+        const engine::Vec2 up = tapped.GetNode().LocalToWorld().ApplyVector({0, tapped.GetNode().Size().y * kTapLift});
+        node.SetWorldPosition(node.WorldPosition() + up);
+        return true;
+    }
+    lifted_ = nullptr;
+    if (&tapped != lifted->Socket()) {
+        engine::PointerEventData drop;
+        drop.position = tapped.GetNode().WorldPosition();
+        tapped.OnDrop(drop);
+    }
+    lifted->Land();
+    return true;
+}
+
 void GameBoard::ClearBoard() {
+    lifted_ = nullptr;
     for (BoardCell* cell : cellsList) {
         if (cell && !cell->IsDestroyed()) GetScene().DestroyImmediate(cell->GetNode());
     }

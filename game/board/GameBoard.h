@@ -65,6 +65,17 @@ public:
     const BoardState& State() const { return state_; }
     // Applies a move to the state if the rules allow it (the caller then shows it).
     bool ApplyMove(const BoardMove& move) { return state_.Apply(move); }
+    // Takes the player's last swap or turn of this play back, on screen too; false when
+    // there is none left (the start of the play, a hint, a restart), the play is over, or
+    // a move is still under way.
+    bool UndoLastMove();
+    bool CanUndo() const { return !finished_ && state_.CanUndo(); }
+    // Tap-to-swap (a setting, off by default): a tap on a tile that may move lifts it, a
+    // tap on another socket drops it there by the rules of a drop, a tap on its own
+    // socket puts it down. True when the tap was taken for that; false leaves it to the
+    // usual tap (a turn, a hint).
+    bool TapToSwap(BoardCell& tapped);
+    BoardHex* LiftedByTap() const { return lifted_.Get(); }
     // After a move: when the board is solved, level play hears of it, once per play.
     void ReportIfFinished();
     // The rule-free moves of a hint (BoardState::HintSwap, HintSettle).
@@ -120,6 +131,7 @@ private:
     BoardState state_;
     CellList solution_;
     engine::WeakRef<BoardHex> draggingHex_;
+    engine::WeakRef<BoardHex> lifted_;
     bool finished_ = false;
     std::vector<std::vector<BoardCell*>> boardCells;
     bool resized = false;

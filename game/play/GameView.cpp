@@ -16,11 +16,13 @@
 #include "engine/platform/Reachability.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyboardInput.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/NodeTweens.h"
 #include "engine/ui/Text.h"
 #include "game/board/BoardCell.h"
 #include "game/board/BoardHex.h"
+#include "game/board/BoardKeyboard.h"
 #include "game/board/GameBoard.h"
 #include "game/play/PlayLinks.h"
 #include "game/progress/PlayerPrefsUtils.h"
@@ -35,6 +37,7 @@
 #include "game/shell/Localization.h"
 #include "game/shell/SoundLink.h"
 #include "game/topbar/TopPanelFacade.h"
+#include "game/views/ButtonFocus.h"
 #include "game/views/PopUp.h"
 #include "game/views/UiKit.h"
 #include "game/views/UiSound.h"
@@ -158,6 +161,20 @@ private:
 // --- set-up
 
 void GameView::Start() {
+    // H arms the hint as the button would: by a tap on it, when a tap could reach it.
+    engine::KeyboardInput::Get(GetScene()).Listen(Lifetime(), BoardKeyboard::kPriority, [this](const engine::KeyPress& key) {
+        if (key.name == "Z" && key.ctrl && !key.alt) {
+            // Ctrl+Z takes the last move of this play back, while nothing covers the board.
+            const ViewManager* views = ViewManager::inst();
+            if (!board || !GetNode().ActiveInHierarchy() || (views && views->CurrentPopup)) return false;
+            board->UndoLastMove();
+            return true;
+        }
+        engine::Button* hint = topPanel ? topPanel->HintBtn() : nullptr;
+        if (!key.Is("H") || !hint || !ButtonFocus::IsReachable(*hint)) return false;
+        ButtonFocus::Tap(*hint);
+        return true;
+    });
     if (finishBtnCont) {
         const BuildTypeSettings* settings = BuildTypeSettings::inst();
         finishBtnCont->SetActive(settings && settings->TestButtonEnabled);
@@ -534,6 +551,10 @@ void GameView::ResetLevel() {
 
 void GameView::Show() {
     if (engine::Node* screen = GetNode().FindChild("Screen")) screen->SetActive(true);
+    if (undoButtonCont) {
+        undoButtonCont->SetActive(engine::PreferenceStore::HasInstance() &&
+                                  engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::UndoButtonKey.key, 0) > 0);
+    }
     GameInProgress = true;
     UpdateGameTimer();
     StartHighlightTimer();
@@ -726,6 +747,14 @@ GameView& BuildGameView(engine::Scene& scene) {
     engine::Layout::Anchor(developer, engine::AnchorPoint::BottomRight, {140, 140}, {-90, 90});
     uikit::AddIconButton(developer, "finishBtn", "icon_hint", [&view] { view.FinishGame(); });
     view.finishBtnCont = &developer;
+
+    // A small undo button at the bottom left, for those who set it on.
+    engine::Node& undo = screen.CreateChild("undoButtonCont");
+    engine::Layout::Anchor(undo, engine::AnchorPoint::BottomLeft, {132, 132}, {90, 90});
+    uikit::AddIconButton(undo, "undoButton", "icon_undo", [&view] {
+        if (view.board) view.board->UndoLastMove();
+    });
+    view.undoButtonCont = &undo;
 
     TopPanelOptions options;
     options.hints = true;

@@ -46,6 +46,7 @@ public:
     TopPanelFacade* topPanel = nullptr;
     engine::Node* background = nullptr;
     engine::Node* hintCanvas = nullptr;
+    engine::Node* undoButtonCont = nullptr;  // shown when the undo button setting is on
     HintEffectTemplate trailPrefab;
     HintEffectTemplate explosionPrefab;
     engine::Node* finishBtnCont = nullptr;

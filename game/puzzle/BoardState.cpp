@@ -35,6 +35,7 @@ void BoardState::Reset(int side, const CellList& cells) {
     const BoardGeometry geometry(side);
     const size_t count = CheckedCount(side, cells.size());
     cells_.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count));
+    history_.clear();
     if (side == geometry_.Side() && neighbours_.size() == count) return;
     geometry_ = geometry;
     BuildNeighbours();
@@ -111,17 +112,39 @@ bool BoardState::Apply(const BoardMove& move) {
     } else {
         cells_[static_cast<size_t>(move.place)]->hexInfo->RotateNext();
     }
+    if (keepHistory_) history_.push_back(move);
     return true;
+}
+
+void BoardState::KeepHistory(bool keep) {
+    keepHistory_ = keep;
+    if (!keep) history_.clear();
+}
+
+std::optional<BoardMove> BoardState::Undo() {
+    if (history_.empty()) return std::nullopt;
+    const BoardMove move = history_.back();
+    history_.pop_back();
+    if (move.kind == BoardMove::Kind::Swap) {
+        std::swap(cells_[static_cast<size_t>(move.place)], cells_[static_cast<size_t>(move.other)]);
+    } else {
+        // Five more steps of the six close the circle: one step back.
+        HexInfo& tile = *cells_[static_cast<size_t>(move.place)]->hexInfo;
+        for (int i = 0; i < 5; ++i) tile.RotateNext();
+    }
+    return move;
 }
 
 bool BoardState::HintSwap(int place, int other) {
     if (!At(place) || !At(other)) return false;
+    history_.clear();
     if (place != other) std::swap(cells_[static_cast<size_t>(place)], cells_[static_cast<size_t>(other)]);
     return true;
 }
 
 bool BoardState::HintSettle(int place) {
     if (!TileAt(place)) return false;
+    history_.clear();
     HexInfo& tile = *cells_[static_cast<size_t>(place)]->hexInfo;
     if (tile.rotationType != RotationType::NoRotate) tile.currentRotation = LineDirectionType::Top;
     tile.fixed = true;

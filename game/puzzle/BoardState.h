@@ -61,6 +61,17 @@ public:
     // A tile that never turns is only frozen.
     bool HintSettle(int place);
 
+    // --- taking moves back
+    // Off by default (the solver and the generator apply millions of moves); the board on
+    // screen keeps the moves of the current play. Reset and both hint calls forget them, so
+    // nothing is ever taken back past a restart or a hint.
+    void KeepHistory(bool keep);
+    bool CanUndo() const { return !history_.empty(); }
+    // Takes the last kept move back (a swap swaps back, a turn turns back one step) and
+    // returns it; none when there is nothing to take back.
+    std::optional<BoardMove> Undo();
+    void ForgetHistory() { history_.clear(); }
+
     // Whether the line end on own edge `edge` of the tile at `place` joins its neighbour.
     bool EdgeJoins(int place, LineDirectionType edge) const;
     LineEndLight Light(int place, LineDirectionType edge) const;
@@ -81,4 +92,6 @@ private:
     CellList cells_;
     // By place, by LineDirectionType value; -1 where the board ends.
     std::vector<std::array<int, 8>> neighbours_;
+    std::vector<BoardMove> history_;
+    bool keepHistory_ = false;
 };

@@ -17,6 +17,8 @@
 #include "game/settings/MusicButton.h"
 #include "game/settings/NotificationsButton.h"
 #include "game/settings/SoundButton.h"
+#include "game/progress/PlayerPrefsUtils.h"
+#include "game/settings/PlaySettingToggle.h"
 #include "game/settings/ToggleButton.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/Localization.h"
@@ -87,6 +89,7 @@ void SettingsMenuView::SetTexts() {
     const std::pair<engine::Text*, const char*> texts[] = {
         {soundText, "settings_sound"},       {musicText, "settings_music"},
         {notificationsText, "settings_notifications"}, {syncText, "settings_sync"},
+        {tapToSwapText, "settings_tap_to_swap"}, {undoButtonText, "settings_undo_button"},
         {rateText, "settings_rateApp"},
     };
     for (const auto& [text, key] : texts) {
@@ -203,6 +206,10 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
     BuildToggle<MusicButton>(*slot, "musicButton");
     view.notificationBlock = &BuildRow(holder, "notificationBlock", "icon_bell", view.notificationsText, slot);
     BuildToggle<NotificationsButton>(*slot, "notificationsButton");
+    BuildRow(holder, "tapToSwapRow", "icon_swap", view.tapToSwapText, slot);
+    BuildToggle<PlaySettingToggle>(*slot, "tapToSwapButton").key = PlayerPrefsUtils::TapToSwapKey.key;
+    BuildRow(holder, "undoRow", "icon_undo", view.undoButtonText, slot);
+    BuildToggle<PlaySettingToggle>(*slot, "undoButtonSwitch").key = PlayerPrefsUtils::UndoButtonKey.key;
     view.syncBlock = &BuildRow(holder, "syncBlock", "icon_cloud", view.syncText, view.syncSwitchSlot);
     view.syncBlock->SetActive(false);
 
@@ -228,7 +235,7 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
     return view;
 }
 
-void ShowSettingsMenuView(engine::Scene& scene, const GameOptions&) {
-    SettingsMenuView& view = BuildSettingsMenuView(scene);
-    if (ViewManager* manager = ViewManager::inst()) manager->ShowView(&view, true);
+void ShowSettingsMenuView(engine::Scene&, const GameOptions&) {
+    // Built with the game's scene, like every view.
+    if (ViewManager* manager = ViewManager::inst()) manager->ShowView(SettingsMenuView::inst(), true);
 }

@@ -24,6 +24,8 @@ public:
     engine::Text* soundText = nullptr;
     engine::Text* musicText = nullptr;
     engine::Text* notificationsText = nullptr;
+    engine::Text* tapToSwapText = nullptr;
+    engine::Text* undoButtonText = nullptr;
     engine::Text* syncText = nullptr;
     engine::Text* rateText = nullptr;
     engine::Node* syncBlock = nullptr;          // hidden until the cloud save offers its switch

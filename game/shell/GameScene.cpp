@@ -4,30 +4,31 @@
 #include <memory>
 
 #include "game/ads/AdsSetup.h"
-#include "game/menus/LevelsMenuView.h"
-#include "game/menus/MenuLinks.h"
-#include "game/menus/PacksMenuView.h"
-#include "game/menus/PaidPackPopup.h"
-#include "game/menus/StartLevelPopup.h"
 #include "game/audio/AudioController.h"
-#include "game/mainmenu/MainMenu.h"
 #include "game/economy/DailyGoal.h"
 #include "game/economy/DailyGoalLinks.h"
 #include "game/economy/DailyGoalPopup.h"
-#include "game/notifications/NotificationController.h"
-#include "game/panels/LevelEndPanels.h"
-#include "game/notifications/NotificationLinks.h"
 #include "game/economy/EconomyLinks.h"
 #include "game/economy/EnergyController.h"
 #include "game/economy/EnergyStorePopup.h"
 #include "game/economy/RewardsController.h"
 #include "game/economy/RewardsPopup.h"
+#include "game/mainmenu/MainMenu.h"
+#include "game/menus/LevelsMenuView.h"
+#include "game/menus/MenuLinks.h"
+#include "game/menus/PacksMenuView.h"
+#include "game/menus/PaidPackPopup.h"
+#include "game/menus/StartLevelPopup.h"
+#include "game/notifications/NotificationController.h"
+#include "game/notifications/NotificationLinks.h"
+#include "game/panels/LevelEndPanels.h"
 #include "game/play/GameView.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelSerialization.h"
 #include "game/services/AnalyticsSetup.h"
 #include "game/services/ServerConfig.h"
+#include "game/settings/SettingsMenuView.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/BuildTypeSettings.h"
 #include "game/shell/GameLinks.h"
@@ -88,6 +89,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     scene.CreateNode("ViewManager").AddComponent<ViewManager>();
     ViewLayer(scene);
     BuildMainMenu(scene);
+    BuildSettingsMenuView(scene);
     BuildPacksMenuView(scene);
     BuildLevelsMenuView(scene);
     BuildStartLevelPopup(scene.Root());

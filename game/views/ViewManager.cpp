@@ -2,6 +2,7 @@
 #include "game/views/ViewManager.h"
 
 #include "engine/ui/EventSystem.h"
+#include "game/views/ButtonFocus.h"
 #include "game/views/IOverlay.h"
 #include "game/views/ScreenLock.h"
 
@@ -51,6 +52,11 @@ void ViewManager::PerformBack() {
     } else if (CurrentView) {
         CurrentView->Back();
     }
+}
+
+void ViewManager::Start() {
+    // Menus and popups by keys go with the views.
+    if (!GetNode().GetComponent<ButtonFocus>()) GetNode().AddComponent<ButtonFocus>();
 }
 
 void ViewManager::Update() {

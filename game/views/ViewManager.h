@@ -33,5 +33,6 @@ public:
     void PerformBack();
 
 protected:
+    void Start() override;
     void Update() override;
 };

@@ -128,6 +128,10 @@ TEST(ScriptParser, RefusesWhatCannotRunAndSaysWhy) {
         {"clock +1e12", "clock takes +SECONDS or -SECONDS"},
         {"shot", "shot takes a FILE"},
         {"dump   # no file", "dump takes a FILE"},
+        {"key", "key takes a NAME"},
+        {"key ctrl+", "\"ctrl+\" is not the name of a key"},
+        {"key Rigth", "\"Rigth\" is not the name of a key"},
+        {"key hyper+z", "\"hyper+z\" is not the name of a key"},
     };
     for (const auto& [line, reason] : cases) {
         SCOPED_TRACE(line);
@@ -136,6 +140,37 @@ TEST(ScriptParser, RefusesWhatCannotRunAndSaysWhy) {
         EXPECT_FALSE(ScriptParser::ParseLine(line, out, message));
         EXPECT_FALSE(out);
         EXPECT_NE(message.find(reason), std::string::npos) << message;
+    }
+}
+
+TEST(ScriptParser, KeysTakeSdlNamesInAnyCaseWithModifiers) {
+    struct Case {
+        const char* line;
+        const char* key;
+        bool ctrl, shift, alt;
+    };
+    const Case cases[] = {
+        {"key Right", "Right", false, false, false},
+        {"key return", "Return", false, false, false},
+        {"key z", "Z", false, false, false},
+        {"key ctrl+z", "Z", true, false, false},
+        {"key Ctrl+Shift+Z", "Z", true, true, false},
+        {"key alt+Tab", "Tab", false, false, true},
+        {"key Keypad Enter", "Keypad Enter", false, false, false},
+        {"key Escape  # the back key", "Escape", false, false, false},
+        {"key +", "+", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::optional<ScriptCommand> out;
+        std::string message;
+        ASSERT_TRUE(ScriptParser::ParseLine(c.line, out, message)) << message;
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->op, ScriptOp::Key);
+        EXPECT_EQ(out->key, c.key);
+        EXPECT_EQ(out->ctrl, c.ctrl);
+        EXPECT_EQ(out->shift, c.shift);
+        EXPECT_EQ(out->alt, c.alt);
     }
 }
 

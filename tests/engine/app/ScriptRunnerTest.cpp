@@ -10,6 +10,7 @@
 
 #include "engine/app/ScriptParser.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/KeyboardInput.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "engine/testing/TempDir.h"
@@ -166,6 +167,29 @@ TEST_F(ScriptedScene, BackLifecycleAndTheWallClock) {
     EXPECT_EQ(journal, (uitest::Journal{"pause", "resume", "focus off", "focus on"}));
     // The commands ran in one frame, the first frame untouched: two frames of time beside the clock.
     EXPECT_NEAR(app.LocalTime().TotalSecondsSince(before), 3540 + 2 * app.FrameStep(), 1e-3);
+}
+
+TEST_F(ScriptedScene, KeysGoToTheListenersAndEscapeIsTheBackKeyUnlessOneTakesIt) {
+    auto owner = std::make_shared<int>(0);
+    std::vector<engine::KeyPress> heard;
+    bool takeEscape = false;
+    engine::KeyboardInput::Get(app.GetScene()).Listen(owner, 0, [&](const engine::KeyPress& key) {
+        heard.push_back(key);
+        return key.name == "Escape" && takeEscape;
+    });
+    int backs = 0;
+    auto subscription = Events().OnBack().Subscribe([&] { ++backs; });
+    (void)subscription;
+    Run("key Right\nkey ctrl+z\nkey Escape\n");
+    EXPECT_EQ(heard, (std::vector<engine::KeyPress>{{"Right"}, {"Z", true}, {"Escape"}}));
+    EXPECT_EQ(backs, 1);
+    EXPECT_TRUE(engine::KeyboardInput::Get(app.GetScene()).KeysInUse());
+
+    takeEscape = true;
+    Run("key Escape\ntap 10 10\n");
+    EXPECT_EQ(backs, 1);
+    // A touch ends key play.
+    EXPECT_FALSE(engine::KeyboardInput::Get(app.GetScene()).KeysInUse());
 }
 
 TEST_F(ScriptedScene, QuitEndsTheScriptAndAsksTheApplicationToQuit) {

@@ -18,6 +18,7 @@
 #include "game/menus/MenuLinks.h"
 #include "game/menus/PacksMenuView.h"
 #include "game/progress/PlayerProgressManager.h"
+#include "game/settings/SettingsMenuView.h"
 #include "game/shell/GameOptions.h"
 #include "game/shell/GameScene.h"
 #include "game/shell/ShellLinks.h"
@@ -167,6 +168,18 @@ TEST_F(MainMenuChain, PipBreathesOnlyWhileTheWindowHasTheFocus) {
     app.Focus(true);
     app.Advance(0.6);
     EXPECT_NE(frog.Rect().scale.x, 1.0f);
+}
+
+TEST_F(MainMenuChain, TheSettingsButtonShowsTheSettingsScreenWithItsRows) {
+    Store().SetInt("policy_popup_shown_", 1);
+    Build();
+    MainMenu::inst()->ShowSettings();
+    app.Advance(1);
+    SettingsMenuView& settings = *SettingsMenuView::inst();
+    EXPECT_TRUE(settings.isActive());
+    ASSERT_NE(settings.soundText, nullptr);
+    EXPECT_EQ(settings.soundText->text, "Sound");
+    EXPECT_EQ(app.GetScene().FindAll<SettingsMenuView>(true).size(), 1u);
 }
 
 TEST_F(MainMenuChain, TheBackKeyOnTheMainMenuQuits) {
