@@ -38,9 +38,10 @@ void ParticleEmitter::OnEnable() {
 }
 
 void ParticleEmitter::LateUpdate() {
-    if (ambient) {
-        const Application* app = Application::Current();
-        if (app && !app->AmbientMotion()) {
+    // Ambient effects rest while the game is in the background; with reduced motion no
+    // effect shows at all.
+    if (const Application* app = Application::Current(); app && (app->ReducedMotion() || ambient)) {
+        if (app->ReducedMotion() || !app->AmbientMotion()) {
             if (!particles_.empty()) particles_.clear();
             return;
         }

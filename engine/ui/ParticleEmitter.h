@@ -76,6 +76,7 @@ public:
     // Emitting or with particles still alive: the renderer keeps drawing it, an
     // effect that ends itself waits for this to turn false.
     bool IsAlive() const { return emitting_ || !particles_.empty(); }
+    std::size_t ParticleCount() const { return particles_.size(); }
     const std::vector<Particle>& Particles() const { return particles_; }
 
     // One step of the simulation (LateUpdate calls it with the frame's time).

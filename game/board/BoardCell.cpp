@@ -8,6 +8,7 @@
 #include "engine/ui/NodeTweens.h"
 #include "game/board/BoardHex.h"
 #include "game/board/GameBoard.h"
+#include "game/views/Motion.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void BoardCell::CheckAndSetParentForCurHex(BoardCell& from) {
     node.SetWorldPosition(world);
     from.boardHex = mine;
     mine->MovedTo(from);
-    engine::ui::MoveTo(node, {0, 0}, kSlideSeconds);
+    engine::ui::MoveTo(node, {0, 0}, motion::Seconds(kSlideSeconds));
     mine->UpdateHighLight();
     mine->CheckNeighboursHighLight();
     if (mine->highlight) mine->highlight->GetNode().SetActive(false);

@@ -14,6 +14,7 @@
 #include "game/board/GameBoard.h"
 #include "game/puzzle/BoardState.h"
 #include "game/shell/SoundLink.h"
+#include "game/views/Motion.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ void BoardHex::RotateToAngle(float angle, bool tween) {
         if (!line) continue;
         engine::Node& node = line->GetNode();
         if (tween) {
-            engine::ui::RotateTo(node, node.Rect().angle + angle, HEX_ROTATION_SPEED).SetEase(engine::Ease::InOutCubic);
+            engine::ui::RotateTo(node, node.Rect().angle + angle, motion::Seconds(HEX_ROTATION_SPEED)).SetEase(engine::Ease::InOutCubic);
         } else {
             node.Rect().angle += angle;
         }
@@ -132,14 +133,14 @@ void BoardHex::RotateToAngle(float angle, bool tween) {
         iAmRotating = false;
         return;
     }
-    engine::Tween::DelayedCall(Lifetime(), RotationFinishDelay, [this] { OnHexRotationFinished(); });
+    engine::Tween::DelayedCall(Lifetime(), motion::Seconds(RotationFinishDelay), [this] { OnHexRotationFinished(); });
 }
 
 void BoardHex::OnHexRotationFinished() {
     UpdateHighLight();
     CheckNeighboursHighLight();
     if (board && CheckCellSolved()) board->ReportIfFinished();
-    engine::Tween::DelayedCall(Lifetime(), RotationUnlockDelay, [this] { iAmRotating = false; });
+    engine::Tween::DelayedCall(Lifetime(), motion::Seconds(RotationUnlockDelay), [this] { iAmRotating = false; });
 }
 
 bool BoardHex::TurnOneStep() {
@@ -182,7 +183,7 @@ void BoardHex::OnClick() {
 
 void BoardHex::SetZoom(bool enlarge) {
     const float scale = enlarge ? upScale : 1.0f;
-    engine::ui::ScaleTo(GetNode(), scale, ZoomSeconds);
+    engine::ui::ScaleTo(GetNode(), scale, motion::Seconds(ZoomSeconds));
 }
 
 bool BoardHex::CantDrag() const { return !board || HintFlightBlocks() || !board->State().CanDrag(Place()); }
@@ -271,8 +272,8 @@ void BoardHex::AnimateCrystallHighlight(LineDirectionType ldt, LineColorType, co
     fake->GetNode().SetActive(true);
     fake->sprite = current_color;
     fake->color = TransparentColor;
-    engine::ui::Fade(*line, 0, CrossFadeSeconds);
-    engine::ui::Fade(*fake, 1, CrossFadeSeconds).OnComplete([line, fake, sprite = current_color] {
+    engine::ui::Fade(*line, 0, motion::Seconds(CrossFadeSeconds));
+    engine::ui::Fade(*fake, 1, motion::Seconds(CrossFadeSeconds)).OnComplete([line, fake, sprite = current_color] {
         line->sprite = sprite;
         line->color = kWhite;
         fake->GetNode().SetActive(false);

@@ -38,6 +38,7 @@
 #include "game/shell/SoundLink.h"
 #include "game/topbar/TopPanelFacade.h"
 #include "game/views/ButtonFocus.h"
+#include "game/views/Motion.h"
 #include "game/views/PopUp.h"
 #include "game/views/UiKit.h"
 #include "game/views/UiSound.h"
@@ -693,6 +694,8 @@ engine::Routine GameView::HighlightRoutine() {
 }
 
 void GameView::AnimHintHighligth() {
+    // No sweep with reduced motion; the idle rhythm itself is unchanged.
+    if (motion::Reduced()) return;
     engine::Image* border = topPanel ? topPanel->BorderHighlight() : nullptr;
     engine::Image* center = topPanel ? topPanel->CenterHighlight() : nullptr;
     if (border) {

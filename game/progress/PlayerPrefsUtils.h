@@ -81,6 +81,7 @@ public:
     static constexpr PrefKey NotificationsKey{"notifications", T::Integer, S::None, "0", "settings"};
     static constexpr PrefKey TapToSwapKey{"tap_to_swap", T::Integer, S::None, "0", "settings"};
     static constexpr PrefKey UndoButtonKey{"undo_button", T::Integer, S::None, "0", "settings"};
+    static constexpr PrefKey ReducedMotionKey{"reduced_motion", T::Integer, S::None, "0", "settings"};
     static constexpr PrefKey PlayGamesKey{"playgames", T::Integer, S::None, "0", "start-up"};
     static constexpr PrefKey SynchronizationKey{"sync", T::Integer, S::None, "0", "sync"};
     static constexpr PrefKey ServerConfig{"server_config", T::String, S::None, "", "configuration"};
@@ -99,7 +100,7 @@ public:
         DGCrownsForPack, ActivatedRewards, RewardStartDayKey, RewardStartMonthKey, RewardSaveDayKey,
         RewardSaveMonthKey, RewardDayKey, NoRewardDayKey, SoundPrefsKey, MusicPrefsKey, NotificationsKey,
         PlayGamesKey, SynchronizationKey, ServerConfig, VersionCodeKey, GameRatedKey, PolicyPopupShown,
-        ExchangePopupShown, TapToSwapKey, UndoButtonKey,
+        ExchangePopupShown, TapToSwapKey, UndoButtonKey, ReducedMotionKey,
         RewardStartYearKey, RewardSaveYearKey,
     };
 

@@ -2,6 +2,8 @@
 #include "game/settings/PlaySettingToggle.h"
 
 #include "engine/platform/PreferenceStore.h"
+#include "game/progress/PlayerPrefsUtils.h"
+#include "game/views/Motion.h"
 
 bool PlaySettingToggle::IsOn(std::string_view key) {
     return !key.empty() && engine::PreferenceStore::HasInstance() && engine::PreferenceStore::Instance().GetInt(key, 0) > 0;
@@ -15,6 +17,8 @@ bool PlaySettingToggle::GetState() { return IsOn(key); }
 
 void PlaySettingToggle::SetState(bool value) {
     Set(key, value);
+    // Reduced motion acts at once, on the engine's switch; the others are read where they act.
+    if (key == PlayerPrefsUtils::ReducedMotionKey.key) motion::Apply(value);
     changed_.Invoke();
 }
 

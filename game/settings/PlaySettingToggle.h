@@ -1,4 +1,4 @@
-// PlaySettingToggle: a switch bound to an on/off setting of play (tap-to-swap, the undo button) in the preference store.
+// PlaySettingToggle: a switch bound to an on/off setting of play (tap-to-swap, the undo button, reduced motion) in the preference store.
 #pragma once
 
 #include <string_view>

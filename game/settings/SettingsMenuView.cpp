@@ -90,6 +90,7 @@ void SettingsMenuView::SetTexts() {
         {soundText, "settings_sound"},       {musicText, "settings_music"},
         {notificationsText, "settings_notifications"}, {syncText, "settings_sync"},
         {tapToSwapText, "settings_tap_to_swap"}, {undoButtonText, "settings_undo_button"},
+        {reducedMotionText, "settings_reduced_motion"},
         {rateText, "settings_rateApp"},
     };
     for (const auto& [text, key] : texts) {
@@ -109,6 +110,8 @@ void SettingsMenuView::SetScale() {
     Layout::SetOffsets(*holder, Layout::OffsetMin(*holder), {0, pad ? kHolderTopPad : kHolderTopPhone});
     for (int i = 0; i < holder->ChildCount(); ++i) holder->Child(i)->Rect().scale = {factor, factor};
     PlaceRows();
+    // On the tablet's shorter canvas the rows reach down to where Pip sits: he steps aside.
+    if (mascot) mascot->SetActive(!pad);
 }
 
 // The rows stack from the holder's top, each hung by its top edge (the point it is
@@ -210,6 +213,8 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
     BuildToggle<PlaySettingToggle>(*slot, "tapToSwapButton").key = PlayerPrefsUtils::TapToSwapKey.key;
     BuildRow(holder, "undoRow", "icon_undo", view.undoButtonText, slot);
     BuildToggle<PlaySettingToggle>(*slot, "undoButtonSwitch").key = PlayerPrefsUtils::UndoButtonKey.key;
+    BuildRow(holder, "reducedMotionRow", "icon_motion", view.reducedMotionText, slot);
+    BuildToggle<PlaySettingToggle>(*slot, "reducedMotionSwitch").key = PlayerPrefsUtils::ReducedMotionKey.key;
     view.syncBlock = &BuildRow(holder, "syncBlock", "icon_cloud", view.syncText, view.syncSwitchSlot);
     view.syncBlock->SetActive(false);
 

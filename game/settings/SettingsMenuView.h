@@ -26,6 +26,7 @@ public:
     engine::Text* notificationsText = nullptr;
     engine::Text* tapToSwapText = nullptr;
     engine::Text* undoButtonText = nullptr;
+    engine::Text* reducedMotionText = nullptr;
     engine::Text* syncText = nullptr;
     engine::Text* rateText = nullptr;
     engine::Node* syncBlock = nullptr;          // hidden until the cloud save offers its switch

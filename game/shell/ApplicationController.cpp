@@ -11,6 +11,7 @@
 #include "engine/render/FontManifest.h"
 #include "engine/tween/TweenManager.h"
 #include "game/shell/BuildConfigurator.h"
+#include "game/views/Motion.h"
 
 namespace {
 
@@ -40,6 +41,8 @@ void ApplicationController::Awake() {
         SetDefaultPrefs();
     }
     if (auto* app = engine::Application::Current()) app->SetTargetFrameRate(kTargetFrameRate);
+    // The player's reduced-motion setting holds from the first frame.
+    motion::ApplyStored();
     if (auto* tweens = engine::TweenManager::Current()) tweens->Init();
 }
 

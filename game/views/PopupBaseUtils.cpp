@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/NodeTweens.h"
 #include "game/shell/ApplicationController.h"
+#include "game/views/Motion.h"
 #include "game/views/UiSound.h"
 
 namespace {
@@ -55,8 +56,8 @@ void PopupBaseUtils::Appear(engine::Node& popup, engine::Node& background, engin
     popup.SetActive(true);
     if (onActivateIn) onActivateIn();
     PlayUiSound(SoundType::Popup);
-    engine::ui::MoveY(background, 0, ANM_TM_S).SetEase(engine::Ease::OutCirc);
-    auto fade = engine::ui::Fade(tint, TINT_ALPHA, ANM_TM_S);
+    engine::ui::MoveY(background, 0, motion::Seconds(ANM_TM_S)).SetEase(engine::Ease::OutCirc);
+    auto fade = engine::ui::Fade(tint, TINT_ALPHA, motion::Seconds(ANM_TM_S));
     if (afterAppearIn) fade.OnComplete(std::move(afterAppearIn));
 }
 
@@ -64,8 +65,8 @@ void PopupBaseUtils::Disappear(engine::Node& popup, engine::Node& background, en
                                std::function<void()> onDeativateIn) {
     PlayUiSound(SoundType::Popup);
     StopSlides(background, tint);
-    engine::ui::MoveY(background, INIT_Y(), ANM_TM_E).SetEase(engine::Ease::InCirc);
-    engine::ui::Fade(tint, 0, ANM_TM_E).OnComplete([&popup, onDeativateIn = std::move(onDeativateIn)] {
+    engine::ui::MoveY(background, INIT_Y(), motion::Seconds(ANM_TM_E)).SetEase(engine::Ease::InCirc);
+    engine::ui::Fade(tint, 0, motion::Seconds(ANM_TM_E)).OnComplete([&popup, onDeativateIn = std::move(onDeativateIn)] {
         if (onDeativateIn) onDeativateIn();
         popup.SetActive(false);
     });

@@ -1,5 +1,6 @@
 // ScreenLock: the blocker, the fade tweens and the nodes they work on.
 #include "game/views/ScreenLock.h"
+#include "game/views/Motion.h"
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -57,7 +58,7 @@ void ScreenLock::FadeInOutScreen(std::function<void()> onEnd, float a, float tim
     BringToFront();
     fadeImage->GetNode().SetActive(true);
     Activate();
-    engine::ui::Fade(*fadeImage, a, time).OnComplete([this, a, onEnd = std::move(onEnd)] {
+    engine::ui::Fade(*fadeImage, a, motion::Seconds(time)).OnComplete([this, a, onEnd = std::move(onEnd)] {
         Deactivate();
         if (a == 0) fadeImage->GetNode().SetActive(false);
         if (onEnd) onEnd();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/PreferenceStore.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/progress/PlayerPrefsUtils.h"
 #include "game/progress/PlayerProgressManager.h"
@@ -45,6 +46,8 @@ protected:
         GameOptions options;
         options.servicesHost = server->BaseUrl();
         options.syncLogin = player + ":" + Token;
+        // A returning player: no consent popup over the exchanges.
+        engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1);
         BuildGameScene(device->app.GetScene(), options);
         device->sync = SyncController::inst();
         device->progress = PlayerProgressManager::inst();

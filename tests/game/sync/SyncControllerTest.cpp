@@ -62,6 +62,8 @@ protected:
         app.Prefs().SetInt(P::SynchronizationKey.key, storedSync);
         GameOptions options;
         options.servicesHost = server.BaseUrl();
+        // A returning player: no consent popup over the exchanges.
+        engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1);
         BuildGameScene(app.GetScene(), options);
         sync = SyncController::inst();
         progress = PlayerProgressManager::inst();
@@ -239,6 +241,8 @@ TEST_F(Sync, AnswersThatCannotBeTrustedLeaveTheStoreAsItWasAndSendNoUpload) {
         run.Prefs().SetInt(P::SynchronizationKey.key, 1);
         GameOptions options;
         options.servicesHost = local.BaseUrl();
+        // A returning player: no consent popup over the exchanges.
+        engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1);
         BuildGameScene(run.GetScene(), options);
         SyncController* controller = SyncController::inst();
         controller->SetHttpLimits({.connectTimeout = std::chrono::milliseconds(1000),
@@ -321,6 +325,8 @@ TEST_F(Sync, WithTheSwitchOffOrWithoutAProviderNothingIsSent) {
         run.Prefs().SetInt(P::SynchronizationKey.key, withLogin ? 0 : 1);
         GameOptions options;
         options.servicesHost = local.BaseUrl();
+        // A returning player: no consent popup over the exchanges.
+        engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1);
         BuildGameScene(run.GetScene(), options);
         SyncController* controller = SyncController::inst();
         run.Frame();
@@ -393,6 +399,8 @@ TEST_F(Sync, TurningTheSwitchOnAsksForALoginAndSaysWhenItFails) {
         run.GetScene().Services().SetBorrowed<ISyncStateManager>(player);
         GameOptions options;
         options.servicesHost = local.BaseUrl();
+        // A returning player: no consent popup over the exchanges.
+        engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1);
         BuildGameScene(run.GetScene(), options);
         SyncController* controller = SyncController::inst();
         run.Frame();

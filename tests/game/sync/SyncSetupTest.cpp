@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/platform/PreferenceStore.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/shell/GameOptions.h"
 #include "game/shell/GameScene.h"
@@ -42,6 +43,8 @@ TEST(SyncSetup, OnlyALoginProviderShowsTheSwitch) {
         engine::testing::HeadlessApp app;
         GameOptions options;
         if (withLogin) options.syncLogin = "42:tok";
+        // A returning player: no consent popup over the exchanges.
+        engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1);
         BuildGameScene(app.GetScene(), options);
         app.Frame();
         SyncController* sync = SyncController::inst();
