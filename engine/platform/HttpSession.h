@@ -73,8 +73,12 @@ private:
     std::string FollowRedirect(Transfer& transfer, const std::string& location);
     void Finish(CURL* easy, CURLcode result);
     void Release(Transfer& transfer);
+    // Loads curl and makes the multi handle on the first request; false for good when
+    // either cannot be had (logged once).
+    bool Ready();
 
     CURLM* multi_ = nullptr;
+    bool multiFailed_ = false;
     std::vector<std::unique_ptr<Transfer>> transfers_;
     std::deque<std::shared_ptr<HttpRequest>> callbacks_;
     std::filesystem::path caBundle_;
