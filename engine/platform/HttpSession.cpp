@@ -98,20 +98,39 @@ std::shared_ptr<HttpRequest> HttpSession::Start(HttpMethod method, const std::st
                                                 std::vector<std::uint8_t> body, const HttpHeaders& headers,
                                                 const HttpLimits& limits) {
     auto request = std::shared_ptr<HttpRequest>(new HttpRequest(method, weak_from_this()));
+    if (holding_ && !closed_) {
+        held_.push_back(HeldStart{request, method, url, std::move(body), headers, limits});
+        return request;
+    }
+    Begin(request, method, url, std::move(body), headers, limits);
+    return request;
+}
+
+void HttpSession::Release() {
+    holding_ = false;
+    auto held = std::move(held_);
+    held_.clear();
+    for (HeldStart& start : held) {
+        Begin(start.request, start.method, start.url, std::move(start.body), start.headers, start.limits);
+    }
+}
+
+void HttpSession::Begin(const std::shared_ptr<HttpRequest>& request, HttpMethod method, const std::string& url,
+                        std::vector<std::uint8_t> body, const HttpHeaders& headers, const HttpLimits& limits) {
     std::string logName = LogName(method, url);
     if (closed_ || !Ready()) {
         Fail(*request, logName, "HTTP client is not available");
-        return request;
+        return;
     }
     if (!std::all_of(headers.begin(), headers.end(), IsValidHeader)) {
         // A line break in a header would let its value write headers of its own.
         Fail(*request, logName, "invalid request header");
-        return request;
+        return;
     }
 
     if (std::string refusal = HttpAddress::Refusal(url); !refusal.empty()) {
         Fail(*request, logName, "address refused: " + refusal);
-        return request;
+        return;
     }
 
     auto transfer = std::make_unique<Transfer>();
@@ -122,7 +141,7 @@ std::shared_ptr<HttpRequest> HttpSession::Start(HttpMethod method, const std::st
     transfer->easy = Curl().EasyInit();
     if (!transfer->easy) {
         Fail(*request, transfer->logName, "could not start the request");
-        return request;
+        return;
     }
     CURL* easy = transfer->easy;
 
@@ -172,10 +191,9 @@ std::shared_ptr<HttpRequest> HttpSession::Start(HttpMethod method, const std::st
         std::string name = transfer->logName;
         Release(*transfer);
         Fail(*request, name, "could not start the request");
-        return request;
+        return;
     }
     transfers_.push_back(std::move(transfer));
-    return request;
 }
 
 void HttpSession::Poll() {
@@ -219,6 +237,12 @@ void HttpSession::Abort(HttpRequest& request) {
     request.done_ = true;
     request.aborted_ = true;
     request.error_ = "aborted";
+    const auto heldSlot = std::find_if(held_.begin(), held_.end(),
+                                       [&request](const HeldStart& start) { return start.request.get() == &request; });
+    if (heldSlot != held_.end()) {
+        held_.erase(heldSlot);
+        return;
+    }
     auto slot = std::find_if(transfers_.begin(), transfers_.end(), [&request](const std::unique_ptr<Transfer>& transfer) {
         return transfer->request.get() == &request;
     });
@@ -230,6 +254,14 @@ void HttpSession::Abort(HttpRequest& request) {
 }
 
 void HttpSession::AbortAll() {
+    auto held = std::move(held_);
+    held_.clear();
+    for (HeldStart& start : held) {
+        start.request->callback_ = nullptr;
+        start.request->done_ = true;
+        start.request->aborted_ = true;
+        start.request->error_ = "aborted";
+    }
     auto transfers = std::move(transfers_);
     transfers_.clear();
     for (auto& transfer : transfers) {
