@@ -225,6 +225,8 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     engine::AudioOutput audio(engine::AudioOutput::DeferOpening{});
     engine::Runtime runtime(std::make_unique<engine::RealFrameClock>(), MakePrefs());
     engine::Scene& scene = runtime.GetScene();
+    // The start's requests (the configuration, analytics) wait for the first frame too.
+    runtime.Http().Hold();
     // Events first in the Input phase, so a resize is seen by the canvas in the same frame.
     runtime.App().AddSystem(engine::FramePhase::Input, [&](float) { window->PumpEvents(runtime.App()); });
     // Frames go through the capture, so a script's `shot` can keep one.
@@ -245,11 +247,14 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     BuildSceneFor(scene, options);
 
     int frames = 0;
+    bool shown = false;
     runtime.App().AddSystem(engine::FramePhase::Draw, [&](float) {
         ++frames;
         if (script.Failed() || (options.frames > 0 && frames >= options.frames)) runtime.App().Quit();
-        if (audio.Waiting() && canvas.FramesDrawn() > 0) {
+        if (!shown && canvas.FramesDrawn() > 0) {
+            shown = true;
             audio.OpenDevice();
+            runtime.Http().Release();
 #if defined(__GLIBC__)
             // Building the first screen used scratch memory (sprite files, rasters before
             // they became textures, parsed documents) that is free now; hand it back.

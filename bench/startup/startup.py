@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 # startup: runs the game and its peer (Debian's Net puzzle) in turn under a private Xvfb and prints their start, memory, idle and drag figures.
 #
-#   bench/startup/startup.py [--rounds N] [--game PATH] [--baseline PATH] [--peer PATH]
+#   bench/startup/startup.py [--rounds N] [--game PATH] [--baseline PATH]... [--peer PATH]
+#                            [--level L | --args "ARGS"]
+#
+# --args replaces "--level L" with the game's own arguments: --args "" measures the
+# player's usual start, on the main menu.
 #
 # Each round runs every program once, in the same order, so a slow spell of the
 # machine falls on all of them alike. Before the rounds each program runs once
@@ -68,9 +72,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--game", default=os.path.join(ROOT, "build", "release", "app", "tiliora"))
-    parser.add_argument("--baseline", help="an older build of the game, measured beside this one")
+    parser.add_argument("--baseline", action="append", default=[],
+                        help="an older build of the game, measured beside this one (may repeat)")
     parser.add_argument("--peer", default="/usr/games/sgt-net")
     parser.add_argument("--level", default="L220", help="the level the game opens and the drag runs on")
+    parser.add_argument("--args", help="the game's arguments instead of --level (split on spaces)")
     args = parser.parse_args()
 
     work = tempfile.mkdtemp(prefix="tiliora-startup-")
@@ -84,13 +90,14 @@ def main():
             os.makedirs(data)
             os.makedirs(cache)
             # The press lands on the middle piece of the board, which then goes round the board.
-            programs.append({"name": name, "cmd": [path, "--level", args.level, "--data-dir", data],
+            start = args.args.split() if args.args is not None else ["--level", args.level]
+            programs.append({"name": name, "cmd": [path] + start + ["--data-dir", data],
                              "env": {"XDG_CACHE_HOME": cache, "SDL_AUDIODRIVER": os.environ.get("SDL_AUDIODRIVER", "")},
                              "drag": (0.5, 0.466, 0.25, 0.15)})
 
         game("tiliora", args.game)
-        if args.baseline:
-            game("baseline", args.baseline)
+        for number, path in enumerate(args.baseline):
+            game("baseline" + (str(number + 1) if len(args.baseline) > 1 else ""), path)
         if os.path.exists(args.peer):
             programs.append({"name": "peer", "cmd": [args.peer], "env": {"HOME": os.path.join(work, "peer-home")},
                              "drag": (0.5, 0.5, 0.25, 0.25)})
@@ -115,7 +122,8 @@ def main():
             xvfb.terminate()
             xvfb.wait()
 
-        print("cores: %d, rounds: %d, display: Xvfb 1280x1024x24, level %s" % (os.cpu_count(), args.rounds, args.level))
+        print("cores: %d, rounds: %d, display: Xvfb 1280x1024x24, %s" % (os.cpu_count(), args.rounds,
+          "arguments \"%s\"" % args.args if args.args is not None else "level " + args.level))
         peer = results.get("peer")
         for key, title in FIGURES:
             print(title)

@@ -2,7 +2,8 @@
 #include "engine/app/FrameCapture.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+
+#include "engine/render/ImageLibrary.h"
 
 namespace engine {
 
@@ -21,8 +22,10 @@ void FrameCapture::Present() {
             error_ = std::string("no memory for the frame: ") + SDL_GetError();
         } else if (SDL_RenderReadPixels(Sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0) {
             error_ = std::string("the frame cannot be read back: ") + SDL_GetError();
-        } else if (IMG_SavePNG(surface, file_.string().c_str()) != 0) {
-            error_ = "cannot write " + file_.string() + ": " + IMG_GetError();
+        } else if (const ImageLibrary* image = ImageLibrary::Load(error_); !image) {
+            error_ = "cannot write " + file_.string() + ": " + error_;
+        } else if (image->SavePng(surface, file_.string().c_str()) != 0) {
+            error_ = "cannot write " + file_.string() + ": " + SDL_GetError();
         } else {
             written_ = true;
         }

@@ -5,8 +5,7 @@
 #include <cmath>
 
 #include <SDL.h>
-#include <SDL_mixer.h>
-
+#include "engine/audio/MixerLibrary.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Resources.h"
 
@@ -16,6 +15,9 @@ namespace {
 // SDL_mixer keeps one device per process and reopening it closes the first one under
 // its owner's feet, so a second backend is refused instead.
 std::atomic<bool> deviceOpen{false};
+
+// Set by the first Open that finds the library; every other call here comes after one.
+const MixerLibrary* mix = nullptr;
 
 int MixerLevel(float volume) { return static_cast<int>(std::lround(AudioBackend::ClampVolume(volume) * MIX_MAX_VOLUME)); }
 
@@ -33,9 +35,9 @@ std::string ResourcePath(std::string_view clip) { return "Sounds/" + std::string
 
 } // namespace
 
-void SdlAudioBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+void SdlAudioBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const { mix->FreeChunk(chunk); }
 
-void SdlAudioBackend::MusicDeleter::operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+void SdlAudioBackend::MusicDeleter::operator()(Mix_Music* music) const { mix->FreeMusic(music); }
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error, const AudioDeviceOptions& options) {
     if (deviceOpen.exchange(true)) {
@@ -47,17 +49,40 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open(std::string& error, const
         deviceOpen = false;
         return nullptr;
     }
-    // The clips ship as WAV, which needs no decoder library; OGG is there when the
-    // system's SDL_mixer has it.
-    Mix_Init(MIX_INIT_OGG);
-    if (Mix_OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, options.channels, options.chunkSize) != 0) {
+    // SDL alone tells whether there is a device at all; only then is SDL_mixer, with its
+    // decoders, worth loading. A machine without sound keeps none of them in memory.
+    SDL_AudioSpec wanted{};
+    wanted.freq = options.frequency;
+    wanted.format = MIX_DEFAULT_FORMAT;
+    wanted.channels = static_cast<Uint8>(options.channels);
+    wanted.samples = static_cast<Uint16>(options.chunkSize);
+    SDL_AudioSpec obtained{};
+    const SDL_AudioDeviceID probe = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    if (probe == 0) {
         error = SdlError();
-        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         deviceOpen = false;
         return nullptr;
     }
-    const int voices = Mix_AllocateChannels(options.voices > 0 ? options.voices : 1);
+    SDL_CloseAudioDevice(probe);
+    if (const MixerLibrary* library = MixerLibrary::Load(error)) {
+        mix = library;
+    } else {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        deviceOpen = false;
+        return nullptr;
+    }
+    // The clips ship as WAV, which needs no decoder library; OGG is there when the
+    // system's SDL_mixer has it.
+    mix->Init(MIX_INIT_OGG);
+    if (mix->OpenAudio(options.frequency, MIX_DEFAULT_FORMAT, options.channels, options.chunkSize) != 0) {
+        error = SdlError();
+        mix->Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        deviceOpen = false;
+        return nullptr;
+    }
+    const int voices = mix->AllocateChannels(options.voices > 0 ? options.voices : 1);
     return std::unique_ptr<SdlAudioBackend>(new SdlAudioBackend(voices));
 }
 
@@ -65,12 +90,12 @@ SdlAudioBackend::SdlAudioBackend(int voices) : voiceVolumes_(static_cast<std::si
 
 SdlAudioBackend::~SdlAudioBackend() {
     // Halt before freeing: freeing a track that fades out would wait for the fade.
-    Mix_HaltMusic();
-    Mix_HaltChannel(-1);
+    mix->HaltMusic();
+    mix->HaltChannel(-1);
     music_.reset();
     chunks_.clear();
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix->CloseAudio();
+    mix->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     deviceOpen = false;
 }
@@ -91,7 +116,7 @@ Mix_Chunk* SdlAudioBackend::Chunk(std::string_view clip) {
         Unavailable(name, "is missing");
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(file->string().c_str());
+    Mix_Chunk* chunk = mix->LoadWavRw(SDL_RWFromFile(file->string().c_str(), "rb"), 1);
     if (!chunk) {
         Unavailable(name, "cannot be read (" + SdlError() + ")");
         return nullptr;
@@ -105,17 +130,17 @@ bool SdlAudioBackend::Preload(std::string_view clip) { return Chunk(clip) != nul
 int SdlAudioBackend::FreeVoice() {
     const int voices = static_cast<int>(voiceVolumes_.size());
     for (int voice = 0; voice < voices; ++voice) {
-        if (Mix_Playing(voice) == 0) return voice;
+        if (mix->Playing(voice) == 0) return voice;
     }
     // Every voice busy: the effect that started first is the one least missed.
-    const int oldest = Mix_GroupOldest(-1);
+    const int oldest = mix->GroupOldest(-1);
     const int voice = oldest >= 0 ? oldest : 0;
-    Mix_HaltChannel(voice);
+    mix->HaltChannel(voice);
     return voice;
 }
 
 void SdlAudioBackend::ApplyVoiceVolume(int voice) {
-    Mix_Volume(voice, MixerLevel(voiceVolumes_[static_cast<std::size_t>(voice)] * soundVolume_));
+    mix->Volume(voice, MixerLevel(voiceVolumes_[static_cast<std::size_t>(voice)] * soundVolume_));
 }
 
 void SdlAudioBackend::PlayOneShot(std::string_view clip, float volume) {
@@ -125,12 +150,12 @@ void SdlAudioBackend::PlayOneShot(std::string_view clip, float volume) {
     // The level is set before the voice starts so no mix runs at the previous one.
     voiceVolumes_[static_cast<std::size_t>(voice)] = ClampVolume(volume);
     ApplyVoiceVolume(voice);
-    if (Mix_PlayChannel(voice, chunk, 0) < 0) {
+    if (mix->PlayChannelTimed(voice, chunk, 0, -1) < 0) {
         Log::Warning("Audio: \"" + ResourcePath(clip) + "\" did not play (" + SdlError() + ")");
     }
 }
 
-void SdlAudioBackend::StopSounds() { Mix_HaltChannel(-1); }
+void SdlAudioBackend::StopSounds() { mix->HaltChannel(-1); }
 
 void SdlAudioBackend::SetSoundVolume(float volume) {
     soundVolume_ = ClampVolume(volume);
@@ -139,7 +164,7 @@ void SdlAudioBackend::SetSoundVolume(float volume) {
 
 void SdlAudioBackend::PlayMusic(std::string_view clip, bool loop, float volume, float fadeInSeconds) {
     // Starting over a fade-out would block until the fade ends.
-    Mix_HaltMusic();
+    mix->HaltMusic();
     const std::string name(clip);
     if (!music_ || musicClip_ != name) {
         music_.reset();
@@ -150,7 +175,7 @@ void SdlAudioBackend::PlayMusic(std::string_view clip, bool loop, float volume, 
             Unavailable(name, "is missing");
             return;
         }
-        Mix_Music* music = Mix_LoadMUS(file->string().c_str());
+        Mix_Music* music = mix->LoadMus(file->string().c_str());
         if (!music) {
             Unavailable(name, "cannot be read (" + SdlError() + ")");
             return;
@@ -158,36 +183,36 @@ void SdlAudioBackend::PlayMusic(std::string_view clip, bool loop, float volume, 
         music_.reset(music);
         musicClip_ = name;
     }
-    Mix_VolumeMusic(MixerLevel(volume));
+    mix->VolumeMusic(MixerLevel(volume));
     const int loops = loop ? -1 : 0;
     const int fadeMs = Milliseconds(fadeInSeconds);
-    const int result = fadeMs > 0 ? Mix_FadeInMusic(music_.get(), loops, fadeMs) : Mix_PlayMusic(music_.get(), loops);
+    const int result = fadeMs > 0 ? mix->FadeInMusic(music_.get(), loops, fadeMs) : mix->PlayMusic(music_.get(), loops);
     if (result != 0) {
         Log::Warning("Audio: music \"" + ResourcePath(name) + "\" did not start (" + SdlError() + ")");
     }
 }
 
 void SdlAudioBackend::StopMusic(float fadeOutSeconds) {
-    if (Mix_PlayingMusic() == 0) return;
+    if (mix->PlayingMusic() == 0) return;
     const int fadeMs = Milliseconds(fadeOutSeconds);
     // A paused track cannot fade (the fade would never advance), so it stops at once.
-    if (fadeMs > 0 && Mix_PausedMusic() == 0 && Mix_FadeOutMusic(fadeMs) != 0) return;
-    Mix_HaltMusic();
+    if (fadeMs > 0 && mix->PausedMusic() == 0 && mix->FadeOutMusic(fadeMs) != 0) return;
+    mix->HaltMusic();
 }
 
 void SdlAudioBackend::PauseMusic() {
-    if (Mix_PlayingMusic() != 0) Mix_PauseMusic();
+    if (mix->PlayingMusic() != 0) mix->PauseMusic();
 }
 
-void SdlAudioBackend::ResumeMusic() { Mix_ResumeMusic(); }
+void SdlAudioBackend::ResumeMusic() { mix->ResumeMusic(); }
 
-void SdlAudioBackend::SetMusicVolume(float volume) { Mix_VolumeMusic(MixerLevel(volume)); }
+void SdlAudioBackend::SetMusicVolume(float volume) { mix->VolumeMusic(MixerLevel(volume)); }
 
-bool SdlAudioBackend::IsMusicPlaying() const { return Mix_PlayingMusic() != 0; }
+bool SdlAudioBackend::IsMusicPlaying() const { return mix->PlayingMusic() != 0; }
 
-bool SdlAudioBackend::IsMusicPaused() const { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() != 0; }
+bool SdlAudioBackend::IsMusicPaused() const { return mix->PlayingMusic() != 0 && mix->PausedMusic() != 0; }
 
-int SdlAudioBackend::SoundsPlaying() const { return Mix_Playing(-1); }
+int SdlAudioBackend::SoundsPlaying() const { return mix->Playing(-1); }
 
 std::string SdlAudioBackend::DriverName() const {
     const char* name = SDL_GetCurrentAudioDriver();

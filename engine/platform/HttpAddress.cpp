@@ -5,9 +5,8 @@
 #include <cctype>
 #include <optional>
 
-#include <curl/curl.h>
-
 #include "engine/base/AsciiText.h"
+#include "engine/platform/CurlLibrary.h"
 
 namespace engine {
 namespace {
@@ -19,24 +18,25 @@ struct Parts {
 };
 
 std::optional<Parts> Parse(const std::string& url) {
-    CURLU* parsed = curl_url();
+    const CurlLibrary* curl = CurlLibrary::Get();
+    CURLU* parsed = curl ? curl->Url() : nullptr;
     if (!parsed) return std::nullopt;
     std::optional<Parts> parts;
-    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
+    if (curl->UrlSet(parsed, CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK) {
         char* scheme = nullptr;
         char* host = nullptr;
         char* port = nullptr;
-        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
+        if (curl->UrlGet(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK) {
             // A file: address has no host, which the scheme already refuses.
-            const bool hasHost = curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK;
-            const bool hasPort = curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
+            const bool hasHost = curl->UrlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK;
+            const bool hasPort = curl->UrlGet(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
             parts = Parts{AsciiLower(scheme), hasHost ? AsciiLower(host) : std::string(), hasPort ? port : std::string()};
         }
-        curl_free(scheme);
-        curl_free(host);
-        curl_free(port);
+        curl->Free(scheme);
+        curl->Free(host);
+        curl->Free(port);
     }
-    curl_url_cleanup(parsed);
+    curl->UrlCleanup(parsed);
     return parts;
 }
 
@@ -68,6 +68,25 @@ bool HttpAddress::SameOrigin(const std::string& a, const std::string& b) {
     const auto second = Parse(b);
     return first && second && first->scheme == second->scheme && first->host == second->host &&
            first->port == second->port;
+}
+
+std::string HttpAddress::Escape(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 && byte < 0x80) {
+            out += c;
+        } else if (c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0x0F];
+        }
+    }
+    return out;
 }
 
 } // namespace engine

@@ -46,6 +46,10 @@ void HttpClient::AbortAll() { session_->AbortAll(); }
 
 std::size_t HttpClient::PendingCount() const { return session_->PendingCount(); }
 
+void HttpClient::Hold() { session_->Hold(); }
+
+void HttpClient::Release() { session_->Release(); }
+
 void HttpClient::SetCaBundle(std::filesystem::path path) { session_->SetCaBundle(std::move(path)); }
 
 HttpClient* HttpClient::Instance() { return instance.load(); }

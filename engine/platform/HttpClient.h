@@ -38,6 +38,11 @@ public:
     void AbortAll();
     // Requests started and not yet finished or aborted.
     std::size_t PendingCount() const;
+    // Until Release, requests are kept (pending, abortable) and nothing of the network
+    // code is loaded or run; then they start in the order asked. The window holds them
+    // until its first frame is shown, since libcurl and its libraries take a while to load.
+    void Hold();
+    void Release();
 
     // The limits of requests started from now on without limits of their own.
     const HttpLimits& Limits() const { return limits_; }

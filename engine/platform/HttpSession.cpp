@@ -7,47 +7,39 @@
 
 #include "engine/base/AsciiText.h"
 #include "engine/base/Log.h"
+#include "engine/platform/CurlLibrary.h"
 #include "engine/platform/HttpAddress.h"
 
 namespace engine {
 namespace {
 
-// Once per process, and safe from any thread thanks to the static's guarded
-// initialisation. Never undone: other code in the process may share curl's TLS state.
-bool CurlReady() {
-    static const bool ready = [] {
-        const CURLcode code = curl_global_init(CURL_GLOBAL_DEFAULT);
-        if (code != CURLE_OK) {
-            Log::Error(std::string("HTTP unavailable: curl did not start: ") + curl_easy_strerror(code));
-        }
-        return code == CURLE_OK;
-    }();
-    return ready;
-}
+// Only for code that runs once a transfer exists: the library was found to make it.
+const CurlLibrary& Curl() { return *CurlLibrary::Get(); }
 
 std::string_view MethodName(HttpMethod method) { return method == HttpMethod::Get ? "GET" : "POST"; }
 
 // Method, host, port and path only: queries and user names may carry tokens.
 std::string LogName(HttpMethod method, const std::string& url) {
     std::string where = "(unreadable address)";
-    if (CURLU* parsed = curl_url()) {
-        if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+    const CurlLibrary* curl = CurlLibrary::Get();
+    if (CURLU* parsed = curl ? curl->Url() : nullptr) {
+        if (curl->UrlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
             char* host = nullptr;
-            if (curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
+            if (curl->UrlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
                 where = host;
                 char* port = nullptr;
-                if (curl_url_get(parsed, CURLUPART_PORT, &port, 0) == CURLUE_OK) {
+                if (curl->UrlGet(parsed, CURLUPART_PORT, &port, 0) == CURLUE_OK) {
                     where += ':';
                     where += port;
                 }
-                curl_free(port);
+                curl->Free(port);
                 char* path = nullptr;
-                if (curl_url_get(parsed, CURLUPART_PATH, &path, 0) == CURLUE_OK) where += path;
-                curl_free(path);
+                if (curl->UrlGet(parsed, CURLUPART_PATH, &path, 0) == CURLUE_OK) where += path;
+                curl->Free(path);
             }
-            curl_free(host);
+            curl->Free(host);
         }
-        curl_url_cleanup(parsed);
+        curl->UrlCleanup(parsed);
     }
     return std::string(MethodName(method)) + " " + where;
 }
@@ -84,34 +76,61 @@ bool IsCredential(const std::string& name) {
 
 } // namespace
 
-HttpSession::HttpSession() {
-    if (CurlReady()) multi_ = curl_multi_init();
-    if (!multi_ && CurlReady()) Log::Error("HTTP unavailable: curl_multi_init failed");
+// Nothing of curl yet: a client is made at start, its first request comes much later.
+HttpSession::HttpSession() = default;
+
+bool HttpSession::Ready() {
+    if (multi_ || multiFailed_) return multi_ != nullptr;
+    if (const CurlLibrary* curl = CurlLibrary::Get()) {
+        multi_ = curl->MultiInit();
+        if (!multi_) Log::Error("HTTP unavailable: curl_multi_init failed");
+    }
+    multiFailed_ = multi_ == nullptr;
+    return multi_ != nullptr;
 }
 
 HttpSession::~HttpSession() {
     Close();
-    if (multi_) curl_multi_cleanup(multi_);
+    if (multi_) Curl().MultiCleanup(multi_);
 }
 
 std::shared_ptr<HttpRequest> HttpSession::Start(HttpMethod method, const std::string& url,
                                                 std::vector<std::uint8_t> body, const HttpHeaders& headers,
                                                 const HttpLimits& limits) {
     auto request = std::shared_ptr<HttpRequest>(new HttpRequest(method, weak_from_this()));
-    std::string logName = LogName(method, url);
-    if (closed_ || !multi_) {
-        Fail(*request, logName, "HTTP client is not available");
+    if (holding_ && !closed_) {
+        held_.push_back(HeldStart{request, method, url, std::move(body), headers, limits});
         return request;
+    }
+    Begin(request, method, url, std::move(body), headers, limits);
+    return request;
+}
+
+void HttpSession::Release() {
+    holding_ = false;
+    auto held = std::move(held_);
+    held_.clear();
+    for (HeldStart& start : held) {
+        Begin(start.request, start.method, start.url, std::move(start.body), start.headers, start.limits);
+    }
+}
+
+void HttpSession::Begin(const std::shared_ptr<HttpRequest>& request, HttpMethod method, const std::string& url,
+                        std::vector<std::uint8_t> body, const HttpHeaders& headers, const HttpLimits& limits) {
+    std::string logName = LogName(method, url);
+    if (closed_ || !Ready()) {
+        Fail(*request, logName, "HTTP client is not available");
+        return;
     }
     if (!std::all_of(headers.begin(), headers.end(), IsValidHeader)) {
         // A line break in a header would let its value write headers of its own.
         Fail(*request, logName, "invalid request header");
-        return request;
+        return;
     }
 
     if (std::string refusal = HttpAddress::Refusal(url); !refusal.empty()) {
         Fail(*request, logName, "address refused: " + refusal);
-        return request;
+        return;
     }
 
     auto transfer = std::make_unique<Transfer>();
@@ -119,10 +138,10 @@ std::shared_ptr<HttpRequest> HttpSession::Start(HttpMethod method, const std::st
     transfer->logName = std::move(logName);
     transfer->postBody = std::move(body);
     transfer->maxResponseBytes = limits.maxResponseBytes;
-    transfer->easy = curl_easy_init();
+    transfer->easy = Curl().EasyInit();
     if (!transfer->easy) {
         Fail(*request, transfer->logName, "could not start the request");
-        return request;
+        return;
     }
     CURL* easy = transfer->easy;
 
@@ -134,48 +153,47 @@ std::shared_ptr<HttpRequest> HttpSession::Start(HttpMethod method, const std::st
     transfer->totalTimeout = limits.totalTimeout;
     const bool headersOk = BuildHeaders(*transfer, true);
 
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer.data());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpSession::OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpSession::OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, transfer.get());
+    Curl().EasySetopt(easy, CURLOPT_URL, url.c_str());
+    Curl().EasySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    Curl().EasySetopt(easy, CURLOPT_ERRORBUFFER, transfer->errorBuffer.data());
+    Curl().EasySetopt(easy, CURLOPT_WRITEFUNCTION, &HttpSession::OnBody);
+    Curl().EasySetopt(easy, CURLOPT_WRITEDATA, transfer.get());
+    Curl().EasySetopt(easy, CURLOPT_HEADERFUNCTION, &HttpSession::OnHeader);
+    Curl().EasySetopt(easy, CURLOPT_HEADERDATA, transfer.get());
     // Redirects are followed here, one hop at a time, so that every address they
     // lead to meets the rule the first one did (see FollowRedirect).
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    Curl().EasySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().EasySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    Curl().EasySetopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connectTimeout));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(limits.totalTimeout));
+    Curl().EasySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, Milliseconds(limits.connectTimeout));
+    Curl().EasySetopt(easy, CURLOPT_TIMEOUT_MS, Milliseconds(limits.totalTimeout));
     // Certificate checks stay on, always: the configuration and the progress travel here.
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caBundle_.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caBundle_.c_str());
+    Curl().EasySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().EasySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caBundle_.empty()) Curl().EasySetopt(easy, CURLOPT_CAINFO, caBundle_.c_str());
     // Offer what this curl can decode; a caller's own Accept-Encoding header wins.
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
+    Curl().EasySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    Curl().EasySetopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
     if (method == HttpMethod::Post) {
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->postBody.size()));
+        Curl().EasySetopt(easy, CURLOPT_POST, 1L);
+        Curl().EasySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer->postBody.size()));
         // Never a null pointer: curl would then read the body from stdin.
         static const char emptyBody[] = "";
         const char* data = transfer->postBody.empty() ? emptyBody
                                                       : reinterpret_cast<const char*>(transfer->postBody.data());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, data);
+        Curl().EasySetopt(easy, CURLOPT_POSTFIELDS, data);
     }
 
-    if (!headersOk || curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+    if (!headersOk || Curl().MultiAddHandle(multi_, easy) != CURLM_OK) {
         std::string name = transfer->logName;
         Release(*transfer);
         Fail(*request, name, "could not start the request");
-        return request;
+        return;
     }
     transfers_.push_back(std::move(transfer));
-    return request;
 }
 
 void HttpSession::Poll() {
@@ -190,9 +208,9 @@ void HttpSession::Poll() {
 
     if (!transfers_.empty()) {
         int running = 0;
-        curl_multi_perform(multi_, &running);
+        Curl().MultiPerform(multi_, &running);
         int left = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi_, &left)) {
+        while (CURLMsg* message = Curl().MultiInfoRead(multi_, &left)) {
             if (message->msg != CURLMSG_DONE) continue;
             // Finish() removes the handle, which ends the life of *message.
             CURL* easy = message->easy_handle;
@@ -219,6 +237,12 @@ void HttpSession::Abort(HttpRequest& request) {
     request.done_ = true;
     request.aborted_ = true;
     request.error_ = "aborted";
+    const auto heldSlot = std::find_if(held_.begin(), held_.end(),
+                                       [&request](const HeldStart& start) { return start.request.get() == &request; });
+    if (heldSlot != held_.end()) {
+        held_.erase(heldSlot);
+        return;
+    }
     auto slot = std::find_if(transfers_.begin(), transfers_.end(), [&request](const std::unique_ptr<Transfer>& transfer) {
         return transfer->request.get() == &request;
     });
@@ -230,6 +254,14 @@ void HttpSession::Abort(HttpRequest& request) {
 }
 
 void HttpSession::AbortAll() {
+    auto held = std::move(held_);
+    held_.clear();
+    for (HeldStart& start : held) {
+        start.request->callback_ = nullptr;
+        start.request->done_ = true;
+        start.request->aborted_ = true;
+        start.request->error_ = "aborted";
+    }
     auto transfers = std::move(transfers_);
     transfers_.clear();
     for (auto& transfer : transfers) {
@@ -302,11 +334,11 @@ void HttpSession::Finish(CURL* easy, CURLcode result) {
     if (slot == transfers_.end()) return;
 
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().EasyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     std::string error;
     if (result == CURLE_OK && IsRedirect(status)) {
         char* location = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+        Curl().EasyGetinfo(easy, CURLINFO_REDIRECT_URL, &location);
         if (location) {
             // Copied: the handle owns the text and the next request replaces it.
             error = FollowRedirect(**slot, std::string(location));
@@ -325,7 +357,7 @@ void HttpSession::Finish(CURL* easy, CURLcode result) {
         } else if (transfer->errorBuffer[0] != '\0') {
             error = TrimLineEnd(transfer->errorBuffer.data());
         } else {
-            error = curl_easy_strerror(result);
+            error = Curl().EasyStrerror(result);
         }
     } else if (status >= 400) {
         error = transfer->statusLine.empty() ? "HTTP " + std::to_string(status) : transfer->statusLine;
@@ -344,11 +376,11 @@ void HttpSession::Finish(CURL* easy, CURLcode result) {
 }
 
 bool HttpSession::BuildHeaders(Transfer& transfer, bool credentials) {
-    curl_slist_free_all(transfer.headers);
+    Curl().SlistFreeAll(transfer.headers);
     transfer.headers = nullptr;
     bool ok = true;
     auto addHeader = [&](const std::string& line) {
-        curl_slist* grown = curl_slist_append(transfer.headers, line.c_str());
+        curl_slist* grown = Curl().SlistAppend(transfer.headers, line.c_str());
         if (grown) {
             transfer.headers = grown;
         } else {
@@ -374,8 +406,8 @@ std::string HttpSession::FollowRedirect(Transfer& transfer, const std::string& l
     }
     CURL* easy = transfer.easy;
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(multi_, easy);
+    Curl().EasyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().MultiRemoveHandle(multi_, easy);
     ++transfer.hops;
     transfer.url = location;
     transfer.received.clear();
@@ -388,31 +420,31 @@ std::string HttpSession::FollowRedirect(Transfer& transfer, const std::string& l
     if (transfer.method == HttpMethod::Post && status != 307 && status != 308) {
         transfer.method = HttpMethod::Get;
         transfer.postBody.clear();
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        Curl().EasySetopt(easy, CURLOPT_HTTPGET, 1L);
     }
     if (!BuildHeaders(transfer, HttpAddress::SameOrigin(transfer.firstUrl, location))) {
         return "could not start the request";
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
-    curl_easy_setopt(easy, CURLOPT_URL, transfer.url.c_str());
+    Curl().EasySetopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+    Curl().EasySetopt(easy, CURLOPT_URL, transfer.url.c_str());
     // The request's time bound covers all its hops, not each one.
     if (transfer.totalTimeout.count() > 0) {
         const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                                   transfer.started);
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+        Curl().EasySetopt(easy, CURLOPT_TIMEOUT_MS,
                          Milliseconds(std::max(transfer.totalTimeout - spent, std::chrono::milliseconds(1))));
     }
-    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) return "could not start the request";
+    if (Curl().MultiAddHandle(multi_, easy) != CURLM_OK) return "could not start the request";
     return {};
 }
 
 void HttpSession::Release(Transfer& transfer) {
     if (transfer.easy) {
-        if (multi_) curl_multi_remove_handle(multi_, transfer.easy);
-        curl_easy_cleanup(transfer.easy);
+        if (multi_) Curl().MultiRemoveHandle(multi_, transfer.easy);
+        Curl().EasyCleanup(transfer.easy);
         transfer.easy = nullptr;
     }
-    curl_slist_free_all(transfer.headers);
+    Curl().SlistFreeAll(transfer.headers);
     transfer.headers = nullptr;
 }
 

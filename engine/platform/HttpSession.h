@@ -35,7 +35,11 @@ public:
     void Close();
     void QueueCallback(std::shared_ptr<HttpRequest> request);
 
-    std::size_t PendingCount() const { return transfers_.size(); }
+    std::size_t PendingCount() const { return transfers_.size() + held_.size(); }
+    // While held, requests are only noted (and count as pending); Release starts them
+    // all, in order. Nothing of curl is loaded before.
+    void Hold() { holding_ = true; }
+    void Release();
     void SetCaBundle(std::filesystem::path path) { caBundle_ = std::move(path); }
     const std::filesystem::path& CaBundle() const { return caBundle_; }
 
@@ -73,8 +77,26 @@ private:
     std::string FollowRedirect(Transfer& transfer, const std::string& location);
     void Finish(CURL* easy, CURLcode result);
     void Release(Transfer& transfer);
+    // Loads curl and makes the multi handle on the first request; false for good when
+    // either cannot be had (logged once).
+    bool Ready();
+
+    // A request asked for while held, with what Begin needs for it.
+    struct HeldStart {
+        std::shared_ptr<HttpRequest> request;
+        HttpMethod method;
+        std::string url;
+        std::vector<std::uint8_t> body;
+        HttpHeaders headers;
+        HttpLimits limits;
+    };
+    void Begin(const std::shared_ptr<HttpRequest>& request, HttpMethod method, const std::string& url,
+               std::vector<std::uint8_t> body, const HttpHeaders& headers, const HttpLimits& limits);
 
     CURLM* multi_ = nullptr;
+    bool multiFailed_ = false;
+    bool holding_ = false;
+    std::vector<HeldStart> held_;
     std::vector<std::unique_ptr<Transfer>> transfers_;
     std::deque<std::shared_ptr<HttpRequest>> callbacks_;
     std::filesystem::path caBundle_;

@@ -5,10 +5,10 @@
 #include <string>
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 
 #include "engine/base/Log.h"
 #include "engine/render/CanvasSpace.h"
+#include "engine/render/ImageLibrary.h"
 
 namespace engine {
 
@@ -46,8 +46,14 @@ OffscreenTarget::Pixel OffscreenTarget::At(int x, int y) const {
 }
 
 bool OffscreenTarget::SavePng(const std::filesystem::path& file) const {
-    if (IMG_SavePNG(surface_, file.string().c_str()) != 0) {
-        Log::Error("screenshot not written to " + file.string() + ": " + IMG_GetError());
+    std::string error;
+    const ImageLibrary* image = ImageLibrary::Load(error);
+    if (!image) {
+        Log::Error("screenshot not written to " + file.string() + ": " + error);
+        return false;
+    }
+    if (image->SavePng(surface_, file.string().c_str()) != 0) {
+        Log::Error("screenshot not written to " + file.string() + ": " + SDL_GetError());
         return false;
     }
     return true;

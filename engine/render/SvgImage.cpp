@@ -8,7 +8,9 @@
 #include <string_view>
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
+
+#include "engine/base/Log.h"
+#include "engine/render/ImageLibrary.h"
 
 namespace engine {
 namespace {
@@ -261,9 +263,16 @@ SDL_Surface* SvgImage::Rasterise(int width, int height) const {
 
 SDL_Surface* SvgImage::RasteriseDocument(const std::string& doc, int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
+    std::string error;
+    const ImageLibrary* image = ImageLibrary::Load(error);
+    if (!image) {
+        static bool told = false;
+        if (!std::exchange(told, true)) Log::Error("Sprites cannot be drawn: " + error);
+        return nullptr;
+    }
     SDL_RWops* rw = SDL_RWFromConstMem(doc.data(), static_cast<int>(doc.size()));
     if (!rw) return nullptr;
-    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, width, height);
+    SDL_Surface* raw = image->LoadSizedSvgRw(rw, width, height);
     SDL_RWclose(rw);
     if (!raw) return nullptr;
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_ARGB8888, 0);

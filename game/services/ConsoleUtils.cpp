@@ -1,7 +1,6 @@
 // ConsoleUtils: the first-start keys and the install registration request.
 #include "game/services/ConsoleUtils.h"
 
-#include <curl/curl.h>
 
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
@@ -29,10 +28,7 @@ std::string Replace(std::string text, const std::string& placeholder, const std:
 } // namespace
 
 std::string ConsoleUtils::Escape(const std::string& text) {
-    char* escaped = curl_easy_escape(nullptr, text.c_str(), static_cast<int>(text.size()));
-    std::string result = escaped ? escaped : "";
-    curl_free(escaped);
-    return result;
+    return engine::HttpAddress::Escape(text);
 }
 
 std::map<std::string, std::string> ConsoleUtils::GetHeaders() {

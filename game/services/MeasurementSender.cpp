@@ -6,7 +6,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
@@ -20,10 +19,7 @@ namespace {
 constexpr const char* Owner = "[Analytics]";
 
 std::string Escape(const std::string& text) {
-    char* escaped = curl_easy_escape(nullptr, text.c_str(), static_cast<int>(text.size()));
-    std::string result = escaped ? escaped : "";
-    curl_free(escaped);
-    return result;
+    return engine::HttpAddress::Escape(text);
 }
 
 std::int64_t UnixMicrosNow() {

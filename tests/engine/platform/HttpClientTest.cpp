@@ -574,3 +574,43 @@ TEST(HttpClientTls, CertificateIsCheckedAgainstTheTrustedOnes) {
 }
 
 } // namespace
+
+TEST_F(HttpClientTest, HeldRequestsWaitUnsentAndStartInOrderOnRelease) {
+    server_.Get("/one", {.body = "1"});
+    server_.Get("/two", {.body = "2"});
+    client_.Hold();
+    auto first = client_.Get(server_.Url("/one"));
+    auto dropped = client_.Get(server_.Url("/two"));
+    auto refused = client_.Get("http://example.com/plain");  // judged only once released
+    bool droppedCalledBack = false;
+    dropped->OnDone([&droppedCalledBack](const HttpRequest&) { droppedCalledBack = true; });
+    RunFrames(client_, 5);
+    EXPECT_FALSE(first->IsDone());
+    EXPECT_FALSE(refused->IsDone());
+    EXPECT_EQ(client_.PendingCount(), 3u) << "held requests count as pending, so frames keep coming";
+    EXPECT_TRUE(server_.Received().empty());
+
+    dropped->Abort();
+    EXPECT_TRUE(dropped->WasAborted());
+    EXPECT_EQ(client_.PendingCount(), 2u);
+
+    client_.Release();
+    EXPECT_TRUE(refused->IsDone());
+    EXPECT_FALSE(refused->Succeeded());
+    RunFrames(client_, *first);
+    EXPECT_EQ(first->Text(), "1");
+    EXPECT_FALSE(droppedCalledBack);
+    ASSERT_EQ(server_.Received().size(), 1u);
+    EXPECT_EQ(client_.PendingCount(), 0u);
+}
+
+TEST(HttpClientHold, DestroyingAHoldingClientAbortsWhatItHeld) {
+    std::shared_ptr<HttpRequest> request;
+    {
+        HttpClient client;
+        client.Hold();
+        request = client.Get("https://127.0.0.1:1/never");
+    }
+    EXPECT_TRUE(request->IsDone());
+    EXPECT_TRUE(request->WasAborted());
+}
