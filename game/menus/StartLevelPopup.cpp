@@ -69,7 +69,9 @@ void StartLevelPopup::ShowPopup(LevelListItemInfo& level) {
         const std::string number = dash == std::string::npos ? level.title : level.title.substr(dash + 1);
         if (levelText) levelText->text = Localization::GetText("game_level") + number;
         if (okText) okText->text = Localization::GetText("game_start");
-        const std::string costText = "-" + std::to_string(cost);
+        // Built by appending: g++ 12 misreads "-" + string as an overlapping copy.
+        std::string costText = "-";
+        costText += std::to_string(cost);
         if (energyTimeText) energyTimeText->text = costText;
         if (energyNoTimeText) energyNoTimeText->text = costText;
     }

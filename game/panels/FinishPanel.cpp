@@ -73,7 +73,18 @@ bool IsTablet() {
 
 // The table's "\n" may come through as the two characters or as a line break.
 std::string OnOneLine(std::string text) {
-    for (size_t at = text.find("\\n"); at != std::string::npos; at = text.find("\\n", at)) text.replace(at, 2, " ");
+    // Rebuilt by appending: g++ 12 misreads an in-place replace as an overlapping copy.
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out += ' ';
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    text = std::move(out);
     std::replace(text.begin(), text.end(), '\n', ' ');
     return text;
 }

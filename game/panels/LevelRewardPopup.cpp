@@ -30,6 +30,17 @@ using engine::Node;
 using engine::Vec2;
 
 namespace {
+
+// "+30": built by appending, which g++ 12 does not misread as an overlapping copy.
+std::string Signed(int amount) {
+    std::string text = "+";
+    text += std::to_string(amount);
+    return text;
+}
+
+} // namespace
+
+namespace {
 constexpr Vec2 kPanel{940, 1180};
 constexpr engine::Color kGoldText = engine::Color::Rgb(0xFFD65A);
 constexpr engine::Color kGoldOutline = engine::Color::Rgb(0x6E3F0A);
@@ -58,11 +69,11 @@ void LevelRewardPopup::ShowPopup(LevelListItemInfo& level, std::function<void()>
     PlayerProgressManager* progress = PlayerProgressManager::inst();
     if (energy) {
         const int amount = level.ActualEnergyReward();
-        if (energyText) energyText->text = "+" + std::to_string(amount);
+        if (energyText) energyText->text = Signed(amount);
         if (EnergyController* controller = EnergyController::inst()) controller->IncreaseEnergy(amount);
         prizeCanvas = energyCanvas;
     } else {
-        if (coinsText) coinsText->text = "+" + std::to_string(coins);
+        if (coinsText) coinsText->text = Signed(coins);
         if (progress) progress->SetCoins(progress->Coins() + coins);
         prizeCanvas = coinsCanvas;
     }

@@ -362,7 +362,9 @@ TEST_F(Menus, TheStartPopupNamesTheLevelAndATimedOneShowsItsNote) {
     StartLevelPopup& popup = StartPopup();
     popup.ShowPopup(Level("1-12"));
     EXPECT_NE(popup.levelText->text.find("12"), std::string::npos);
-    EXPECT_EQ(popup.energyNoTimeText->text, "-" + std::to_string(Level("1-12").ActualEnergy()));
+    std::string cost = "-";
+    cost += std::to_string(Level("1-12").ActualEnergy());
+    EXPECT_EQ(popup.energyNoTimeText->text, cost);
     EXPECT_FALSE(popup.limitedTimeText->GetNode().ActiveSelf());
     EXPECT_TRUE(popup.frogNoTime->ActiveSelf());
     popup.Back();

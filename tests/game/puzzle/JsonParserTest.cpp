@@ -297,7 +297,11 @@ TEST(JsonParser, LongOrControlStringsAreShortenedInMessages) {
         JsonParser::ParseJson<HexInfo>(R"({"currentRotation":")" + longName + R"("})");
         FAIL() << "no error";
     } catch (const JsonMappingError& error) {
-        EXPECT_EQ(error.Problem(), "\"" + std::string(40, 'x') + "...\" is not a direction");
+        // Built by appending: g++ 12 misreads "\"" + string as an overlapping copy.
+        std::string expected = "\"";
+        expected += std::string(40, 'x');
+        expected += "...\" is not a direction";
+        EXPECT_EQ(error.Problem(), expected);
     }
     try {
         JsonParser::ParseJson<HexInfo>(R"({"currentRotation":"a\n\"b"})");
