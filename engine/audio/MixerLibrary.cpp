@@ -1,7 +1,7 @@
 // MixerLibrary: finding SDL_mixer and its functions at run time.
 #include "engine/audio/MixerLibrary.h"
 
-#include <dlfcn.h>
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 namespace {
@@ -14,24 +14,14 @@ struct Loaded {
 
 template <typename Function>
 bool Bind(void* handle, const char* name, Function& slot, std::string& error) {
-    void* symbol = dlsym(handle, name);
-    if (!symbol) {
-        error = std::string("SDL_mixer lacks ") + name;
-        return false;
-    }
-    slot = reinterpret_cast<Function>(symbol);
-    return true;
+    return shared_library::Bind(handle, name, slot, "SDL_mixer", error);
 }
 
 Loaded LoadOnce() {
     Loaded result;
     // The versioned name: the unversioned one exists only where the headers are installed.
-    void* handle = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        result.error = std::string("SDL_mixer cannot be loaded: ") + (why ? why : "not found");
-        return result;
-    }
+    void* handle = shared_library::Open("libSDL2_mixer-2.0.so.0", "SDL_mixer", result.error);
+    if (!handle) return result;
     MixerLibrary& m = result.library;
     std::string& e = result.error;
     result.ok = Bind(handle, "Mix_Init", m.Init, e) && Bind(handle, "Mix_Quit", m.Quit, e) &&

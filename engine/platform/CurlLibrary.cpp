@@ -1,24 +1,20 @@
 // CurlLibrary: finding libcurl and its functions at run time, and starting it once.
 #include "engine/platform/CurlLibrary.h"
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include "engine/base/Log.h"
+#include "engine/platform/SharedLibrary.h"
 
 namespace engine {
 namespace {
 
 template <typename Function>
 bool Bind(void* handle, const char* name, Function& slot) {
-    void* symbol = dlsym(handle, name);
-    if (!symbol) {
-        Log::Error(std::string("HTTP unavailable: libcurl lacks ") + name);
-        return false;
-    }
-    slot = reinterpret_cast<Function>(symbol);
-    return true;
+    std::string error;
+    if (shared_library::Bind(handle, name, slot, "libcurl", error)) return true;
+    Log::Error("HTTP unavailable: " + error);
+    return false;
 }
 
 struct Loaded {
@@ -29,10 +25,10 @@ struct Loaded {
 Loaded LoadOnce() {
     Loaded result;
     // The versioned name, the one of the OpenSSL build the headers describe.
-    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    std::string error;
+    void* handle = shared_library::Open("libcurl.so.4", "libcurl", error);
     if (!handle) {
-        const char* why = dlerror();
-        Log::Error(std::string("HTTP unavailable: libcurl cannot be loaded: ") + (why ? why : "not found"));
+        Log::Error("HTTP unavailable: " + error);
         return result;
     }
     CurlLibrary& c = result.library;
