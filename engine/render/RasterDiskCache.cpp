@@ -14,8 +14,9 @@ namespace engine {
 namespace {
 
 // "TLRC", a format number, then little-endian fields: width, height, key length,
-// pixel checksum (64 bits); the key; width * height ARGB8888 pixels.
-constexpr char kMagic[8] = {'T', 'L', 'R', 'C', '0', '0', '0', '2'};
+// pixel checksum (64 bits); the key; width * height ARGB8888 pixels. Entries of an
+// older format read as not matching and are made again.
+constexpr char kMagic[8] = {'T', 'L', 'R', 'C', '0', '0', '0', '3'};
 constexpr size_t kHeader = sizeof kMagic + 4 + 4 + 8 + 8;
 
 uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
@@ -27,16 +28,32 @@ uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
     return h;
 }
 
-// The pixels' checksum, eight bytes a step: a start reads megabytes of them, and a
-// scribbled or cut entry only has to be told from a whole one.
+// The pixels' checksum, four lanes of eight bytes a step (a start reads megabytes
+// of them, and the lanes keep the multiplier busy): a scribbled or cut entry only has
+// to be told from a whole one.
 uint64_t Checksum(const void* data, size_t n) {
+    constexpr uint64_t kMul = 0xFF51AFD7ED558CCDull;
     const auto* p = static_cast<const unsigned char*>(data);
-    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    uint64_t lane[4] = {0x9E3779B97F4A7C15ull ^ n, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                        0x27D4EB2F165667C5ull};
     size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        for (int k = 0; k < 4; ++k) {
+            uint64_t word;
+            std::memcpy(&word, p + i + 8 * k, 8);
+            lane[k] = (lane[k] ^ word) * kMul;
+            lane[k] ^= lane[k] >> 29;
+        }
+    }
+    uint64_t h = lane[0];
+    for (int k = 1; k < 4; ++k) {
+        h = (h ^ lane[k]) * kMul;
+        h ^= h >> 29;
+    }
     for (; i + 8 <= n; i += 8) {
         uint64_t word;
         std::memcpy(&word, p + i, 8);
-        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h = (h ^ word) * kMul;
         h ^= h >> 29;
     }
     return Fnv(p + i, n - i, h);
@@ -72,30 +89,51 @@ std::filesystem::path RasterDiskCache::EntryPath(std::string_view key) const {
 
 SDL_Surface* RasterDiskCache::Load(std::string_view key, int width, int height) {
     if (!Enabled() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
-    const size_t pixelBytes = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
-    const size_t expected = kHeader + key.size() + pixelBytes;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const size_t pixelBytes = rowBytes * static_cast<size_t>(height);
     const std::filesystem::path path = EntryPath(key);
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;  // not made yet
-    // One byte more than an entry of this key can hold tells a longer file from a whole one.
-    std::string data(expected + 1, '\0');
-    in.read(data.data(), static_cast<std::streamsize>(data.size()));
-    data.resize(static_cast<size_t>(in.gcount()));
-    const bool whole = data.size() == expected && std::memcmp(data.data(), kMagic, sizeof kMagic) == 0 &&
-                       Get(data, 8, 4) == static_cast<uint64_t>(width) &&
-                       Get(data, 12, 4) == static_cast<uint64_t>(height) && Get(data, 16, 8) == key.size() &&
-                       data.compare(kHeader, key.size(), key) == 0 &&
-                       Get(data, 24, 8) == Checksum(data.data() + kHeader + key.size(), pixelBytes);
-    if (!whole) {
+    const auto mismatch = [&] {
         Log::Info("Raster cache: " + path.filename().string() + " does not match its sprite; it is made again");
         return nullptr;
-    }
+    };
+    // The header and the key first; the pixels go straight into the surface (a start
+    // reads megabytes of them, so no buffer in between).
+    std::string head(kHeader + key.size(), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    const bool headOk = static_cast<size_t>(in.gcount()) == head.size() &&
+                        std::memcmp(head.data(), kMagic, sizeof kMagic) == 0 &&
+                        Get(head, 8, 4) == static_cast<uint64_t>(width) &&
+                        Get(head, 12, 4) == static_cast<uint64_t>(height) && Get(head, 16, 8) == key.size() &&
+                        head.compare(kHeader, key.size(), key) == 0;
+    if (!headOk) return mismatch();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
-    const char* pixels = data.data() + kHeader + key.size();
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(static_cast<char*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
-                    pixels + static_cast<size_t>(y) * static_cast<size_t>(width) * 4, static_cast<size_t>(width) * 4);
+    auto* pixels = static_cast<char*>(surface->pixels);
+    bool whole = true;
+    uint64_t checksum = 0;
+    if (static_cast<size_t>(surface->pitch) == rowBytes) {
+        in.read(pixels, static_cast<std::streamsize>(pixelBytes));
+        whole = static_cast<size_t>(in.gcount()) == pixelBytes;
+        if (whole) checksum = Checksum(pixels, pixelBytes);
+    } else {
+        std::vector<char> data(pixelBytes);
+        in.read(data.data(), static_cast<std::streamsize>(pixelBytes));
+        whole = static_cast<size_t>(in.gcount()) == pixelBytes;
+        if (whole) {
+            checksum = Checksum(data.data(), pixelBytes);
+            for (int y = 0; y < height; ++y) {
+                std::memcpy(pixels + static_cast<ptrdiff_t>(y) * surface->pitch,
+                            data.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+            }
+        }
+    }
+    // A longer file is not an entry of this key either.
+    whole = whole && in.peek() == std::char_traits<char>::eof() && checksum == Get(head, 24, 8);
+    if (!whole) {
+        SDL_FreeSurface(surface);
+        return mismatch();
     }
     ++hits_;
     return surface;

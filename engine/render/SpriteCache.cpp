@@ -43,8 +43,14 @@ SpriteCache::Record& SpriteCache::Load(std::string_view name) {
         Log::Warning("sprite \"" + std::string(name) + "\": cannot read " + path.string() + kFallbackNote);
         return record;
     }
-    // One byte past the limit is enough for SvgImage to refuse it; a huge file is never read whole.
-    std::string text(SvgImage::MaxBytes + 1, '\0');
+    // As long as the file, and one byte past the limit at most, which is enough for
+    // SvgImage to refuse it: a huge file is never read whole, and a small one never
+    // costs a megabyte of zeroed buffer.
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.seekg(0, std::ios::beg);
+    const size_t limit = SvgImage::MaxBytes + 1;
+    std::string text(length > 0 ? std::min(static_cast<size_t>(length) + 1, limit) : limit, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
     std::string error;

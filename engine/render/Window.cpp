@@ -77,11 +77,23 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
             ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
         }
     }
+    // The game reads no typed text, yet X's input method parses the locale's whole
+    // compose table as the video starts (thousands of lines: ~15 ms and ~0.5 MB at
+    // every start). An empty table for our own start; the variable is put back at once,
+    // so what we open later (a browser, a notification's launch) keeps the user's.
+    const bool composeSet = std::getenv("XCOMPOSEFILE") != nullptr;
+    if (!composeSet) ::setenv("XCOMPOSEFILE", "/dev/null", 1);
 #endif
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    const int started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (!composeSet) ::unsetenv("XCOMPOSEFILE");
+#endif
+    if (started != 0) {
         error = std::string("no display: SDL cannot start its video (") + SDL_GetError() + ")";
         return nullptr;
     }
+    // No text field anywhere: key presses come as keys, never as typed text.
+    SDL_StopTextInput();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     const bool software = Resolve(options.renderer) == RendererChoice::Software;
     // The software renderer draws into the window's surface; left alone, SDL would
