@@ -89,17 +89,29 @@ std::filesystem::path RasterDiskCache::EntryPath(std::string_view key) const {
 
 SDL_Surface* RasterDiskCache::Load(std::string_view key, int width, int height) {
     if (!Enabled() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return nullptr;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) return nullptr;
+    if (!Read(key, width, height, surface->pixels, surface->pitch)) {
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    return surface;
+}
+
+bool RasterDiskCache::Read(std::string_view key, int width, int height, void* pixels, int pitch) {
+    if (!Enabled() || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
     const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (!pixels || pitch < 0 || static_cast<size_t>(pitch) < rowBytes) return false;
     const size_t pixelBytes = rowBytes * static_cast<size_t>(height);
     const std::filesystem::path path = EntryPath(key);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;  // not made yet
+    if (!in) return false;  // not made yet
     const auto mismatch = [&] {
         Log::Info("Raster cache: " + path.filename().string() + " does not match its sprite; it is made again");
-        return nullptr;
+        return false;
     };
-    // The header and the key first; the pixels go straight into the surface (a start
-    // reads megabytes of them, so no buffer in between).
+    // The header and the key first; the pixels go straight where they are wanted (a
+    // start reads megabytes of them, so no buffer in between).
     std::string head(kHeader + key.size(), '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     const bool headOk = static_cast<size_t>(in.gcount()) == head.size() &&
@@ -108,15 +120,13 @@ SDL_Surface* RasterDiskCache::Load(std::string_view key, int width, int height) 
                         Get(head, 12, 4) == static_cast<uint64_t>(height) && Get(head, 16, 8) == key.size() &&
                         head.compare(kHeader, key.size(), key) == 0;
     if (!headOk) return mismatch();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) return nullptr;
-    auto* pixels = static_cast<char*>(surface->pixels);
+    auto* out = static_cast<char*>(pixels);
     bool whole = true;
     uint64_t checksum = 0;
-    if (static_cast<size_t>(surface->pitch) == rowBytes) {
-        in.read(pixels, static_cast<std::streamsize>(pixelBytes));
+    if (static_cast<size_t>(pitch) == rowBytes) {
+        in.read(out, static_cast<std::streamsize>(pixelBytes));
         whole = static_cast<size_t>(in.gcount()) == pixelBytes;
-        if (whole) checksum = Checksum(pixels, pixelBytes);
+        if (whole) checksum = Checksum(out, pixelBytes);
     } else {
         std::vector<char> data(pixelBytes);
         in.read(data.data(), static_cast<std::streamsize>(pixelBytes));
@@ -124,19 +134,16 @@ SDL_Surface* RasterDiskCache::Load(std::string_view key, int width, int height) 
         if (whole) {
             checksum = Checksum(data.data(), pixelBytes);
             for (int y = 0; y < height; ++y) {
-                std::memcpy(pixels + static_cast<ptrdiff_t>(y) * surface->pitch,
-                            data.data() + static_cast<size_t>(y) * rowBytes, rowBytes);
+                std::memcpy(out + static_cast<ptrdiff_t>(y) * pitch, data.data() + static_cast<size_t>(y) * rowBytes,
+                            rowBytes);
             }
         }
     }
     // A longer file is not an entry of this key either.
     whole = whole && in.peek() == std::char_traits<char>::eof() && checksum == Get(head, 24, 8);
-    if (!whole) {
-        SDL_FreeSurface(surface);
-        return mismatch();
-    }
+    if (!whole) return mismatch();
     ++hits_;
-    return surface;
+    return true;
 }
 
 void RasterDiskCache::Store(std::string_view key, const SDL_Surface& surface) {

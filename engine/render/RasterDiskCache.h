@@ -31,6 +31,10 @@ public:
     // A new ARGB8888 surface of width x height from the entry for `key` (the caller
     // frees it), or null when there is none that reads back whole.
     SDL_Surface* Load(std::string_view key, int width, int height);
+    // The entry's pixels into `pixels` (rows `pitch` bytes apart); false, with the
+    // memory's content undefined, when there is none that reads back whole. What a
+    // texture's own memory is filled from, with nothing in between.
+    bool Read(std::string_view key, int width, int height, void* pixels, int pitch);
     // Writes the entry for `key` (ARGB8888 pixels); a failure is logged once.
     void Store(std::string_view key, const SDL_Surface& surface);
 

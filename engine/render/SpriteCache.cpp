@@ -24,6 +24,7 @@ SpriteCache::SpriteCache(SDL_Renderer* renderer, SpriteManifest manifest)
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
         if (info.max_texture_width > 0) maxTextureSize_ = std::min(maxTextureSize_, info.max_texture_width);
         if (info.max_texture_height > 0) maxTextureSize_ = std::min(maxTextureSize_, info.max_texture_height);
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     }
 }
 
@@ -95,13 +96,13 @@ SpriteCache::Texture SpriteCache::Make(Record& record, std::string_view name, in
     const std::string doc = degrees == 0 ? record.svg->Document(width, height)
                                          : record.svg->TurnedDocument(width, height, degrees, outWidth, outHeight);
     if (outWidth > maxTextureSize_ || outHeight > maxTextureSize_) return {};
-    SDL_Surface* surface = disk_ ? disk_->Load(doc, outWidth, outHeight) : nullptr;
-    if (!surface) {
-        surface = SvgImage::RasteriseDocument(doc, outWidth, outHeight);
+    SDL_Texture* texture = disk_ ? FromDisk(doc, outWidth, outHeight) : nullptr;
+    if (!texture) {
+        SDL_Surface* surface = SvgImage::RasteriseDocument(doc, outWidth, outHeight);
         if (surface && disk_) disk_->Store(doc, *surface);
+        texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
+        if (surface) SDL_FreeSurface(surface);
     }
-    SDL_Texture* texture = surface ? SDL_CreateTextureFromSurface(renderer_, surface) : nullptr;
-    if (surface) SDL_FreeSurface(surface);
     if (!texture) {
         if (!record.warnedRaster) {
             record.warnedRaster = true;
@@ -119,7 +120,41 @@ SpriteCache::Texture SpriteCache::Make(Record& record, std::string_view name, in
     return entry.texture;
 }
 
+SDL_Texture* SpriteCache::FromDisk(const std::string& doc, int width, int height) {
+    if (software_) {
+        // The software renderer's texture is a surface in memory: the entry is read
+        // straight into it.
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!texture) return nullptr;
+        void* pixels = nullptr;
+        int pitch = 0;
+        bool read = false;
+        if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) == 0) {
+            read = disk_->Read(doc, width, height, pixels, pitch);
+            SDL_UnlockTexture(texture);
+        }
+        if (!read) {
+            SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        return texture;
+    }
+    // A GPU texture is filled from memory of ours, kept for the frame's next entry.
+    const int pitch = width * 4;
+    scratch_.resize(static_cast<size_t>(pitch) * static_cast<size_t>(height));
+    if (!disk_->Read(doc, width, height, scratch_.data(), pitch)) return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (texture && SDL_UpdateTexture(texture, nullptr, scratch_.data(), pitch) != 0) {
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+    return texture;
+}
+
 void SpriteCache::EndFrame() {
+    // Only the first frames load many entries at once.
+    if (!scratch_.empty()) std::vector<char>().swap(scratch_);
     while (bytes_ > budget_) {
         Record* oldestRecord = nullptr;
         size_t oldestIndex = 0;

@@ -89,8 +89,12 @@ private:
 
     Record& Load(std::string_view name);
     Texture Make(Record& record, std::string_view name, int width, int height, float degrees);
+    // A texture filled from the disk cache's entry for `doc`, or null.
+    SDL_Texture* FromDisk(const std::string& doc, int width, int height);
 
     SDL_Renderer* renderer_;
+    bool software_ = false;  // SDL's own renderer: a texture's pixels are plain memory
+    std::vector<char> scratch_;  // a cache entry's pixels on their way to a GPU texture
     SpriteManifest manifest_;
     RasterDiskCache* disk_ = nullptr;
     std::unordered_map<std::string, Record, StringHash, std::equal_to<>> records_;
