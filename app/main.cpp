@@ -221,7 +221,7 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     }
 
     // Sound before the scene, so its players find it; it closes after the scene is gone.
-    // The device itself opens once the first frame is on screen.
+    // The device itself opens once the first frame is on screen, on a thread of its own.
     engine::AudioOutput audio(engine::AudioOutput::DeferOpening{});
     engine::Runtime runtime(std::make_unique<engine::RealFrameClock>(), MakePrefs());
     engine::Scene& scene = runtime.GetScene();
@@ -251,9 +251,10 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     runtime.App().AddSystem(engine::FramePhase::Draw, [&](float) {
         ++frames;
         if (script.Failed() || (options.frames > 0 && frames >= options.frames)) runtime.App().Quit();
+        audio.TakeOpened();
         if (!shown && canvas.FramesDrawn() > 0) {
             shown = true;
-            audio.OpenDevice();
+            audio.OpenDeviceInBackground(engine::Window::Wake);
             runtime.Http().Release();
 #if defined(__GLIBC__)
             // Building the first screen used scratch memory (sprite files, rasters before

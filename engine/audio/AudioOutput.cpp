@@ -4,6 +4,8 @@
 #include <string>
 #include <utility>
 
+#include <SDL2/SDL.h>
+
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Log.h"
 
@@ -27,9 +29,45 @@ AudioOutput::AudioOutput(DeferOpening, const AudioDeviceOptions& options) : opti
 }
 
 void AudioOutput::OpenDevice() {
-    if (!waiting_) return;
+    if (!waiting_ || opener_.joinable()) return;
     std::string error;
     std::unique_ptr<AudioBackend> device = SdlAudioBackend::Open(error, options_);
+    Adopt(std::move(device), error);
+}
+
+void AudioOutput::OpenDeviceInBackground(std::function<void()> opened) {
+    if (!waiting_ || opener_.joinable()) return;
+    opener_ = std::thread([this, opened = std::move(opened)] {
+        std::string error;
+        std::unique_ptr<AudioBackend> device = SdlAudioBackend::Open(error, options_);
+        {
+            const std::lock_guard<std::mutex> lock(openedMutex_);
+            opened_ = std::move(device);
+            openError_ = std::move(error);
+            openDone_ = true;
+        }
+        if (opened) opened();
+        // SDL keeps per-thread state (its error text) for threads it did not make.
+        SDL_TLSCleanup();
+    });
+}
+
+bool AudioOutput::TakeOpened() {
+    if (!waiting_ || !opener_.joinable()) return false;
+    std::unique_ptr<AudioBackend> device;
+    std::string error;
+    {
+        const std::lock_guard<std::mutex> lock(openedMutex_);
+        if (!openDone_) return false;
+        device = std::move(opened_);
+        error = std::move(openError_);
+    }
+    opener_.join();
+    Adopt(std::move(device), error);
+    return true;
+}
+
+void AudioOutput::Adopt(std::unique_ptr<AudioBackend> device, const std::string& error) {
     if (!device) {
         Log::Warning("Audio: no sound device (" + error + "), the game runs silently");
         waiting_->ClearCalls();
@@ -54,6 +92,8 @@ AudioOutput::AudioOutput(std::unique_ptr<AudioBackend> backend)
 }
 
 AudioOutput::~AudioOutput() {
+    // A device still opening is waited for, and closed with the rest.
+    if (opener_.joinable()) opener_.join();
     // Only hand back when still current: an inner output made later owns the slot.
     if (AudioBackend::Instance() == backend_.get()) AudioBackend::SetInstance(previous_);
 }

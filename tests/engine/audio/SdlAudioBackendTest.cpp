@@ -1,11 +1,14 @@
 // The SDL_mixer backend on SDL's dummy driver: real clips play, bad clips are refused once, no device means silence.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioOutput.h"
@@ -185,4 +188,64 @@ TEST(AudioOutputTest, WithADeviceItPlaysThroughSdl) {
     EXPECT_FALSE(output.IsSilent());
     EXPECT_NE(dynamic_cast<SdlAudioBackend*>(&output.Backend()), nullptr);
     EXPECT_EQ(logs.Count(LogLevel::Warning), 0);
+}
+
+namespace {
+
+// TakeOpened until it takes the device (or gives up on it); the frames of a game loop.
+bool TakeWithin(AudioOutput& output, std::chrono::seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (output.TakeOpened()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(AudioOutputTest, ADeviceOpenedInTheBackgroundTakesOverTheMusicAskedForMeanwhile) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    LogCapture logs;
+    std::atomic<int> wakes{0};
+    {
+        AudioOutput output{AudioOutput::DeferOpening{}};
+        EXPECT_TRUE(output.IsSilent());
+        EXPECT_FALSE(output.TakeOpened()) << "nothing is being opened yet";
+        output.Backend().PlayMusic("music_main", true, 0.5f, 0.0f);
+        output.OpenDeviceInBackground([&] { ++wakes; });
+        output.OpenDeviceInBackground([&] { ++wakes; });  // a second ask opens nothing more
+        engine::SoundPlayer sounds;
+        sounds.Play("ButtonClick");  // meanwhile: dropped, never waits for the device
+        ASSERT_TRUE(TakeWithin(output, std::chrono::seconds(20)));
+        EXPECT_EQ(wakes.load(), 1);
+        EXPECT_FALSE(output.Waiting());
+        EXPECT_NE(dynamic_cast<SdlAudioBackend*>(&output.Backend()), nullptr);
+        EXPECT_EQ(AudioBackend::Instance(), &output.Backend());
+        EXPECT_TRUE(output.Backend().IsMusicPlaying());
+        EXPECT_FALSE(output.TakeOpened()) << "taken once";
+    }
+    EXPECT_EQ(logs.Count(LogLevel::Warning), 0);
+}
+
+TEST(AudioOutputTest, WithoutADeviceTheBackgroundOpeningSettlesForSilence) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    LogCapture logs;
+    AudioOutput output{AudioOutput::DeferOpening{}};
+    output.OpenDeviceInBackground();
+    ASSERT_TRUE(TakeWithin(output, std::chrono::seconds(20)));
+    EXPECT_TRUE(output.IsSilent());
+    EXPECT_FALSE(output.Waiting());
+    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Audio: no sound device ("));
+}
+
+TEST(AudioOutputTest, AnOutputGoneBeforeItsDeviceOpenedWaitsForTheOpeningAndClosesIt) {
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
+    {
+        AudioOutput output{AudioOutput::DeferOpening{}};
+        output.OpenDeviceInBackground();
+    }
+    // The device was closed with it: the next one opens.
+    std::string error;
+    EXPECT_NE(SdlAudioBackend::Open(error), nullptr) << error;
 }
