@@ -52,7 +52,12 @@ bool AnalyticsController::IsAnalyticsEnabled() const {
 void AnalyticsController::Start() { Init(); }
 
 void AnalyticsController::Update() {
-    if (tracker_) tracker_->Update();
+    if (!tracker_) return;
+    tracker_->Update();
+    // A retry waiting for its time is due work: the sleeping loop wakes for it.
+    if (const double due = tracker_->SecondsUntilDue(); std::isfinite(due)) {
+        GetScene().RequestFrameAt(GetScene().Time().time + due);
+    }
 }
 
 void AnalyticsController::OnDestroy() {

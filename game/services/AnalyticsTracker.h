@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <limits>
 #include <string>
 
 // One analytics event as the game builds it. Dimensions are numbered as the game's
@@ -31,4 +32,8 @@ public:
     virtual void LogScreen(const std::string& name) = 0;
     // Called every frame; a tracker that sends nothing does nothing.
     virtual void Update() {}
+    // Seconds until Update has something to do again (a retry that waits), for a loop
+    // that sleeps while nothing is due; infinity when only new events or an answer
+    // would give it work.
+    virtual double SecondsUntilDue() const { return std::numeric_limits<double>::infinity(); }
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -128,6 +129,13 @@ void MeasurementSender::Update() {
     request_ = http->Post(PostUrl(), std::vector<std::uint8_t>(text.begin(), text.end()),
                           {{"Content-Type", "application/json"}});
     request_->OnDone([this, count](const engine::HttpRequest& request) { Finished(request, count); });
+}
+
+double MeasurementSender::SecondsUntilDue() const {
+    if (request_ || queue_.empty() || !refusal_.empty() || (mayPost_ && !mayPost_()) || !engine::HttpClient::Instance()) {
+        return std::numeric_limits<double>::infinity();
+    }
+    return std::max(0.0, -engine::LocalClock::Now().TotalSecondsSince(nextTry_));
 }
 
 void MeasurementSender::Finished(const engine::HttpRequest& request, std::size_t count) {

@@ -53,6 +53,7 @@ public:
     void LogEvent(const AnalyticsEvent& event) override;
     void LogScreen(const std::string& name) override;
     void Update() override;
+    double SecondsUntilDue() const override;
 
     std::size_t QueuedCount() const { return queue_.size(); }
     bool Posting() const { return request_ != nullptr; }

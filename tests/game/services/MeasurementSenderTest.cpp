@@ -1,4 +1,5 @@
 // MeasurementSender: batches, the offline queue across restarts, the payload rules, and what never reaches the log.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -122,6 +123,16 @@ TEST(MeasurementSender, KeepsEventsWhileTheCollectorIsDownAndDeliversThemAfterAR
         MeasurementSender sender(ConfigFor(collector.server), queueFile, [] { return true; });
         sender.SetDryRun(false);
         for (int i = 0; i < 30; ++i) sender.LogEvent(Event(i));
+        EXPECT_EQ(sender.SecondsUntilDue(), 0.0) << "events to post: due now";
+        sender.Update();
+        EXPECT_TRUE(std::isinf(sender.SecondsUntilDue())) << "while the post runs, its answer is what comes next";
+        ASSERT_TRUE(app.RunUntilReal([&] {
+            sender.Update();
+            return !sender.Posting();
+        }, 20));
+        // The retry's pause is due work: a loop that sleeps wakes for it.
+        EXPECT_GT(sender.SecondsUntilDue(), 0.0);
+        EXPECT_LE(sender.SecondsUntilDue(), MeasurementSender::FirstRetrySeconds);
         ASSERT_TRUE(app.RunUntilReal([&] {
             sender.Update();
             return ReceivedAt(collector.server, CollectPath).size() >= 2;
