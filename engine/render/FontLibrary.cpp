@@ -17,6 +17,12 @@ namespace {
 
 constexpr size_t kMaxOpenFonts = 48;
 
+// fontconfig, started at the first question.
+FontLocator& Fontconfig() {
+    static FontLocator locator;
+    return locator;
+}
+
 std::string JoinPatterns(const std::vector<std::string>& patterns) {
     std::string out;
     for (const auto& p : patterns) out += (out.empty() ? "" : ", ") + p;
@@ -54,13 +60,13 @@ int FontLibrary::DefaultFace() {
     defaultFace_ = -1;
     if (const auto* patterns = manifest_.Patterns(manifest_.DefaultFont())) {
         for (const auto& pattern : *patterns) {
-            if (auto face = FontLocator::Match(pattern)) {
+            if (auto face = Fontconfig().Match(pattern)) {
                 defaultFace_ = AddFace(*face);
                 return defaultFace_;
             }
         }
     }
-    if (auto face = FontLocator::Match("sans-serif", true)) {
+    if (auto face = Fontconfig().Match("sans-serif", true)) {
         defaultFace_ = AddFace(*face);
     } else {
         Log::Error("fontconfig finds no font at all; texts are not drawn");
@@ -73,7 +79,7 @@ std::vector<int> FontLibrary::Resolve(std::string_view resource) {
     int primary = -1;
     if (const auto* patterns = manifest_.Patterns(name)) {
         for (const auto& pattern : *patterns) {
-            if (auto face = FontLocator::Match(pattern)) {
+            if (auto face = Fontconfig().Match(pattern)) {
                 primary = AddFace(*face);
                 break;
             }
@@ -96,7 +102,7 @@ std::vector<int> FontLibrary::Resolve(std::string_view resource) {
     if (!fallbackResolved_) {
         fallbackResolved_ = true;
         for (const auto& pattern : manifest_.Fallback()) {
-            if (auto face = FontLocator::Match(pattern)) fallbackFaces_.push_back(AddFace(*face));
+            if (auto face = Fontconfig().Match(pattern)) fallbackFaces_.push_back(AddFace(*face));
         }
     }
     for (int face : fallbackFaces_) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace {
 
 using engine::FontLibrary;
+using engine::FontLocator;
 using engine::FontManifest;
 using engine::LogLevel;
 using engine::testing::LogCapture;
@@ -104,6 +106,34 @@ TEST(FontLibrary, WithoutAUsableManifestEveryTextStillGetsAFont) {
     FontLibrary fonts(FontManifest::Load("/no/such/manifest.json"));
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "font manifest not found: /no/such/manifest.json"));
     EXPECT_GT(fonts.Measure("", 40, "Hello", 0, 1).x, 40);
+}
+
+TEST(FontLocator, NamesTheConfigurationAndCacheFoldersFontconfigUses) {
+    FontLocator locator;
+    ASSERT_TRUE(locator.Ready());
+    const auto paths = locator.StatePaths();
+    const auto has = [&](const std::filesystem::path& p) { return std::find(paths.begin(), paths.end(), p) != paths.end(); };
+    for (const char* expected : {"/etc/fonts/fonts.conf", "/etc/fonts/conf.d", "/var/cache/fontconfig"}) {
+        if (std::filesystem::exists(expected)) {
+            EXPECT_TRUE(has(expected)) << expected;
+        }
+    }
+    const auto face = locator.Match("Comfortaa:bold");
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(has(std::filesystem::path(face->file).parent_path())) << "the font's own folder";
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), paths.front()), 1) << "each path once";
+}
+
+TEST(FontLocator, WithoutTheLibraryItAnswersNothingAndSaysSoOnce) {
+    LogCapture logs;
+    for (int i = 0; i < 2; ++i) {
+        FontLocator locator("libfontconfig-gone-c.so.1");
+        EXPECT_FALSE(locator.Ready());
+        EXPECT_FALSE(locator.Match("Comfortaa:bold"));
+        EXPECT_TRUE(locator.StatePaths().empty());
+    }
+    EXPECT_EQ(logs.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "fontconfig cannot be loaded: libfontconfig-gone-c.so.1"));
 }
 
 TEST(FontLibrary, CharactersAFontLacksComeFromTheFallbackFonts) {
