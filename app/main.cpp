@@ -27,6 +27,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/app/Runtime.h"
 #include "engine/render/Canvas.h"
+#include "engine/render/FontFileCache.h"
 #include "engine/render/OffscreenTarget.h"
 #include "engine/render/Window.h"
 #include "engine/app/WindowInput.h"
@@ -234,6 +235,8 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     engine::Canvas::Options canvasOptions = CanvasOptions(true);
     // Only the first start rasterises the first screen's sprites.
     canvasOptions.rasterCache = engine::RasterDiskCache::DefaultFolder();
+    // And only the first start (or one after fonts changed) starts fontconfig.
+    canvasOptions.fontCache = engine::FontFileCache::DefaultFolder();
     engine::Canvas canvas(runtime.App(), capture, std::move(canvasOptions));
 
     window->SetInput(engine::EventSystemInput(scene));

@@ -14,7 +14,8 @@ Canvas::Canvas(Application& app, RenderTarget& target, Options options)
       background_(options.background),
       disk_(options.rasterCache),
       fonts_(std::make_unique<FontLibrary>(options.fonts ? std::move(*options.fonts)
-                                                         : FontLibrary::ManifestFromResources())),
+                                                         : FontLibrary::ManifestFromResources(),
+                                           FontFileCache(options.fontCache))),
       renderer_(std::make_unique<Renderer>(
           target.Sdl(), *fonts_,
           SpriteManifest::Load(options.spriteFolder.empty() ? Resources::Root() / "Sprites" : options.spriteFolder))),

@@ -42,6 +42,8 @@ public:
         std::optional<FontManifest> fonts;   // none: the resources' Fonts/manifest.json
         // Where rasterised sprites are kept between runs (RasterDiskCache); empty: nowhere.
         std::filesystem::path rasterCache;
+        // Where fontconfig's answers are kept between runs (FontFileCache); empty: nowhere.
+        std::filesystem::path fontCache;
         Color background{0, 0, 0, 1};
         // False: the Draw phase leaves drawing to the owner, who calls DrawIfChanged
         // when it wants a picture (a screenshot draws once, at the end).

@@ -25,7 +25,8 @@ std::string JoinPatterns(const std::vector<std::string>& patterns) {
 
 } // namespace
 
-FontLibrary::FontLibrary(FontManifest manifest) : manifest_(std::move(manifest)) {
+FontLibrary::FontLibrary(FontManifest manifest, FontFileCache cache)
+    : manifest_(std::move(manifest)), cache_(std::move(cache)) {
     ttfReady_ = TTF_Init() == 0;
     if (!ttfReady_) Log::Error(std::string("SDL_ttf did not start (") + TTF_GetError() + "); texts are not drawn");
 }
@@ -54,13 +55,13 @@ int FontLibrary::DefaultFace() {
     defaultFace_ = -1;
     if (const auto* patterns = manifest_.Patterns(manifest_.DefaultFont())) {
         for (const auto& pattern : *patterns) {
-            if (auto face = FontLocator::Match(pattern)) {
+            if (auto face = cache_.Match(pattern)) {
                 defaultFace_ = AddFace(*face);
                 return defaultFace_;
             }
         }
     }
-    if (auto face = FontLocator::Match("sans-serif", true)) {
+    if (auto face = cache_.Match("sans-serif", true)) {
         defaultFace_ = AddFace(*face);
     } else {
         Log::Error("fontconfig finds no font at all; texts are not drawn");
@@ -73,7 +74,7 @@ std::vector<int> FontLibrary::Resolve(std::string_view resource) {
     int primary = -1;
     if (const auto* patterns = manifest_.Patterns(name)) {
         for (const auto& pattern : *patterns) {
-            if (auto face = FontLocator::Match(pattern)) {
+            if (auto face = cache_.Match(pattern)) {
                 primary = AddFace(*face);
                 break;
             }
@@ -96,7 +97,7 @@ std::vector<int> FontLibrary::Resolve(std::string_view resource) {
     if (!fallbackResolved_) {
         fallbackResolved_ = true;
         for (const auto& pattern : manifest_.Fallback()) {
-            if (auto face = FontLocator::Match(pattern)) fallbackFaces_.push_back(AddFace(*face));
+            if (auto face = cache_.Match(pattern)) fallbackFaces_.push_back(AddFace(*face));
         }
     }
     for (int face : fallbackFaces_) {
@@ -107,7 +108,10 @@ std::vector<int> FontLibrary::Resolve(std::string_view resource) {
 
 const std::vector<int>& FontLibrary::Faces(std::string_view resource) {
     if (auto it = chains_.find(resource); it != chains_.end()) return it->second;
-    return chains_.emplace(std::string(resource), Resolve(resource)).first->second;
+    auto& chain = chains_.emplace(std::string(resource), Resolve(resource)).first->second;
+    // Once per resource, after all its questions: one write for the answers it learnt.
+    cache_.Save();
+    return chain;
 }
 
 TTF_Font* FontLibrary::Font(int face, int pixelSize) {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/FontFileCache.h"
 #include "engine/render/FontLocator.h"
 #include "engine/render/FontManifest.h"
 #include "engine/render/StringHash.h"
@@ -23,13 +24,15 @@ namespace engine {
 // A font resource ("Fonts/Skranji") resolves, once, to a list of faces: its own
 // font (the first installed pattern of the manifest), then the manifest's
 // fallback fonts. A font that is not installed, or not in the manifest, gets the
-// default font with one warning; only when fontconfig knows no font at all is
-// text left undrawn (one error line). Nothing here throws on bad fonts.
+// default font with one warning; only when fontconfig knows no font at all (or is
+// not there, and the font cache does not know the answers) is text left undrawn
+// (one error line). Nothing here throws on bad fonts. fontconfig is asked through
+// the font cache, so a start that finds every answer there does not start it.
 //
 // Sizes are pixels; as the TextMeasurer, one canvas unit counts as one pixel.
 class FontLibrary : public TextMeasurer {
 public:
-    explicit FontLibrary(FontManifest manifest);
+    explicit FontLibrary(FontManifest manifest, FontFileCache cache = FontFileCache());
     ~FontLibrary() override;
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -53,6 +56,7 @@ public:
                  float lineSpacing) override;
 
     int OpenFonts() const { return static_cast<int>(open_.size()); }
+    const FontFileCache& Cache() const { return cache_; }
 
 private:
     struct LoadedFace {
@@ -71,6 +75,7 @@ private:
     std::vector<int> Resolve(std::string_view resource);
 
     FontManifest manifest_;
+    FontFileCache cache_;
     std::vector<LoadedFace> faces_;
     std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>> chains_;
     std::vector<int> fallbackFaces_;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,10 +11,13 @@
 
 #include "engine/render/FontLibrary.h"
 #include "engine/testing/LogCapture.h"
+#include "engine/testing/TempDir.h"
 
 namespace {
 
+using engine::FontFileCache;
 using engine::FontLibrary;
+using engine::FontLocator;
 using engine::FontManifest;
 using engine::LogLevel;
 using engine::testing::LogCapture;
@@ -104,6 +109,81 @@ TEST(FontLibrary, WithoutAUsableManifestEveryTextStillGetsAFont) {
     FontLibrary fonts(FontManifest::Load("/no/such/manifest.json"));
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "font manifest not found: /no/such/manifest.json"));
     EXPECT_GT(fonts.Measure("", 40, "Hello", 0, 1).x, 40);
+}
+
+// fontconfig's state is process-wide and its absence is said once per library file,
+// so each test that does without it names a file of its own.
+std::unique_ptr<FontLocator> WithoutFontconfig(const char* file) { return std::make_unique<FontLocator>(file); }
+
+TEST(FontLibrary, ASecondStartFindsTheSameFontsWithoutFontconfig) {
+    engine::testing::TempDir dir;
+    const char* resources[] = {"Fonts/Skranji", "Fonts/jaFont", "", "Fonts/NotInTheManifest"};
+    std::vector<std::vector<std::string>> first;
+    {
+        LogCapture firstLogs;
+        FontLibrary fonts(GameManifest(), FontFileCache(dir / "fonts"));
+        for (const char* resource : resources) {
+            std::vector<std::string> files;
+            for (int face : fonts.Faces(resource)) files.push_back(fonts.Face(face).file);
+            first.push_back(files);
+        }
+        EXPECT_GT(fonts.Cache().Lookups(), 0);
+    }
+    LogCapture logs;
+    FontLibrary fonts(GameManifest(), FontFileCache(dir / "fonts", WithoutFontconfig("libfontconfig-gone-a.so.1")));
+    for (size_t i = 0; i < std::size(resources); ++i) {
+        SCOPED_TRACE(resources[i]);
+        std::vector<std::string> files;
+        for (int face : fonts.Faces(resources[i])) files.push_back(fonts.Face(face).file);
+        EXPECT_EQ(files, first[i]);
+        ASSERT_FALSE(files.empty());
+        EXPECT_NE(fonts.Font(fonts.Faces(resources[i]).front(), 32), nullptr);
+    }
+    EXPECT_EQ(fonts.Cache().Lookups(), 0);
+    EXPECT_FALSE(logs.Contains(LogLevel::Error, "fontconfig")) << "never loaded";
+    EXPECT_EQ(fonts.Face(fonts.Faces("Fonts/jaFont").front()).family, "M PLUS 1");
+}
+
+TEST(FontLibrary, WithoutFontconfigOrACacheTextIsLeftUndrawnWithAClearError) {
+    LogCapture logs;
+    FontLibrary fonts(GameManifest(), FontFileCache({}, WithoutFontconfig("libfontconfig-gone-b.so.1")));
+    EXPECT_TRUE(fonts.Faces("Fonts/Skranji").empty());
+    EXPECT_EQ(fonts.Measure("Fonts/Skranji", 40, "Hello", 0, 1).x, 0);
+    const auto layout = fonts.Layout("Fonts/Skranji", 40, "Hello", 0, 1);
+    EXPECT_EQ(fonts.Render(layout, "Hello", engine::TextAlign::Left), nullptr);
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "fontconfig cannot be loaded: "));
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "libfontconfig-gone-b.so.1"));
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "fonts that are not in the font cache are not found"));
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "fontconfig finds no font at all; texts are not drawn"));
+    EXPECT_EQ(logs.Count(LogLevel::Error), 2) << "the missing library is said once";
+}
+
+TEST(FontLocator, NamesTheConfigurationAndCacheFoldersFontconfigUses) {
+    FontLocator locator;
+    ASSERT_TRUE(locator.Ready());
+    const auto paths = locator.StatePaths();
+    const auto has = [&](const std::filesystem::path& p) { return std::find(paths.begin(), paths.end(), p) != paths.end(); };
+    for (const char* expected : {"/etc/fonts/fonts.conf", "/etc/fonts/conf.d", "/var/cache/fontconfig"}) {
+        if (std::filesystem::exists(expected)) {
+            EXPECT_TRUE(has(expected)) << expected;
+        }
+    }
+    const auto face = locator.Match("Comfortaa:bold");
+    ASSERT_TRUE(face);
+    EXPECT_TRUE(has(std::filesystem::path(face->file).parent_path())) << "the font's own folder";
+    EXPECT_EQ(std::count(paths.begin(), paths.end(), paths.front()), 1) << "each path once";
+}
+
+TEST(FontLocator, WithoutTheLibraryItAnswersNothingAndSaysSoOnce) {
+    LogCapture logs;
+    for (int i = 0; i < 2; ++i) {
+        FontLocator locator("libfontconfig-gone-c.so.1");
+        EXPECT_FALSE(locator.Ready());
+        EXPECT_FALSE(locator.Match("Comfortaa:bold"));
+        EXPECT_TRUE(locator.StatePaths().empty());
+    }
+    EXPECT_EQ(logs.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(logs.Contains(LogLevel::Error, "fontconfig cannot be loaded: libfontconfig-gone-c.so.1"));
 }
 
 TEST(FontLibrary, CharactersAFontLacksComeFromTheFallbackFonts) {
