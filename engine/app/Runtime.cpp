@@ -1,6 +1,7 @@
 // Runtime: installs the services as current and hooks them into the frame.
 #include "engine/app/Runtime.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace engine {
@@ -20,13 +21,29 @@ Runtime::Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<PreferenceSt
     scene_ = std::make_unique<Scene>();
     app_ = std::make_unique<Application>(*scene_, *clock_);
     app_->SetMainThreadQueue(mainThread_.get());
-    app_->AddSystem(FramePhase::Input, [this](float) { http_->Poll(); });
+    app_->AddSystem(FramePhase::Input, [this](float) {
+        frameStart_ = clock_->NowSeconds();
+        http_->Poll();
+    });
     app_->AddSystem(FramePhase::AfterUpdate, [this](float dt) { tweens_->Update(dt); });
     app_->AddQuitHandler([this] { prefs_->Save(); });
     // A loop that sleeps while nothing is due keeps running frames for these.
+    // Only ambient motion on screen: what is drawn is looked at again at its own rate.
+    app_->AddSystem(FramePhase::Draw, [this](float) {
+        const TweenManager::Due due = tweens_->NextDue();
+        app_->SetLookAgainDelay(due.ambientMoving && !due.moving ? 1.0 / AmbientFrameRate : 0.0);
+    });
+    // A tween that waits (a delay, a delayed call) is due when its wait ends; ambient
+    // motion at its own rate; any other running tween at every frame.
     app_->AddWakeSource([this] {
-        const bool busy = tweens_->ActiveCount() > 0 || http_->PendingCount() > 0 || mainThread_->Pending() > 0;
-        return busy ? 0.0 : std::numeric_limits<double>::infinity();
+        if (http_->PendingCount() > 0 || mainThread_->Pending() > 0) return 0.0;
+        const TweenManager::Due due = tweens_->NextDue();
+        if (due.moving) return 0.0;
+        double seconds = due.secondsToNext;
+        if (due.ambientMoving) {
+            seconds = std::min(seconds, std::max(0.0, frameStart_ + 1.0 / AmbientFrameRate - clock_->NowSeconds()));
+        }
+        return seconds;
     });
 }
 

@@ -38,6 +38,9 @@ public:
     TweenManager& Tweens() { return *tweens_; }
     MainThreadQueue& MainThread() { return *mainThread_; }
 
+    // While only ambient tweens run, a sleeping loop wakes this many times a second.
+    static constexpr double AmbientFrameRate = 30;
+
 private:
     std::unique_ptr<MainThreadQueue> mainThread_;
     std::unique_ptr<FrameClock> clock_;
@@ -46,6 +49,7 @@ private:
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Application> app_;
+    double frameStart_ = 0;  // on the frame clock, for the ambient tweens' next wake
     PreferenceStore* previousPrefs_ = nullptr;
     HttpClient* previousHttp_ = nullptr;
     TweenManager* previousTweens_ = nullptr;

@@ -71,6 +71,16 @@ public:
     void RemoveWakeSource(int id);
     // The next frame runs whatever is due (a drawn frame asks for the one after it).
     void RequestFrame() { scene_.RequestFrame(); }
+    // A drawn frame asks to look again this long after it: 0, the next frame, unless
+    // only ambient motion runs, which is looked at less often (set by the runtime).
+    void LookAgain() {
+        if (lookAgainDelay_ <= 0) {
+            RequestFrame();
+        } else {
+            scene_.RequestFrameAt(scene_.Time().time + lookAgainDelay_);
+        }
+    }
+    void SetLookAgainDelay(double seconds) { lookAgainDelay_ = seconds; }
     // Seconds until the soonest due work, scene and wake sources together.
     double SecondsUntilDue() const;
     int64_t IdleSleeps() const { return idleSleeps_; }
@@ -141,6 +151,7 @@ private:
     bool focused_ = true;
     bool paused_ = false;
     bool reducedMotion_ = false;
+    double lookAgainDelay_ = 0;
     MainThreadQueue* mainThread_ = nullptr;
     Event<int, int> screenShapeChanged_;
     int screenShapeVersion_ = 0;

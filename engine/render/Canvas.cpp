@@ -55,7 +55,7 @@ bool Canvas::DrawIfChanged() {
     const bool whole = redraw || invalid_;
     invalid_ = false;
     // Something moved: the loop looks again next frame, in case it goes on moving.
-    app_.RequestFrame();
+    app_.LookAgain();
     target_.BeginFrame();
     parts_.clear();
     if (target_.KeepsLastFrame()) {

@@ -65,6 +65,11 @@ Tween Tween::SetId(int id) {
     return *this;
 }
 
+Tween Tween::SetAmbient(bool ambient) {
+    if (TweenSlot* slot = Slot()) slot->ambient = ambient;
+    return *this;
+}
+
 Tween Tween::SetId(std::string_view id) {
     if (TweenSlot* slot = Slot()) slot->id = std::string(id);
     return *this;

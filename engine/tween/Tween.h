@@ -51,6 +51,10 @@ public:
     Tween OnUpdate(std::function<void()> onUpdate);
     Tween SetId(int id);
     Tween SetId(std::string_view id);
+    // Ambient motion (an idle bob, a slow shine): while only such tweens run, a loop
+    // that sleeps between frames wakes for them at a lower rate (Runtime::AmbientFrameRate),
+    // which such slow motion does not show and which halves what an idle screen costs.
+    Tween SetAmbient(bool ambient = true);
     Tween SetTarget(const void* target);
     // Replaces the owner given at the start. Once the owner has expired the tween is
     // killed without writing a value or running any callback, so a destroyed screen is

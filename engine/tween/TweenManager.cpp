@@ -224,6 +224,7 @@ Tween TweenManager::Create(TweenKind kind, float duration, TweenOwner owner) {
     slot.owner = owner.Lifetime();
     slot.clampUnit = false;
     slot.shortestAngle = false;
+    slot.ambient = false;
     slot.loops = 1;
     slot.playsDone = 0;
     slot.duration = SanitizeSeconds(duration);
@@ -535,6 +536,27 @@ int TweenManager::KillById(std::string_view id) {
 
 int TweenManager::KillAll() {
     return KillWhere([](const TweenSlot&) { return true; });
+}
+
+TweenManager::Due TweenManager::NextDue() const {
+    Due due;
+    for (const uint32_t index : order_) {
+        const TweenSlot& slot = SlotAt(index);
+        if (slot.state != TweenState::Running) continue;
+        double wait = slot.started ? 0.0 : std::max(0.0, static_cast<double>(slot.delay) - slot.delayElapsed);
+        if (wait <= 0 && slot.kind == TweenKind::Call && !slot.onUpdate && slot.duration > 0) {
+            // A delayed call does its work at the end of each play.
+            wait = std::max(0.0, static_cast<double>(slot.duration) - slot.elapsed);
+        }
+        if (wait > 0) {
+            due.secondsToNext = std::min(due.secondsToNext, wait);
+        } else if (slot.ambient) {
+            due.ambientMoving = true;
+        } else {
+            due.moving = true;
+        }
+    }
+    return due;
 }
 
 bool TweenManager::IsTweening(const void* target) const {

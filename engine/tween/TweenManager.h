@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -98,6 +99,15 @@ public:
 
     // Tweens started and not yet ended or killed.
     int ActiveCount() const { return activeCount_; }
+    // What the running tweens need of the loop: whether some change a value at every
+    // step (the ambient ones apart), and the seconds until the soonest of the others
+    // has work (a delay that ends, a delayed call that fires; infinity: none).
+    struct Due {
+        bool moving = false;
+        bool ambientMoving = false;
+        double secondsToNext = std::numeric_limits<double>::infinity();
+    };
+    Due NextDue() const;
     bool IsTweening(const void* target) const;
 
 private:

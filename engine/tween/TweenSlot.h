@@ -36,6 +36,7 @@ struct TweenSlot {
     bool hasOwner = false;
     bool clampUnit = false;
     bool shortestAngle = false;
+    bool ambient = false;
     // Plays in all; negative loops without end.
     int loops = 1;
     int64_t playsDone = 0;

@@ -195,7 +195,8 @@ void MainMenu::StartIdleAnimations() {
         engine::ui::ScaleTo(*frog, engine::Vec2{1.04f, 0.97f}, 1.2f)
             .SetEase(engine::Ease::InOutSine)
             .SetLoops(-1, engine::LoopType::Yoyo)
-            .SetId(kIdleAnimations);
+            .SetId(kIdleAnimations)
+            .SetAmbient();
     }
     AnimShine();
     engine::Tween::DelayedCall(Lifetime(), kTitleSweepDelay, [this] { TitleHighlightAnimation(); }).SetId(kIdleAnimations);
@@ -220,9 +221,9 @@ void MainMenu::AnimShine() {
     if (shineImgs.empty()) return;
     const auto pick = static_cast<size_t>(engine::Random::Range(0, static_cast<int>(shineImgs.size())));
     engine::Image* shine = shineImgs[std::min(pick, shineImgs.size() - 1)];
-    engine::ui::Fade(*shine, 1, SHINE_TIME).SetEase(engine::Ease::InCubic).SetId(kIdleAnimations);
+    engine::ui::Fade(*shine, 1, SHINE_TIME).SetEase(engine::Ease::InCubic).SetId(kIdleAnimations).SetAmbient();
     engine::Tween::DelayedCall(Lifetime(), SHINE_TIME, [shine] {
-        engine::ui::Fade(*shine, 0, SHINE_TIME).SetEase(engine::Ease::InCubic).SetId(kIdleAnimations);
+        engine::ui::Fade(*shine, 0, SHINE_TIME).SetEase(engine::Ease::InCubic).SetId(kIdleAnimations).SetAmbient();
     }).SetId(kIdleAnimations);
     engine::Tween::DelayedCall(Lifetime(), kShineEvery, [this] { AnimShine(); }).SetId(kIdleAnimations);
 }

@@ -8,6 +8,8 @@
 #include "engine/app/Runtime.h"
 #include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
+#include "engine/tween/TweenManager.h"
 #include "engine/ui/ParticleEmitter.h"
 
 namespace {
@@ -114,6 +116,54 @@ TEST(IdleLoop, AnAmbientEffectStandsStillWhileTheWindowIsUnfocusedAndThenCostsNo
     app.SetReducedMotion(false);
     for (int i = 0; i < 30; ++i) app.RunFrame(1.0f / 60);
     EXPECT_FALSE(glitter.Particles().empty()) << "and it comes back";
+}
+
+TEST(IdleLoop, ADelayedCallIsDueWhenItFiresAndADelayedTweenWhenItStarts) {
+    Loop loop;
+    Application& app = loop.runtime->App();
+    app.RunFrame(0);
+    int fired = 0;
+    engine::Tween::DelayedCall(engine::TweenOwner(engine::GlobalTweenOwner{}), 2.5f, [&] { ++fired; });
+    EXPECT_NEAR(app.SecondsUntilDue(), 2.5, 1e-6) << "a timer only waits: no frames until it fires";
+    float value = 0;
+    engine::Tween::Value(engine::TweenOwner(engine::GlobalTweenOwner{}), 0.0f, 1.0f, 1.0f, [&](float v) { value = v; }).SetDelay(0.5f);
+    EXPECT_NEAR(app.SecondsUntilDue(), 0.5, 1e-6) << "a tween in its delay is due when the delay ends";
+    app.AddSystem(engine::FramePhase::Draw, [&](float) {
+        if (fired > 0) app.Quit();
+    });
+    app.Run();
+    EXPECT_EQ(fired, 1);
+    EXPECT_NEAR(loop.sleeps.front(), 0.5, 1e-3) << "asleep until the tween begins";
+    ASSERT_EQ(loop.sleeps.size(), 2u) << "then every frame while it moves, then asleep until the call";
+    EXPECT_NEAR(loop.sleeps[1], 1.0, 2.0 / 60);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+}
+
+TEST(IdleLoop, OnlyAmbientMotionIsLookedAtAtItsOwnRate) {
+    Loop loop;
+    Application& app = loop.runtime->App();
+    app.RunFrame(0);
+    float bob = 0;
+    engine::Tween::Value(engine::TweenOwner(engine::GlobalTweenOwner{}), 0.0f, 1.0f, 1.2f, [&](float v) { bob = v; })
+        .SetLoops(-1, engine::LoopType::Yoyo)
+        .SetAmbient();
+    app.RunFrame(0);
+    const double step = 1.0 / engine::Runtime::AmbientFrameRate;
+    EXPECT_GT(app.SecondsUntilDue(), 0.0);
+    EXPECT_LE(app.SecondsUntilDue(), step + 1e-9);
+    // A tween of the game's own (a button's press) is due at every frame again.
+    auto press = engine::Tween::Value(engine::TweenOwner(engine::GlobalTweenOwner{}), 0.0f, 1.0f, 0.2f, [](float) {});
+    EXPECT_EQ(app.SecondsUntilDue(), 0);
+    press.Kill();
+    int frames = 0;
+    app.AddSystem(engine::FramePhase::Draw, [&](float) {
+        if (++frames == 30) app.Quit();
+    });
+    app.Run();
+    // Thirty frames a second of bobbing, not sixty: about one second went by.
+    EXPECT_NEAR(loop.clock->NowSeconds(), 30 * step, 3 * step);
+    EXPECT_GE(loop.sleeps.size(), 29u);
+    EXPECT_GT(bob, 0.0f);
 }
 
 } // namespace
