@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -118,6 +119,7 @@ Node& BuildCard(HouseAdsView& view, Node& parent, const std::string& name, bool 
 } // namespace
 
 void HouseAdsView::Start() {
+    if (!GetScene().Services().Has<IBackTaker>()) GetScene().Services().SetBorrowed<IBackTaker>(*this);
     // A window turned from a phone's shape to a tablet's takes the other banner.
     Layout::FollowScreenShape(*this, [this] {
         if (banner && banner->ActiveSelf()) LayOutBanner();
@@ -196,6 +198,16 @@ void HouseAdsView::CloseCard() {
     open_ = Card::None;
     if (Node* root = closing == Card::Rewarded ? rewarded : interstitial) root->SetActive(false);
     if (network) network->CardClosed(TypeOf(closing));
+}
+
+bool HouseAdsView::TakeBack() {
+    if (!CardOpen()) return false;
+    CloseCard();
+    return true;
+}
+
+void HouseAdsView::OnDestroy() {
+    if (GetScene().Services().Find<IBackTaker>() == this) GetScene().Services().Remove<IBackTaker>();
 }
 
 void HouseAdsView::ClickCard() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "game/views/IBackTaker.h"
 
 namespace engine {
 class Button;
@@ -15,7 +16,7 @@ class HouseAdNetwork;
 // something, so an ad covers the views and popups as a network's own window would. It
 // draws and counts down; what an ad means (loaded, shown, closed, the reward) is the
 // network's, which the view tells of each press.
-class HouseAdsView : public engine::Component {
+class HouseAdsView : public engine::Component, public IBackTaker {
 public:
     enum class Card { None, Interstitial, Rewarded };
 
@@ -40,10 +41,13 @@ public:
     // The close button of the open card.
     void CloseCard();
     void ClickCard();
+    // The back key, while a card is open: what its close button does.
+    bool TakeBack() override;
 
 protected:
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     void LayOutBanner();

@@ -1,8 +1,11 @@
 // ViewManager: view switches through the screen lock's fade, the popup record and the back key.
 #include "game/views/ViewManager.h"
 
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 #include "engine/ui/EventSystem.h"
 #include "game/views/ButtonFocus.h"
+#include "game/views/IBackTaker.h"
 #include "game/views/IOverlay.h"
 #include "game/views/ScreenLock.h"
 
@@ -47,6 +50,8 @@ void ViewManager::HidePopup(IPopup* popup) {
 }
 
 void ViewManager::PerformBack() {
+    // An ad's card covers every view and popup: the key is its own while it shows.
+    if (IBackTaker* taker = GetScene().Services().Find<IBackTaker>(); taker && taker->TakeBack()) return;
     if (CurrentPopup) {
         CurrentPopup->Back();
     } else if (CurrentView) {

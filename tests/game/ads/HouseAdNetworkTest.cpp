@@ -8,11 +8,14 @@
 
 #include "engine/core/Node.h"
 #include "engine/testing/PointerDriver.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "game/ads/HouseAdNetwork.h"
 #include "game/ads/HouseAdsView.h"
 #include "game/ads/NoFillAdNetwork.h"
 #include "game/shell/Localization.h"
+#include "game/views/IView.h"
+#include "game/views/ViewManager.h"
 #include "tests/game/ads/AdsTestRun.h"
 
 using engine::testing::HeadlessApp;
@@ -164,6 +167,39 @@ TEST(HouseAdNetwork, TheRewardedCardPaysOnlyOnceItsCountdownHasRun) {
         run.app.Frame();
         EXPECT_EQ(run.log.heard, waited ? (Strings{"video shown", "video finished 1 hint", "video closed finished"})
                                         : (Strings{"video shown", "video closed early"}));
+    }
+}
+
+TEST(HouseAdNetwork, TheBackKeyClosesAnOpenCardAsItsCloseButtonDoesAndReachesNothingBeneath) {
+    for (const bool rewarded : {false, true}) {
+        SCOPED_TRACE(rewarded ? "rewarded" : "interstitial");
+        HouseRun run;
+        // What the back key would reach beneath the card.
+        struct Beneath : IView {
+            int backs = 0;
+            void Show() override {}
+            void Hide() override {}
+            bool isActive() const override { return true; }
+            void Back() override { ++backs; }
+            void RefreshContent() override {}
+        } beneath;
+        ViewManager& views = run.app.GetScene().CreateNode("views").AddComponent<ViewManager>();
+        views.CurrentView = &beneath;
+        run.app.Frame();
+        run.Loaded();
+        run.log.heard.clear();
+        ASSERT_TRUE(run.network->Show(rewarded ? AdTypes::RewardedVideo : AdTypes::Interstitial));
+        run.app.Advance(0.5);
+        engine::EventSystem::Get(run.app.GetScene()).BackPressed();
+        run.app.Frame();
+        run.app.Frame();
+        EXPECT_FALSE(run.view->CardOpen());
+        EXPECT_EQ(beneath.backs, 0);
+        EXPECT_EQ(run.log.heard, rewarded ? (Strings{"video shown", "video closed early"})
+                                          : (Strings{"fs shown", "fs closed"}));
+        engine::EventSystem::Get(run.app.GetScene()).BackPressed();
+        run.app.Frame();
+        EXPECT_EQ(beneath.backs, 1) << "with no card open the key goes where it always went";
     }
 }
 
