@@ -86,6 +86,16 @@ void AudioController::ResumeMusic() {
     if (musicSource && GetOn(MusicKey)) musicSource->Resume();
 }
 
+void AudioController::OnApplicationPause(bool paused) {
+    if (paused) {
+        pausedForApp_ = musicSource && musicSource->IsPlaying() && !musicSource->IsPaused();
+        if (pausedForApp_) musicSource->Pause();
+    } else if (pausedForApp_) {
+        pausedForApp_ = false;
+        ResumeMusic();
+    }
+}
+
 void AudioController::OnOffSound(bool on) {
     if (GetOn(SoundKey) == on) return;
     Prefs().SetInt(SoundKey, on ? 1 : 0);

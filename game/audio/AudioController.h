@@ -58,10 +58,15 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    // The game put aside (a phone's home button, a minimised window): the music rests
+    // until it comes back, where it was.
+    void OnApplicationPause(bool paused) override;
 
 private:
     // The players exist from the first call on, so a sound asked for before Start plays.
     void MakePlayers();
+
+    bool pausedForApp_ = false;  // the music was playing when the game was put aside
 };
 
 // The scene's ISoundLink is the audio controller, found at the moment of use, so a

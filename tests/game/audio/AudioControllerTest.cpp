@@ -130,6 +130,26 @@ TEST_F(AudioControllerTest, PauseAndResumeKeepThePlaceAndResumeWaitsForMusicOn) 
     EXPECT_TRUE(Backend().IsMusicPaused());
 }
 
+TEST_F(AudioControllerTest, TheMusicRestsWhileTheGameIsPutAsideAndOnlyWhatWasPlayingComesBack) {
+    AudioController& audio = Start(1, 1);
+    app.App().Pause(true);
+    EXPECT_TRUE(Backend().IsMusicPaused());
+    app.App().Pause(false);
+    EXPECT_FALSE(Backend().IsMusicPaused());
+    EXPECT_EQ(Backend().Count(AudioCall::Kind::PlayMusic), 1) << "resumed where it was, not started again";
+
+    audio.PauseMusic();  // paused by the game itself before it was put aside
+    app.App().Pause(true);
+    app.App().Pause(false);
+    EXPECT_TRUE(Backend().IsMusicPaused()) << "coming back does not resume what the game had paused";
+
+    audio.ResumeMusic();
+    app.App().Pause(true);
+    app.Prefs().SetInt("music", 0);  // switched off elsewhere meanwhile
+    app.App().Pause(false);
+    EXPECT_TRUE(Backend().IsMusicPaused());
+}
+
 TEST_F(AudioControllerTest, ASwitchSetToWhatIsStoredChangesNothingAndRaisesNothing) {
     AudioController& audio = Start(1, 0);
     Backend().ClearCalls();
