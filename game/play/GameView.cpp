@@ -364,6 +364,8 @@ void GameView::ShuffleBoard() {
 // --- clocks
 
 void GameView::Update() {
+    // Every move and every undo comes with a frame, so the button follows them.
+    if (undoButton) undoButton->interactable = board && board->CanUndo();
     if (!GameInProgress) return;
     const ILevelEndPanels& panels = Link<ILevelEndPanels>();
     if (panels.IsPauseOpen() || panels.IsTimeOutOpen() || Link<IPlayTutorials>().IsActive()) return;
@@ -754,7 +756,7 @@ GameView& BuildGameView(engine::Scene& scene) {
     // A small undo button at the bottom left, for those who set it on.
     engine::Node& undo = screen.CreateChild("undoButtonCont");
     engine::Layout::Anchor(undo, engine::AnchorPoint::BottomLeft, {132, 132}, {90, 90});
-    uikit::AddIconButton(undo, "undoButton", "icon_undo", [&view] {
+    view.undoButton = &uikit::AddIconButton(undo, "undoButton", "icon_undo", [&view] {
         if (view.board) view.board->UndoLastMove();
     });
     view.undoButtonCont = &undo;

@@ -16,6 +16,7 @@
 #include "game/views/IView.h"
 
 namespace engine {
+class Button;
 class Node;
 class Text;
 } // namespace engine
@@ -47,6 +48,7 @@ public:
     engine::Node* background = nullptr;
     engine::Node* hintCanvas = nullptr;
     engine::Node* undoButtonCont = nullptr;  // shown when the undo button setting is on
+    engine::Button* undoButton = nullptr;    // pressable only while there is a move to take back
     HintEffectTemplate trailPrefab;
     HintEffectTemplate explosionPrefab;
     engine::Node* finishBtnCont = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "game/progress/PlayerPrefsUtils.h"
 #include "game/shell/ViewNames.h"
 #include "game/topbar/TopPanelFacade.h"
 #include "game/views/ViewManager.h"
@@ -277,6 +278,28 @@ TEST(PlayOption, TakesATitleAndGoesWithNoOtherScene) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
     EXPECT_NE(GameOptionsUsage().find("--play TITLE"), std::string::npos);
+}
+
+TEST_F(GameViewTest, TheUndoButtonIsPressableOnlyWhileThereIsAMoveToTakeBack) {
+    app.Prefs().SetInt(PlayerPrefsUtils::UndoButtonKey.key, 1);
+    Start("2-1");
+    ASSERT_NE(view->undoButton, nullptr);
+    EXPECT_TRUE(view->undoButtonCont->ActiveInHierarchy());
+    app.Frame();
+    EXPECT_FALSE(view->undoButton->interactable) << "nothing to take back at the start";
+    // A tap turns the first piece that turns: a move.
+    for (size_t place = 0; place < Board().cellsList.size() && !Board().CanUndo(); ++place) {
+        const BoardHex* hex = Board().cellsList[place]->boardHex;
+        if (!hex || !hex->cellInfo || !hex->cellInfo->hexInfo || hex->cellInfo->hexInfo->fixed) continue;
+        pointer.Tap(At(static_cast<int>(place)));
+        app.Advance(0.5);
+    }
+    ASSERT_TRUE(Board().CanUndo());
+    EXPECT_TRUE(view->undoButton->interactable);
+    pointer.Tap(view->undoButton->GetNode());
+    app.Advance(0.5);
+    EXPECT_FALSE(Board().CanUndo());
+    EXPECT_FALSE(view->undoButton->interactable);
 }
 
 } // namespace
