@@ -16,6 +16,7 @@
 #include "game/records/JsonTreeValue.h"
 #include "game/records/JsonValueKind.h"
 #include "game/records/RecordPath.h"
+#include "game/records/ShortText.h"
 
 namespace {
 
@@ -114,7 +115,9 @@ public:
         for (std::int32_t value = 0; !EnumName(static_cast<E>(value)).empty(); ++value) {
             const std::string_view name = EnumName(static_cast<E>(value));
             Entry& entry = slots_[Slot(name)];
-            entry.state = entry.state == kEmpty && name.size() <= sizeof entry.letters ? kOne : kShared;
+            const bool fits = name.size() <= sizeof entry.letters;
+            entry.state = entry.state == kEmpty && fits ? kOne : kShared;
+            if (!fits) continue;
             entry.value = static_cast<E>(value);
             entry.size = static_cast<std::uint8_t>(name.size());
             std::copy(name.begin(), name.end(), entry.letters);
@@ -126,13 +129,9 @@ public:
     bool Parse(std::string_view text, E& out) const {
         if (!text.empty()) {
             const Entry& entry = slots_[Slot(text)];
-            if (entry.state == kOne && entry.size == text.size()) {
-                unsigned differ = 0;
-                for (std::size_t i = 0; i < text.size(); ++i) differ |= static_cast<unsigned char>(entry.letters[i] ^ text[i]);
-                if (differ == 0) {
-                    out = entry.value;
-                    return true;
-                }
+            if (entry.state == kOne && ShortText::Equal(std::string_view(entry.letters, entry.size), text)) {
+                out = entry.value;
+                return true;
             }
         }
         const auto parsed = ParseEnum<E>(text);
@@ -146,7 +145,7 @@ private:
     static constexpr std::uint8_t kShared = 2;  // two names in one slot: left to ParseEnum
 
     struct Entry {
-        char letters[15] = {};
+        char letters[16] = {};
         std::uint8_t size = 0;
         std::uint8_t state = kEmpty;
         E value{};
@@ -170,6 +169,9 @@ bool ParseName(std::string_view text, E& out) {
 }
 
 // ---- Readers, one per kind of field. A null value leaves the field as it is. ----
+// Each first tries the kind its field holds (TryString and the like), which is what a
+// level has nearly everywhere; only a value of another kind goes the long way, through
+// Kind() and ShapeOf, to be accepted, logged or refused.
 
 template <class Value>
 void ReadValue(std::int32_t& out, Value& value, const Path& path);
@@ -200,25 +202,35 @@ bool HoldsPlain(Value& value, Kind kind, const Path& path, std::string_view what
 
 template <class Value>
 void ReadValue(std::int32_t& out, Value& value, const Path& path) {
+    if (value.TryInt32(out)) return;
     if (HoldsPlain(value, Kind::Int32, path, "a 32-bit integer")) out = static_cast<std::int32_t>(value.Integer());
 }
 
 template <class Value>
 void ReadValue(bool& out, Value& value, const Path& path) {
+    if (value.TryBoolean(out)) return;
     if (HoldsPlain(value, Kind::Boolean, path, "true or false")) out = value.Boolean();
 }
 
 template <class Value>
 void ReadValue(std::string& out, Value& value, const Path& path) {
+    if (std::string_view text; value.TryString(text)) {
+        out = text;
+        return;
+    }
     if (HoldsPlain(value, Kind::String, path, "a string")) out = value.String();
 }
 
 template <class E, class Value>
     requires std::is_enum_v<E>
 void ReadValue(E& out, Value& value, const Path& path) {
+    E parsed{};
+    if (std::string_view text; value.TryString(text) && ParseName(text, parsed)) {
+        out = parsed;
+        return;
+    }
     const Kind kind = value.Kind();
     if (kind == Kind::Null) return;
-    E parsed{};
     if (kind != Kind::String || !ParseName(value.String(), parsed)) NotA(path, value, "a " + std::string(EnumKind<E>()));
     out = parsed;
 }
@@ -227,6 +239,7 @@ void ReadValue(E& out, Value& value, const Path& path) {
 // wider than 32 bits names no colour.
 template <class Value>
 bool ColorOf(Value& value, LineColorType& out) {
+    if (std::string_view text; value.TryString(text)) return ParseName(text, out);
     switch (value.Kind()) {
     case Kind::String: return ParseName(value.String(), out);
     case Kind::Int32: return ParseName(std::to_string(value.Integer()), out);
@@ -236,9 +249,10 @@ bool ColorOf(Value& value, LineColorType& out) {
 
 template <class Value>
 void ReadValue(std::optional<LineColorMap>& out, Value& value, const Path& path) {
-    const Kind kind = value.Kind();
-    if (kind == Kind::Null) return;
-    if (kind != Kind::Object) NotA(path, value, "a colour map");
+    if (!value.TryObject()) {
+        if (value.Kind() == Kind::Null) return;
+        NotA(path, value, "a colour map");
+    }
     // Filled in place: on an error the whole reading is thrown away, this map with it.
     LineColorMap& colors = out.emplace();
     value.Fields([&](std::string_view key, auto& color) {
@@ -271,13 +285,13 @@ void ReadFields(R& record, Value& object, const Path& path) {
 
 template <class R, class Value>
 void ReadValue(std::optional<R>& out, Value& value, const Path& path) {
+    if (value.TryObject()) {
+        ReadFields(out.emplace(), value, path);
+        return;
+    }
     const ShapeOfValue shape = ShapeOf(value);
     switch (shape.shape) {
     case Shape::Null: return;
-    case Shape::Object:
-        out.emplace();
-        ReadFields(*out, value, path);
-        return;
     case Shape::RecordArray:
         // A record given as an array keeps its defaults; what the array holds is dropped.
         out.emplace();

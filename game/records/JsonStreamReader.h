@@ -72,6 +72,55 @@ public:
     // A number as the tree writes it ("3.0", "100.0", "5000000000").
     std::string NumberText() const;
 
+    // Reads for the kind a reader expects, which is nearly always the kind it finds: one
+    // step on the text each, with no look at the kind first (a branch on the kind of
+    // every value was most of the reader's time). True when the value is of that kind
+    // and was read; false when it is of another, malformed, or (TryInt32) an integer
+    // wider than 32 bits, and then Kind() and the other accessors still tell what it is.
+    // simdjson checks what ends a literal or a number it reads, and anything run into
+    // a string's closing quote is a token of its own that the container then refuses,
+    // so these need none of the checks that Kind() makes.
+    bool TryBoolean(bool& out) {
+        if constexpr (kInner) {
+            if (state_ == State::Fresh && !source_.get_bool().get(boolean_)) Read(JsonValueKind::Boolean);
+        }
+        if (Kind() != JsonValueKind::Boolean) return false;
+        out = boolean_;
+        return true;
+    }
+
+    bool TryInt32(std::int32_t& out) {
+        if constexpr (kInner) {
+            if (state_ == State::Fresh && !source_.get_int64().get(integer_)) Read(JsonIntegerKind(integer_));
+        }
+        if (Kind() != JsonValueKind::Int32) return false;
+        out = static_cast<std::int32_t>(integer_);
+        return true;
+    }
+
+    bool TryString(std::string_view& out) {
+        if constexpr (kInner) {
+            if (state_ == State::Fresh) {
+                const char* token = source_.raw_json_token().data();
+                if (*token == '"') ReadString(token + 1);
+            }
+        }
+        if (Kind() != JsonValueKind::String) return false;
+        out = String();
+        return true;
+    }
+
+    // True when the value is an object, whose members Fields then reads.
+    bool TryObject() {
+        if constexpr (kInner) {
+            if (state_ == State::Fresh && !source_.get_object().get(container_.object)) {
+                kind_ = JsonValueKind::Object;
+                state_ = State::Container;
+            }
+        }
+        return Kind() == JsonValueKind::Object;
+    }
+
     // visit(std::string_view key, JsonStreamValue<value>& value) for each member, in order.
     template <class Visit>
     void Fields(Visit&& visit) {
@@ -132,7 +181,26 @@ public:
 private:
     enum class State { Fresh, StringUnread, Container, Done };
 
+    // The typed reads take only what lies inside the document: the root goes through Kind().
+    static constexpr bool kInner = std::is_same_v<Source, simdjson::ondemand::value>;
+
     [[noreturn]] static void GiveUp() { throw JsonStreamGaveUp{}; }
+
+    void Read(JsonValueKind kind) {
+        kind_ = kind;
+        state_ = State::Done;
+    }
+
+    // A string value from just after its opening quote: in place when it has no escape.
+    void ReadString(const char* content) {
+        if (Unescaped(content, string_)) {
+            simdjson::ondemand::raw_json_string raw;
+            if (source_.get_raw_json_string().get(raw)) GiveUp();
+        } else if (source_.get_string().get(string_)) {
+            GiveUp();
+        }
+        Read(JsonValueKind::String);
+    }
 
     [[gnu::noinline]] void FinishUnread() {
         if (state_ == State::Fresh) Start();
