@@ -126,10 +126,14 @@ public:
 
     // Found or not as a bool with the value beside it: an optional enumeration coming
     // back through memory stalled every call.
+    // Padded: the text lies in a buffer that goes on for 16 bytes from its start.
+    template <bool Padded>
     bool Parse(std::string_view text, E& out) const {
         if (!text.empty()) {
             const Entry& entry = slots_[Slot(text)];
-            if (entry.state == kOne && ShortText::Equal(std::string_view(entry.letters, entry.size), text)) {
+            const bool same = Padded ? ShortText::EqualPadded(text, entry.letters, entry.size)
+                                     : ShortText::Equal(std::string_view(entry.letters, entry.size), text);
+            if (entry.state == kOne && same) {
                 out = entry.value;
                 return true;
             }
@@ -163,9 +167,10 @@ private:
 template <class E>
 const EnumNames<E> kEnumNames{};
 
-template <class E>
+// The texts of a stream value lie in simdjson's padded buffers; those of a tree do not.
+template <class Value, class E>
 bool ParseName(std::string_view text, E& out) {
-    return kEnumNames<E>.Parse(text, out);
+    return kEnumNames<E>.template Parse<Value::kPaddedTexts>(text, out);
 }
 
 // ---- Readers, one per kind of field. A null value leaves the field as it is. ----
@@ -225,13 +230,13 @@ template <class E, class Value>
     requires std::is_enum_v<E>
 void ReadValue(E& out, Value& value, const Path& path) {
     E parsed{};
-    if (std::string_view text; value.TryString(text) && ParseName(text, parsed)) {
+    if (std::string_view text; value.TryString(text) && ParseName<Value>(text, parsed)) {
         out = parsed;
         return;
     }
     const Kind kind = value.Kind();
     if (kind == Kind::Null) return;
-    if (kind != Kind::String || !ParseName(value.String(), parsed)) NotA(path, value, "a " + std::string(EnumKind<E>()));
+    if (kind != Kind::String || !ParseName<Value>(value.String(), parsed)) NotA(path, value, "a " + std::string(EnumKind<E>()));
     out = parsed;
 }
 
@@ -239,10 +244,10 @@ void ReadValue(E& out, Value& value, const Path& path) {
 // wider than 32 bits names no colour.
 template <class Value>
 bool ColorOf(Value& value, LineColorType& out) {
-    if (std::string_view text; value.TryString(text)) return ParseName(text, out);
+    if (std::string_view text; value.TryString(text)) return ParseName<Value>(text, out);
     switch (value.Kind()) {
-    case Kind::String: return ParseName(value.String(), out);
-    case Kind::Int32: return ParseName(std::to_string(value.Integer()), out);
+    case Kind::String: return ParseName<Value>(value.String(), out);
+    case Kind::Int32: return kEnumNames<LineColorType>.template Parse<false>(std::to_string(value.Integer()), out);
     default: return false;
     }
 }
@@ -257,7 +262,7 @@ void ReadValue(std::optional<LineColorMap>& out, Value& value, const Path& path)
     LineColorMap& colors = out.emplace();
     value.Fields([&](std::string_view key, auto& color) {
         LineDirectionType edge{};
-        if (!ParseName(key, edge)) Fail(path, "key " + JsonText::Quote(key) + " is not a direction");
+        if (!ParseName<Value>(key, edge)) Fail(path, "key " + JsonText::Quote(key) + " is not a direction");
         LineColorType parsed{};
         if (!ColorOf(color, parsed)) NotA(path.Field(key), color, "a colour");
         // "Top" and "2" are different keys to JSON but the same edge to a tile.
@@ -277,6 +282,10 @@ void ReadFields(R& record, Value& object, const Path& path) {
             seen |= 1u << index;
             const Path where = path.Field(field.name);
             auto& member = record.*field.member;
+            if constexpr (IsList<std::remove_cvref_t<decltype(member)>>::value &&
+                          requires { FieldTable<R>::ListSize(record); }) {
+                member.reserve(FieldTable<R>::ListSize(record));
+            }
             ReadValue(member, value, where);
             if (auto refusal = field_table::Refusal(field, member)) Fail(where, std::move(*refusal));
         });
@@ -346,10 +355,12 @@ constexpr JsonLimits kLevelLimits{
 
 std::string Of(std::string_view source) { return source.empty() ? std::string() : " of " + std::string(source); }
 
-} // namespace
+std::string_view ViewOf(std::string_view text) { return text; }
+std::string_view ViewOf(const PaddedJsonText& text) { return text.View(); }
 
-template <class T>
-T JsonParser::ParseJson(std::string_view text, std::string_view source) {
+// The stream reader's outcome, or the tree's when the stream gave up or refused.
+template <class T, class Text>
+T ReadStraight(const Text& text, std::string_view source) {
     std::optional<T> result;
     try {
         const bool read = JsonStreamReader::Read(text, kLevelLimits, [&](auto& root) { result = MapDocument<T>(root); });
@@ -358,7 +369,19 @@ T JsonParser::ParseJson(std::string_view text, std::string_view source) {
         // Whether the text has a worse fault further on (a broken tail, a limit passed, a
         // repeated key whose last value is fine) is for the tree to say.
     }
-    return ParseJsonWithTree<T>(text, source);
+    return JsonParser::ParseJsonWithTree<T>(ViewOf(text), source);
+}
+
+} // namespace
+
+template <class T>
+T JsonParser::ParseJson(std::string_view text, std::string_view source) {
+    return ReadStraight<T>(text, source);
+}
+
+template <class T>
+T JsonParser::ParseJson(const PaddedJsonText& text, std::string_view source) {
+    return ReadStraight<T>(text, source);
 }
 
 template <class T>
@@ -403,6 +426,7 @@ std::map<std::string, std::optional<T>> JsonParser::ParseObjectToDictionary(cons
 
 #define TILIORA_JSON_TARGET(T)                                                                  \
     template T JsonParser::ParseJson<T>(std::string_view, std::string_view);                    \
+    template T JsonParser::ParseJson<T>(const PaddedJsonText&, std::string_view);               \
     template T JsonParser::ParseJsonWithTree<T>(std::string_view, std::string_view);            \
     template std::optional<T> JsonParser::ParseObject<T>(const Json&);                           \
     template std::map<std::string, std::optional<T>> JsonParser::ParseObjectToDictionary<T>(const Json&);

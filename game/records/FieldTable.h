@@ -35,7 +35,10 @@ Field(std::string_view, Member Record::*, CheckFunction) -> Field<Record, Member
 //     };
 //
 // The order of `fields` is the order writers put the keys in. A member absent from the
-// text keeps the value the record was built with: the record's own default.
+// text keeps the value the record was built with: the record's own default. A table may
+// also say how long the record's lists will be from what was read before them:
+//
+//         static std::size_t ListSize(const LevelInfo& level);   // room made, nothing checked
 template <class Record>
 struct FieldTable;
 

@@ -14,6 +14,7 @@
 
 #include "game/records/JsonLimits.h"
 #include "game/records/JsonValueKind.h"
+#include "game/records/PaddedJsonText.h"
 
 // Thrown when the stream reader meets what only a parsed tree can settle: text that is no
 // JSON, a limit passed, a key given twice, an integer wider than 64 bits. The stream reader
@@ -42,6 +43,11 @@ template <class Source>
 class JsonStreamValue {
 public:
     JsonStreamValue(Source source, JsonStreamWalk& walk) : source_(source), walk_(walk) {}
+
+    // Every string and key handed out lies in a buffer that goes on for 16 bytes or more
+    // from its start (the padded text, or simdjson's padded buffer of unescaped strings),
+    // so it may be read in whole words (ShortText::EqualPadded).
+    static constexpr bool kPaddedTexts = true;
 
     JsonValueKind Kind() {
         if (state_ == State::Fresh) Start();
@@ -414,16 +420,21 @@ public:
     // the tree, which says what is wrong. A text longer than limits.maxBytes is not read.
     template <class Map>
     static bool Read(std::string_view text, const JsonLimits& limits, Map&& map);
+    // The same, read where it lies: no copy is made.
+    template <class Map>
+    static bool Read(const PaddedJsonText& text, const JsonLimits& limits, Map&& map);
 
     // How a double is written in messages, the same as the tree writes it.
     static std::string FloatText(double value);
 
 private:
-    // The thread's parser and a padded copy of the text (simdjson reads past the end of
-    // what it is given). A lease taken while another is out on the thread fails.
+    // The thread's parser, and a padded copy of a text that is not padded already
+    // (simdjson reads past the end of what it is given). A lease taken while another is
+    // out on the thread fails.
     class Lease {
     public:
         explicit Lease(std::string_view text);
+        explicit Lease(const PaddedJsonText& text);
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
@@ -435,10 +446,17 @@ private:
         bool AtEnd();
 
     private:
+        // Takes the thread's parser; false when it is out already.
+        bool Hold();
+        void Start(const char* padded, std::size_t size, std::size_t capacity);
+
         bool held_ = false;
         bool started_ = false;
         simdjson::ondemand::document document_;
     };
+
+    template <class Map>
+    static bool ReadLeased(Lease& lease, Map&& map, const JsonLimits& limits);
 
     static void Write(const std::vector<std::string>& lines);
 };
@@ -453,6 +471,18 @@ template <class Map>
 bool JsonStreamReader::Read(std::string_view text, const JsonLimits& limits, Map&& map) {
     if (text.size() > limits.maxBytes) return false;
     Lease lease(text);
+    return ReadLeased(lease, map, limits);
+}
+
+template <class Map>
+bool JsonStreamReader::Read(const PaddedJsonText& text, const JsonLimits& limits, Map&& map) {
+    if (text.View().size() > limits.maxBytes) return false;
+    Lease lease(text);
+    return ReadLeased(lease, map, limits);
+}
+
+template <class Map>
+bool JsonStreamReader::ReadLeased(Lease& lease, Map&& map, const JsonLimits& limits) {
     simdjson::ondemand::document* document = lease.Document();
     if (!document) return false;
     JsonStreamWalk walk;

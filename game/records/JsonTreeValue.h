@@ -18,6 +18,9 @@ class JsonTreeValue {
 public:
     explicit JsonTreeValue(const Json& node) : node_(node) {}
 
+    // Strings and keys end where the tree's strings end.
+    static constexpr bool kPaddedTexts = false;
+
     JsonValueKind Kind() const {
         switch (node_.type()) {
         case Json::value_t::null: return JsonValueKind::Null;
