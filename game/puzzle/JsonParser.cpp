@@ -272,6 +272,15 @@ void ReadValue(std::optional<LineColorMap>& out, Value& value, const Path& path)
     });
 }
 
+template <class R>
+concept SizesItsLists = requires(const R& record) { FieldTable<R>::ListSize(record); };
+
+// Room in a list for as many entries as the table expects from what was read before it.
+template <class R, class Member>
+void MakeRoom(const R& record, Member& member) {
+    if constexpr (IsList<Member>::value && SizesItsLists<R>) member.reserve(FieldTable<R>::ListSize(record));
+}
+
 template <class R, class Value>
 void ReadFields(R& record, Value& object, const Path& path) {
     unsigned seen = 0;
@@ -282,20 +291,22 @@ void ReadFields(R& record, Value& object, const Path& path) {
             seen |= 1u << index;
             const Path where = path.Field(field.name);
             auto& member = record.*field.member;
-            if constexpr (IsList<std::remove_cvref_t<decltype(member)>>::value &&
-                          requires { FieldTable<R>::ListSize(record); }) {
-                member.reserve(FieldTable<R>::ListSize(record));
-            }
+            MakeRoom(record, member);
             ReadValue(member, value, where);
             if (auto refusal = field_table::Refusal(field, member)) Fail(where, std::move(*refusal));
         });
     });
 }
 
+// A record with its defaults, copied into place: a record made afresh is zeroed whole
+// first, by a string instruction so slow to start that it took a tenth of the reading.
+template <class R>
+const R kFreshRecord{};
+
 template <class R, class Value>
 void ReadValue(std::optional<R>& out, Value& value, const Path& path) {
     if (value.TryObject()) {
-        ReadFields(out.emplace(), value, path);
+        ReadFields(out.emplace(kFreshRecord<R>), value, path);
         return;
     }
     const ShapeOfValue shape = ShapeOf(value);

@@ -12,6 +12,10 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/records/JsonLimits.h"
 #include "game/records/JsonValueKind.h"
 #include "game/records/PaddedJsonText.h"
@@ -79,8 +83,8 @@ public:
     std::string NumberText() const;
 
     // Reads for the kind a reader expects, which is nearly always the kind it finds: one
-    // step on the text each, with no look at the kind first (a branch on the kind of
-    // every value was most of the reader's time). True when the value is of that kind
+    // step on the text each, with no look at the kind first (the branch on the kind of
+    // every value took a fifth of the reader's time). True when the value is of that kind
     // and was read; false when it is of another, malformed, or (TryInt32) an integer
     // wider than 32 bits, and then Kind() and the other accessors still tell what it is.
     // simdjson checks what ends a literal or a number it reads, and anything run into
@@ -88,7 +92,7 @@ public:
     // so these need none of the checks that Kind() makes.
     bool TryBoolean(bool& out) {
         if constexpr (kInner) {
-            if (state_ == State::Fresh && !source_.get_bool().get(boolean_)) Read(JsonValueKind::Boolean);
+            if (state_ == State::Fresh && !source_.get_bool().get(boolean_)) MarkRead(JsonValueKind::Boolean);
         }
         if (Kind() != JsonValueKind::Boolean) return false;
         out = boolean_;
@@ -97,7 +101,7 @@ public:
 
     bool TryInt32(std::int32_t& out) {
         if constexpr (kInner) {
-            if (state_ == State::Fresh && !source_.get_int64().get(integer_)) Read(JsonIntegerKind(integer_));
+            if (state_ == State::Fresh && !source_.get_int64().get(integer_)) MarkRead(JsonIntegerKind(integer_));
         }
         if (Kind() != JsonValueKind::Int32) return false;
         out = static_cast<std::int32_t>(integer_);
@@ -192,7 +196,7 @@ private:
 
     [[noreturn]] static void GiveUp() { throw JsonStreamGaveUp{}; }
 
-    void Read(JsonValueKind kind) {
+    void MarkRead(JsonValueKind kind) {
         kind_ = kind;
         state_ = State::Done;
     }
@@ -205,7 +209,7 @@ private:
         } else if (source_.get_string().get(string_)) {
             GiveUp();
         }
-        Read(JsonValueKind::String);
+        MarkRead(JsonValueKind::String);
     }
 
     [[gnu::noinline]] void FinishUnread() {
@@ -222,8 +226,25 @@ private:
 
     // The content of a string from just after its opening quote into out, when no escape
     // comes before its closing quote. The parser guarantees that quote, and the text
-    // lies in a buffer padded well past its end, so the search goes a word at a time.
+    // lies in a buffer padded well past its end, so the search goes 16 bytes at a time
+    // (8 without SSE2): one step for nearly every key and name.
     static bool Unescaped(const char* begin, std::string_view& out) {
+        auto found = [&](const char* at, int first, bool quote) {
+            if (quote) out = std::string_view(begin, static_cast<std::size_t>(at - begin) + static_cast<std::size_t>(first));
+            return quote;
+        };
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        for (const char* at = begin;; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+            const auto escapes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash)));
+            if ((quotes | escapes) == 0) continue;
+            const int first = std::countr_zero(quotes | escapes);
+            return found(at, first, (quotes >> first) & 1u);
+        }
+#else
         if constexpr (std::endian::native == std::endian::little) {
             constexpr std::uint64_t kOnes = 0x0101010101010101u;
             constexpr std::uint64_t kHighs = 0x8080808080808080u;
@@ -237,20 +258,15 @@ private:
                 const std::uint64_t quotes = bytesEqualTo(word, '"');
                 const std::uint64_t escapes = bytesEqualTo(word, '\\');
                 if ((quotes | escapes) == 0) continue;
-                const int quote = quotes ? std::countr_zero(quotes) : 64;
-                if (escapes && std::countr_zero(escapes) < quote) return false;
-                out = std::string_view(begin, static_cast<std::size_t>(at - begin) + static_cast<std::size_t>(quote / 8));
-                return true;
+                const int first = std::countr_zero(quotes | escapes);
+                return found(at, first / 8, (quotes >> first) & 1u);
             }
         } else {
             for (const char* at = begin;; ++at) {
-                if (*at == '\\') return false;
-                if (*at == '"') {
-                    out = std::string_view(begin, static_cast<std::size_t>(at - begin));
-                    return true;
-                }
+                if (*at == '\\' || *at == '"') return found(at, 0, *at == '"');
             }
         }
+#endif
     }
 
     static bool OnlyBlanksFrom(std::string_view token, std::size_t from) {
