@@ -6,6 +6,7 @@
 #include "game/puzzle/JsonParser.h"
 #include "game/puzzle/JsonWriter.h"
 #include "game/records/JsonStreamReader.h"
+#include "game/records/PaddedJsonText.h"
 
 namespace {
 
@@ -63,25 +64,39 @@ const std::string& SavedGameText() {
     return text;
 }
 
-template <class T, T (*Read)(std::string_view, std::string_view)>
-void Parse(benchmark::State& state, const std::string& text) {
+// Times read(), which parses text.
+template <class Read>
+void Parse(benchmark::State& state, std::string_view text, Read read) {
     for (auto _ : state) {
-        T read = Read(text, {});
-        benchmark::DoNotOptimize(read);
+        auto records = read();
+        benchmark::DoNotOptimize(records);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 
+template <class T, T (*Read)(std::string_view, std::string_view)>
+void Parse(benchmark::State& state, const std::string& text) {
+    Parse(state, text, [&] { return Read(text, {}); });
+}
+
+// As a level file is read: once into a padded buffer, which the reader reads in place.
+template <const std::string& (*Text)()>
+void ParsePaddedLevel(benchmark::State& state) {
+    static const PaddedJsonText text(Text());
+    Parse(state, text.View(), [&] { return JsonParser::ParseJson<LevelInfo>(text); });
+}
+
 // The game's reader: simdjson's on-demand parser straight into the records.
-void BM_ParseSide6LevelCompact(benchmark::State& state) {
-    Parse<LevelInfo, &JsonParser::ParseJson<LevelInfo>>(state, CompactText());
-}
-void BM_ParseSide6LevelIndented(benchmark::State& state) {
-    Parse<LevelInfo, &JsonParser::ParseJson<LevelInfo>>(state, IndentedText());
-}
+void BM_ParseSide6LevelCompact(benchmark::State& state) { ParsePaddedLevel<&CompactText>(state); }
+void BM_ParseSide6LevelIndented(benchmark::State& state) { ParsePaddedLevel<&IndentedText>(state); }
+// A saved game comes from the preferences as a string, which the reader copies once.
 void BM_ParseSide6SavedGame(benchmark::State& state) {
     Parse<CellList, &JsonParser::ParseJson<CellList>>(state, SavedGameText());
+}
+// The level from a string, with that copy.
+void BM_ParseSide6LevelCompactFromString(benchmark::State& state) {
+    Parse<LevelInfo, &JsonParser::ParseJson<LevelInfo>>(state, CompactText());
 }
 
 // The same texts through a parsed tree, as every level was read before: the figure the
@@ -118,6 +133,7 @@ void BM_StreamReaderOnlyCompact(benchmark::State& state) {
 BENCHMARK(BM_ParseSide6LevelCompact)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseSide6LevelIndented)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseSide6SavedGame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseSide6LevelCompactFromString)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseSide6LevelCompactWithTree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseSide6LevelIndentedWithTree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseSide6SavedGameWithTree)->Unit(benchmark::kMicrosecond);

@@ -1,4 +1,4 @@
-// Fuzzer for level and saved-game JSON: any bytes through both readers, which must agree, then the model and the writer on what they accept.
+// Fuzzer for level and saved-game JSON: any bytes through both readers (the stream one on a copy and in place), which must agree, then the model and the writer on what they accept.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,7 @@
 #include "game/puzzle/JsonParser.h"
 #include "game/puzzle/JsonWriter.h"
 #include "game/puzzle/LineJoin.h"
+#include "game/records/PaddedJsonText.h"
 
 namespace {
 
@@ -73,17 +74,25 @@ Outcome<T> Read(T (*read)(std::string_view, std::string_view), std::string_view 
     return outcome;
 }
 
-// The streaming reader must give what the tree gives, to the byte: the same records, or
-// the same error and message, and the same log lines.
+// As a level file is read: from a padded buffer, in place.
+template <class T>
+T ReadPadded(std::string_view text, std::string_view source) {
+    return JsonParser::ParseJson<T>(PaddedJsonText(text), source);
+}
+
+template <class T>
+bool Same(const Outcome<T>& a, const Outcome<T>& b) {
+    return a.value == b.value && (a.error == nullptr) == (b.error == nullptr) && (!a.error || *a.error == *b.error) &&
+           a.message == b.message && a.lines == b.lines;
+}
+
+// The streaming reader, on a copy or in place, must give what the tree gives, to the
+// byte: the same records, or the same error and message, and the same log lines.
 template <class T>
 std::optional<T> ReadBothWays(std::string_view text) {
     const Outcome<T> streamed = Read<T>(&JsonParser::ParseJson<T>, text);
     const Outcome<T> tree = Read<T>(&JsonParser::ParseJsonWithTree<T>, text);
-    if (streamed.value != tree.value || (streamed.error == nullptr) != (tree.error == nullptr) ||
-        (streamed.error && *streamed.error != *tree.error) || streamed.message != tree.message ||
-        streamed.lines != tree.lines) {
-        __builtin_trap();
-    }
+    if (!Same(streamed, tree) || !Same(Read<T>(&ReadPadded<T>, text), tree)) __builtin_trap();
     return streamed.value;
 }
 

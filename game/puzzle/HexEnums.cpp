@@ -37,10 +37,6 @@ std::string_view NameOf(E value) {
 
 } // namespace
 
-bool IsEdge(LineDirectionType direction) {
-    return direction >= LineDirectionType::TopLeft && direction <= LineDirectionType::BottomRight;
-}
-
 LineDirectionType Opposite(LineDirectionType direction) {
     if (!IsEdge(direction)) return LineDirectionType::NoDirection;
     return static_cast<LineDirectionType>(static_cast<std::int32_t>(LineDirectionType::BaseSum) -

@@ -39,7 +39,9 @@ enum class RotationType : std::int32_t {
 };
 
 // True for the six edges; NoDirection and BaseSum name no edge.
-bool IsEdge(LineDirectionType direction);
+constexpr bool IsEdge(LineDirectionType direction) {
+    return direction >= LineDirectionType::TopLeft && direction <= LineDirectionType::BottomRight;
+}
 // The edge across the tile (7 - d); NoDirection for anything that is not an edge.
 LineDirectionType Opposite(LineDirectionType direction);
 

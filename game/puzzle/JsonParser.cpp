@@ -16,6 +16,7 @@
 #include "game/records/JsonTreeValue.h"
 #include "game/records/JsonValueKind.h"
 #include "game/records/RecordPath.h"
+#include "game/records/ShortText.h"
 
 namespace {
 
@@ -114,7 +115,9 @@ public:
         for (std::int32_t value = 0; !EnumName(static_cast<E>(value)).empty(); ++value) {
             const std::string_view name = EnumName(static_cast<E>(value));
             Entry& entry = slots_[Slot(name)];
-            entry.state = entry.state == kEmpty && name.size() <= sizeof entry.letters ? kOne : kShared;
+            const bool fits = name.size() <= sizeof entry.letters;
+            entry.state = entry.state == kEmpty && fits ? kOne : kShared;
+            if (!fits) continue;
             entry.value = static_cast<E>(value);
             entry.size = static_cast<std::uint8_t>(name.size());
             std::copy(name.begin(), name.end(), entry.letters);
@@ -123,16 +126,16 @@ public:
 
     // Found or not as a bool with the value beside it: an optional enumeration coming
     // back through memory stalled every call.
+    // Padded: the text lies in a buffer that goes on for 16 bytes from its start.
+    template <bool Padded>
     bool Parse(std::string_view text, E& out) const {
         if (!text.empty()) {
             const Entry& entry = slots_[Slot(text)];
-            if (entry.state == kOne && entry.size == text.size()) {
-                unsigned differ = 0;
-                for (std::size_t i = 0; i < text.size(); ++i) differ |= static_cast<unsigned char>(entry.letters[i] ^ text[i]);
-                if (differ == 0) {
-                    out = entry.value;
-                    return true;
-                }
+            const bool same = Padded ? ShortText::EqualPadded(text, entry.letters, entry.size)
+                                     : ShortText::Equal(std::string_view(entry.letters, entry.size), text);
+            if (entry.state == kOne && same) {
+                out = entry.value;
+                return true;
             }
         }
         const auto parsed = ParseEnum<E>(text);
@@ -146,7 +149,7 @@ private:
     static constexpr std::uint8_t kShared = 2;  // two names in one slot: left to ParseEnum
 
     struct Entry {
-        char letters[15] = {};
+        char letters[16] = {};
         std::uint8_t size = 0;
         std::uint8_t state = kEmpty;
         E value{};
@@ -164,12 +167,16 @@ private:
 template <class E>
 const EnumNames<E> kEnumNames{};
 
-template <class E>
+// The texts of a stream value lie in simdjson's padded buffers; those of a tree do not.
+template <class Value, class E>
 bool ParseName(std::string_view text, E& out) {
-    return kEnumNames<E>.Parse(text, out);
+    return kEnumNames<E>.template Parse<Value::kPaddedTexts>(text, out);
 }
 
 // ---- Readers, one per kind of field. A null value leaves the field as it is. ----
+// Each first tries the kind its field holds (TryString and the like), which is what a
+// level has nearly everywhere; only a value of another kind goes the long way, through
+// Kind() and ShapeOf, to be accepted, logged or refused.
 
 template <class Value>
 void ReadValue(std::int32_t& out, Value& value, const Path& path);
@@ -200,26 +207,36 @@ bool HoldsPlain(Value& value, Kind kind, const Path& path, std::string_view what
 
 template <class Value>
 void ReadValue(std::int32_t& out, Value& value, const Path& path) {
+    if (value.TryInt32(out)) return;
     if (HoldsPlain(value, Kind::Int32, path, "a 32-bit integer")) out = static_cast<std::int32_t>(value.Integer());
 }
 
 template <class Value>
 void ReadValue(bool& out, Value& value, const Path& path) {
+    if (value.TryBoolean(out)) return;
     if (HoldsPlain(value, Kind::Boolean, path, "true or false")) out = value.Boolean();
 }
 
 template <class Value>
 void ReadValue(std::string& out, Value& value, const Path& path) {
+    if (std::string_view text; value.TryString(text)) {
+        out = text;
+        return;
+    }
     if (HoldsPlain(value, Kind::String, path, "a string")) out = value.String();
 }
 
 template <class E, class Value>
     requires std::is_enum_v<E>
 void ReadValue(E& out, Value& value, const Path& path) {
+    E parsed{};
+    if (std::string_view text; value.TryString(text) && ParseName<Value>(text, parsed)) {
+        out = parsed;
+        return;
+    }
     const Kind kind = value.Kind();
     if (kind == Kind::Null) return;
-    E parsed{};
-    if (kind != Kind::String || !ParseName(value.String(), parsed)) NotA(path, value, "a " + std::string(EnumKind<E>()));
+    if (kind != Kind::String || !ParseName<Value>(value.String(), parsed)) NotA(path, value, "a " + std::string(EnumKind<E>()));
     out = parsed;
 }
 
@@ -227,23 +244,25 @@ void ReadValue(E& out, Value& value, const Path& path) {
 // wider than 32 bits names no colour.
 template <class Value>
 bool ColorOf(Value& value, LineColorType& out) {
+    if (std::string_view text; value.TryString(text)) return ParseName<Value>(text, out);
     switch (value.Kind()) {
-    case Kind::String: return ParseName(value.String(), out);
-    case Kind::Int32: return ParseName(std::to_string(value.Integer()), out);
+    case Kind::String: return ParseName<Value>(value.String(), out);
+    case Kind::Int32: return kEnumNames<LineColorType>.template Parse<false>(std::to_string(value.Integer()), out);
     default: return false;
     }
 }
 
 template <class Value>
 void ReadValue(std::optional<LineColorMap>& out, Value& value, const Path& path) {
-    const Kind kind = value.Kind();
-    if (kind == Kind::Null) return;
-    if (kind != Kind::Object) NotA(path, value, "a colour map");
+    if (!value.TryObject()) {
+        if (value.Kind() == Kind::Null) return;
+        NotA(path, value, "a colour map");
+    }
     // Filled in place: on an error the whole reading is thrown away, this map with it.
     LineColorMap& colors = out.emplace();
     value.Fields([&](std::string_view key, auto& color) {
         LineDirectionType edge{};
-        if (!ParseName(key, edge)) Fail(path, "key " + JsonText::Quote(key) + " is not a direction");
+        if (!ParseName<Value>(key, edge)) Fail(path, "key " + JsonText::Quote(key) + " is not a direction");
         LineColorType parsed{};
         if (!ColorOf(color, parsed)) NotA(path.Field(key), color, "a colour");
         // "Top" and "2" are different keys to JSON but the same edge to a tile.
@@ -251,6 +270,15 @@ void ReadValue(std::optional<LineColorMap>& out, Value& value, const Path& path)
             Fail(path, "key " + JsonText::Quote(key) + " repeats the edge " + std::string(EnumName(edge)));
         }
     });
+}
+
+template <class R>
+concept SizesItsLists = requires(const R& record) { FieldTable<R>::ListSize(record); };
+
+// Room in a list for as many entries as the table expects from what was read before it.
+template <class R, class Member>
+void MakeRoom(const R& record, Member& member) {
+    if constexpr (IsList<Member>::value && SizesItsLists<R>) member.reserve(FieldTable<R>::ListSize(record));
 }
 
 template <class R, class Value>
@@ -263,21 +291,27 @@ void ReadFields(R& record, Value& object, const Path& path) {
             seen |= 1u << index;
             const Path where = path.Field(field.name);
             auto& member = record.*field.member;
+            MakeRoom(record, member);
             ReadValue(member, value, where);
             if (auto refusal = field_table::Refusal(field, member)) Fail(where, std::move(*refusal));
         });
     });
 }
 
+// A record with its defaults, copied into place: a record made afresh is zeroed whole
+// first, by a string instruction so slow to start that it took a tenth of the reading.
+template <class R>
+const R kFreshRecord{};
+
 template <class R, class Value>
 void ReadValue(std::optional<R>& out, Value& value, const Path& path) {
+    if (value.TryObject()) {
+        ReadFields(out.emplace(kFreshRecord<R>), value, path);
+        return;
+    }
     const ShapeOfValue shape = ShapeOf(value);
     switch (shape.shape) {
     case Shape::Null: return;
-    case Shape::Object:
-        out.emplace();
-        ReadFields(*out, value, path);
-        return;
     case Shape::RecordArray:
         // A record given as an array keeps its defaults; what the array holds is dropped.
         out.emplace();
@@ -332,10 +366,12 @@ constexpr JsonLimits kLevelLimits{
 
 std::string Of(std::string_view source) { return source.empty() ? std::string() : " of " + std::string(source); }
 
-} // namespace
+std::string_view ViewOf(std::string_view text) { return text; }
+std::string_view ViewOf(const PaddedJsonText& text) { return text.View(); }
 
-template <class T>
-T JsonParser::ParseJson(std::string_view text, std::string_view source) {
+// The stream reader's outcome, or the tree's when the stream gave up or refused.
+template <class T, class Text>
+T ReadStraight(const Text& text, std::string_view source) {
     std::optional<T> result;
     try {
         const bool read = JsonStreamReader::Read(text, kLevelLimits, [&](auto& root) { result = MapDocument<T>(root); });
@@ -344,7 +380,19 @@ T JsonParser::ParseJson(std::string_view text, std::string_view source) {
         // Whether the text has a worse fault further on (a broken tail, a limit passed, a
         // repeated key whose last value is fine) is for the tree to say.
     }
-    return ParseJsonWithTree<T>(text, source);
+    return JsonParser::ParseJsonWithTree<T>(ViewOf(text), source);
+}
+
+} // namespace
+
+template <class T>
+T JsonParser::ParseJson(std::string_view text, std::string_view source) {
+    return ReadStraight<T>(text, source);
+}
+
+template <class T>
+T JsonParser::ParseJson(const PaddedJsonText& text, std::string_view source) {
+    return ReadStraight<T>(text, source);
 }
 
 template <class T>
@@ -389,6 +437,7 @@ std::map<std::string, std::optional<T>> JsonParser::ParseObjectToDictionary(cons
 
 #define TILIORA_JSON_TARGET(T)                                                                  \
     template T JsonParser::ParseJson<T>(std::string_view, std::string_view);                    \
+    template T JsonParser::ParseJson<T>(const PaddedJsonText&, std::string_view);               \
     template T JsonParser::ParseJsonWithTree<T>(std::string_view, std::string_view);            \
     template std::optional<T> JsonParser::ParseObject<T>(const Json&);                           \
     template std::map<std::string, std::optional<T>> JsonParser::ParseObjectToDictionary<T>(const Json&);

@@ -12,6 +12,8 @@
 #include "game/puzzle/JsonError.h"
 #include "game/puzzle/LevelInfo.h"
 
+class PaddedJsonText;
+
 // Keys are field names spelled exactly; unknown keys are ignored and missing ones keep
 // the field's default. Enumerations are names or decimal strings, never JSON numbers
 // (except colours inside lineColors). A value that does not fit its field throws
@@ -34,6 +36,9 @@ public:
     // wrong: errors, messages and log lines are always those of ParseJsonWithTree.
     template <class T>
     static T ParseJson(std::string_view text, std::string_view source = {});
+    // The same on a text already in a padded buffer (a level file), which is read in place.
+    template <class T>
+    static T ParseJson(const PaddedJsonText& text, std::string_view source = {});
 
     // The same outcome through a parsed tree, every time: the reading that explains
     // refusals, and the measure ParseJson is held to in the fuzzer and the benchmarks.

@@ -6,12 +6,17 @@
 #include "game/progress/PackListReader.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/puzzle/JsonParser.h"
+#include "game/records/PaddedJsonText.h"
 #include "game/shell/BuildTypeSettings.h"
 #include "game/shell/Localization.h"
 
 LevelInfo LevelSerialization::LoadFromFile(const std::string& filename) {
     const std::string path = "Levels/" + filename;
-    LevelInfo level = JsonParser::ParseJson<LevelInfo>(engine::Resources::LoadText(path), path);
+    // Read straight into a padded buffer, which the level reader reads in place.
+    const auto file = engine::Resources::Find(path);
+    auto text = file ? PaddedJsonText::Load(*file) : std::nullopt;
+    if (!text) throw engine::ResourceNotFound(path);
+    LevelInfo level = JsonParser::ParseJson<LevelInfo>(*text, path);
     level.fileName = filename;
     return level;
 }

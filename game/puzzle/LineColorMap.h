@@ -22,8 +22,22 @@ public:
 
     // Appends a line end. False, and nothing changes, when the edge has one already or
     // is no value of LineDirectionType.
-    bool Add(LineDirectionType edge, LineColorType color);
-    std::optional<LineColorType> Find(LineDirectionType edge) const;
+    // Inline, as a level reader adds some four hundred line ends.
+    bool Add(LineDirectionType edge, LineColorType color) {
+        const auto value = static_cast<std::int32_t>(edge);
+        if (value < 0 || value > static_cast<std::int32_t>(LineDirectionType::BaseSum) || Contains(edge) ||
+            count_ == entries_.size()) {
+            return false;
+        }
+        entries_[count_++] = {edge, color};
+        return true;
+    }
+    std::optional<LineColorType> Find(LineDirectionType edge) const {
+        for (const auto& [key, color] : *this) {
+            if (key == edge) return color;
+        }
+        return std::nullopt;
+    }
     bool Contains(LineDirectionType edge) const { return Find(edge).has_value(); }
 
     std::size_t size() const { return count_; }

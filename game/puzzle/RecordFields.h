@@ -1,11 +1,13 @@
 // RecordFields: the field tables of the level records (tile, cell, level), shared by the level reader and writer.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
 
+#include "game/puzzle/BoardGeometry.h"
 #include "game/puzzle/CellInfo.h"
 #include "game/puzzle/HexInfo.h"
 #include "game/puzzle/LevelInfo.h"
@@ -60,4 +62,9 @@ struct FieldTable<LevelInfo> {
         Field{"startCellsInfo", &LevelInfo::startCellsInfo},
         Field{"solutionCellsInfo", &LevelInfo::solutionCellsInfo},
     };
+    // Both layouts hold one entry per place of the board, whose side comes first in a
+    // level file: a reader makes room for them once instead of growing each list eight times.
+    static std::size_t ListSize(const LevelInfo& level) {
+        return level.side > 0 ? static_cast<std::size_t>(BoardGeometry::CellCount(level.side)) : 0;
+    }
 };

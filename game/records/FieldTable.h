@@ -7,6 +7,8 @@
 #include <string_view>
 #include <tuple>
 
+#include "game/records/ShortText.h"
+
 // One mapped field: its key in the text, the member it fills, and what a value must
 // satisfy beyond its type (a bound, a set of allowed values); the check returns why a
 // value is refused, or nothing. A field without a check takes every value of its type.
@@ -33,7 +35,10 @@ Field(std::string_view, Member Record::*, CheckFunction) -> Field<Record, Member
 //     };
 //
 // The order of `fields` is the order writers put the keys in. A member absent from the
-// text keeps the value the record was built with: the record's own default.
+// text keeps the value the record was built with: the record's own default. A table may
+// also say how long the record's lists will be from what was read before them:
+//
+//         static std::size_t ListSize(const LevelInfo& level);   // room made, nothing checked
 template <class Record>
 struct FieldTable;
 
@@ -60,18 +65,10 @@ bool VisitField(std::string_view key, Visit&& visit) {
 // argument: a reader that sees keys one at a time marks with it which it has seen.
 template <TabledRecord Record, class Visit>
 bool VisitFieldAt(std::string_view key, Visit&& visit) {
-    // Keys are short: comparing in a loop is quicker than a call to memcmp for each.
-    auto same = [&](std::string_view name) {
-        if (name.size() != key.size()) return false;
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            if (name[i] != key[i]) return false;
-        }
-        return true;
-    };
     return std::apply(
         [&](const auto&... field) {
             std::size_t index = 0;
-            return ((same(field.name) ? (visit(field, index), true) : (++index, false)) || ...);
+            return ((ShortText::Equal(field.name, key) ? (visit(field, index), true) : (++index, false)) || ...);
         },
         FieldTable<Record>::fields);
 }

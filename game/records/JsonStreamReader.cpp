@@ -35,21 +35,38 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
 
 } // namespace
 
-JsonStreamReader::Lease::Lease(std::string_view text) {
+bool JsonStreamReader::Lease::Hold() {
     ThreadParser& thread = TheThreadParser();
-    if (thread.busy) return;
+    if (thread.busy) return false;
     thread.busy = true;
     held_ = true;
-    text = WithoutByteOrderMark(text);
+    return true;
+}
+
+void JsonStreamReader::Lease::Start(const char* padded, std::size_t size, std::size_t capacity) {
+    const std::string_view text = WithoutByteOrderMark(std::string_view(padded, size));
+    const std::size_t skipped = size - text.size();
+    const simdjson::padded_string_view view(text.data(), text.size(), capacity - skipped);
+    started_ = !TheThreadParser().parser.iterate(view).get(document_);
+}
+
+JsonStreamReader::Lease::Lease(std::string_view text) {
+    if (!Hold()) return;
+    ThreadParser& thread = TheThreadParser();
     const std::size_t needed = text.size() + simdjson::SIMDJSON_PADDING;
     if (thread.capacity < needed) {
         thread.buffer.reset(new char[needed]);
         thread.capacity = needed;
     }
-    std::memcpy(thread.buffer.get(), text.data(), text.size());
+    if (!text.empty()) std::memcpy(thread.buffer.get(), text.data(), text.size());
     std::memset(thread.buffer.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
-    const simdjson::padded_string_view padded(thread.buffer.get(), text.size(), thread.capacity);
-    started_ = !thread.parser.iterate(padded).get(document_);
+    Start(thread.buffer.get(), text.size(), thread.capacity);
+}
+
+JsonStreamReader::Lease::Lease(const PaddedJsonText& text) {
+    if (!Hold()) return;
+    const std::string_view view = text.View();
+    Start(view.data(), view.size(), view.size() + PaddedJsonText::kPadding);
 }
 
 JsonStreamReader::Lease::~Lease() {
@@ -59,8 +76,8 @@ JsonStreamReader::Lease::~Lease() {
     if (thread.capacity > kKeptCapacity) {
         thread.buffer.reset();
         thread.capacity = 0;
-        thread.parser = simdjson::ondemand::parser{};
     }
+    if (thread.parser.capacity() > kKeptCapacity) thread.parser = simdjson::ondemand::parser{};
 }
 
 bool JsonStreamReader::Lease::AtEnd() {

@@ -12,8 +12,13 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "game/records/JsonLimits.h"
 #include "game/records/JsonValueKind.h"
+#include "game/records/PaddedJsonText.h"
 
 // Thrown when the stream reader meets what only a parsed tree can settle: text that is no
 // JSON, a limit passed, a key given twice, an integer wider than 64 bits. The stream reader
@@ -43,6 +48,11 @@ class JsonStreamValue {
 public:
     JsonStreamValue(Source source, JsonStreamWalk& walk) : source_(source), walk_(walk) {}
 
+    // Every string and key handed out lies in a buffer that goes on for 16 bytes or more
+    // from its start (the padded text, or simdjson's padded buffer of unescaped strings),
+    // so it may be read in whole words (ShortText::EqualPadded).
+    static constexpr bool kPaddedTexts = true;
+
     JsonValueKind Kind() {
         if (state_ == State::Fresh) Start();
         return kind_;
@@ -71,6 +81,55 @@ public:
 
     // A number as the tree writes it ("3.0", "100.0", "5000000000").
     std::string NumberText() const;
+
+    // Reads for the kind a reader expects, which is nearly always the kind it finds: one
+    // step on the text each, with no look at the kind first (the branch on the kind of
+    // every value took a fifth of the reader's time). True when the value is of that kind
+    // and was read; false when it is of another, malformed, or (TryInt32) an integer
+    // wider than 32 bits, and then Kind() and the other accessors still tell what it is.
+    // simdjson checks what ends a literal or a number it reads, and anything run into
+    // a string's closing quote is a token of its own that the container then refuses,
+    // so these need none of the checks that Kind() makes.
+    bool TryBoolean(bool& out) {
+        if constexpr (kInner) {
+            if (state_ == State::Fresh && !source_.get_bool().get(boolean_)) MarkRead(JsonValueKind::Boolean);
+        }
+        if (Kind() != JsonValueKind::Boolean) return false;
+        out = boolean_;
+        return true;
+    }
+
+    bool TryInt32(std::int32_t& out) {
+        if constexpr (kInner) {
+            if (state_ == State::Fresh && !source_.get_int64().get(integer_)) MarkRead(JsonIntegerKind(integer_));
+        }
+        if (Kind() != JsonValueKind::Int32) return false;
+        out = static_cast<std::int32_t>(integer_);
+        return true;
+    }
+
+    bool TryString(std::string_view& out) {
+        if constexpr (kInner) {
+            if (state_ == State::Fresh) {
+                const char* token = source_.raw_json_token().data();
+                if (*token == '"') ReadString(token + 1);
+            }
+        }
+        if (Kind() != JsonValueKind::String) return false;
+        out = String();
+        return true;
+    }
+
+    // True when the value is an object, whose members Fields then reads.
+    bool TryObject() {
+        if constexpr (kInner) {
+            if (state_ == State::Fresh && !source_.get_object().get(container_.object)) {
+                kind_ = JsonValueKind::Object;
+                state_ = State::Container;
+            }
+        }
+        return Kind() == JsonValueKind::Object;
+    }
 
     // visit(std::string_view key, JsonStreamValue<value>& value) for each member, in order.
     template <class Visit>
@@ -132,7 +191,26 @@ public:
 private:
     enum class State { Fresh, StringUnread, Container, Done };
 
+    // The typed reads take only what lies inside the document: the root goes through Kind().
+    static constexpr bool kInner = std::is_same_v<Source, simdjson::ondemand::value>;
+
     [[noreturn]] static void GiveUp() { throw JsonStreamGaveUp{}; }
+
+    void MarkRead(JsonValueKind kind) {
+        kind_ = kind;
+        state_ = State::Done;
+    }
+
+    // A string value from just after its opening quote: in place when it has no escape.
+    void ReadString(const char* content) {
+        if (Unescaped(content, string_)) {
+            simdjson::ondemand::raw_json_string raw;
+            if (source_.get_raw_json_string().get(raw)) GiveUp();
+        } else if (source_.get_string().get(string_)) {
+            GiveUp();
+        }
+        MarkRead(JsonValueKind::String);
+    }
 
     [[gnu::noinline]] void FinishUnread() {
         if (state_ == State::Fresh) Start();
@@ -148,8 +226,25 @@ private:
 
     // The content of a string from just after its opening quote into out, when no escape
     // comes before its closing quote. The parser guarantees that quote, and the text
-    // lies in a buffer padded well past its end, so the search goes a word at a time.
+    // lies in a buffer padded well past its end, so the search goes 16 bytes at a time
+    // (8 without SSE2): one step for nearly every key and name.
     static bool Unescaped(const char* begin, std::string_view& out) {
+        auto found = [&](const char* at, int first, bool quote) {
+            if (quote) out = std::string_view(begin, static_cast<std::size_t>(at - begin) + static_cast<std::size_t>(first));
+            return quote;
+        };
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        for (const char* at = begin;; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+            const auto escapes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash)));
+            if ((quotes | escapes) == 0) continue;
+            const int first = std::countr_zero(quotes | escapes);
+            return found(at, first, (quotes >> first) & 1u);
+        }
+#else
         if constexpr (std::endian::native == std::endian::little) {
             constexpr std::uint64_t kOnes = 0x0101010101010101u;
             constexpr std::uint64_t kHighs = 0x8080808080808080u;
@@ -163,20 +258,15 @@ private:
                 const std::uint64_t quotes = bytesEqualTo(word, '"');
                 const std::uint64_t escapes = bytesEqualTo(word, '\\');
                 if ((quotes | escapes) == 0) continue;
-                const int quote = quotes ? std::countr_zero(quotes) : 64;
-                if (escapes && std::countr_zero(escapes) < quote) return false;
-                out = std::string_view(begin, static_cast<std::size_t>(at - begin) + static_cast<std::size_t>(quote / 8));
-                return true;
+                const int first = std::countr_zero(quotes | escapes);
+                return found(at, first / 8, (quotes >> first) & 1u);
             }
         } else {
             for (const char* at = begin;; ++at) {
-                if (*at == '\\') return false;
-                if (*at == '"') {
-                    out = std::string_view(begin, static_cast<std::size_t>(at - begin));
-                    return true;
-                }
+                if (*at == '\\' || *at == '"') return found(at, 0, *at == '"');
             }
         }
+#endif
     }
 
     static bool OnlyBlanksFrom(std::string_view token, std::size_t from) {
@@ -346,16 +436,21 @@ public:
     // the tree, which says what is wrong. A text longer than limits.maxBytes is not read.
     template <class Map>
     static bool Read(std::string_view text, const JsonLimits& limits, Map&& map);
+    // The same, read where it lies: no copy is made.
+    template <class Map>
+    static bool Read(const PaddedJsonText& text, const JsonLimits& limits, Map&& map);
 
     // How a double is written in messages, the same as the tree writes it.
     static std::string FloatText(double value);
 
 private:
-    // The thread's parser and a padded copy of the text (simdjson reads past the end of
-    // what it is given). A lease taken while another is out on the thread fails.
+    // The thread's parser, and a padded copy of a text that is not padded already
+    // (simdjson reads past the end of what it is given). A lease taken while another is
+    // out on the thread fails.
     class Lease {
     public:
         explicit Lease(std::string_view text);
+        explicit Lease(const PaddedJsonText& text);
         ~Lease();
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
@@ -367,10 +462,17 @@ private:
         bool AtEnd();
 
     private:
+        // Takes the thread's parser; false when it is out already.
+        bool Hold();
+        void Start(const char* padded, std::size_t size, std::size_t capacity);
+
         bool held_ = false;
         bool started_ = false;
         simdjson::ondemand::document document_;
     };
+
+    template <class Map>
+    static bool ReadLeased(Lease& lease, Map&& map, const JsonLimits& limits);
 
     static void Write(const std::vector<std::string>& lines);
 };
@@ -385,6 +487,18 @@ template <class Map>
 bool JsonStreamReader::Read(std::string_view text, const JsonLimits& limits, Map&& map) {
     if (text.size() > limits.maxBytes) return false;
     Lease lease(text);
+    return ReadLeased(lease, map, limits);
+}
+
+template <class Map>
+bool JsonStreamReader::Read(const PaddedJsonText& text, const JsonLimits& limits, Map&& map) {
+    if (text.View().size() > limits.maxBytes) return false;
+    Lease lease(text);
+    return ReadLeased(lease, map, limits);
+}
+
+template <class Map>
+bool JsonStreamReader::ReadLeased(Lease& lease, Map&& map, const JsonLimits& limits) {
     simdjson::ondemand::document* document = lease.Document();
     if (!document) return false;
     JsonStreamWalk walk;

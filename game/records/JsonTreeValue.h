@@ -18,6 +18,9 @@ class JsonTreeValue {
 public:
     explicit JsonTreeValue(const Json& node) : node_(node) {}
 
+    // Strings and keys end where the tree's strings end.
+    static constexpr bool kPaddedTexts = false;
+
     JsonValueKind Kind() const {
         switch (node_.type()) {
         case Json::value_t::null: return JsonValueKind::Null;
@@ -40,6 +43,14 @@ public:
     std::string_view String() const { return node_.template get_ref<const typename Json::string_t&>(); }
     // A number as the tree writes it ("3.0", "100.0", "5000000000").
     std::string NumberText() const { return node_.dump(); }
+
+    // The typed reads of JsonStreamValue: true, with the value in out, when it is of the kind.
+    bool TryObject() const { return Kind() == JsonValueKind::Object; }
+    bool TryBoolean(bool& out) const { return Take(JsonValueKind::Boolean, out, [&] { return Boolean(); }); }
+    bool TryInt32(std::int32_t& out) const {
+        return Take(JsonValueKind::Int32, out, [&] { return static_cast<std::int32_t>(Integer()); });
+    }
+    bool TryString(std::string_view& out) const { return Take(JsonValueKind::String, out, [&] { return String(); }); }
 
     // visit(std::string_view key, JsonTreeValue& value) for each member, in the tree's order.
     template <class Visit>
@@ -78,5 +89,12 @@ public:
     static void RepeatedKey() {}
 
 private:
+    template <class T, class Get>
+    bool Take(JsonValueKind kind, T& out, Get get) const {
+        if (Kind() != kind) return false;
+        out = get();
+        return true;
+    }
+
     const Json& node_;
 };

@@ -9,6 +9,7 @@
 
 #include "engine/testing/LogCapture.h"
 #include "game/puzzle/JsonParser.h"
+#include "game/records/PaddedJsonText.h"
 #include "tests/game/puzzle/PuzzlePrinters.h"
 
 namespace {
@@ -43,13 +44,21 @@ Outcome<T> ReadWith(T (*read)(std::string_view, std::string_view), std::string_v
     return outcome;
 }
 
+// As a level file is read: from a padded buffer, in place.
+template <class T>
+T ParsePadded(std::string_view text, std::string_view source) {
+    return JsonParser::ParseJson<T>(PaddedJsonText(text), source);
+}
+
 template <class T>
 void ExpectSameAsTree(std::string_view text) {
-    const Outcome<T> streamed = ReadWith<T>(&JsonParser::ParseJson<T>, text);
     const Outcome<T> tree = ReadWith<T>(&JsonParser::ParseJsonWithTree<T>, text);
-    EXPECT_EQ(streamed.value, tree.value);
-    EXPECT_EQ(streamed.error, tree.error);
-    EXPECT_EQ(streamed.lines, tree.lines);
+    for (const auto read : {&JsonParser::ParseJson<T>, &ParsePadded<T>}) {
+        const Outcome<T> streamed = ReadWith<T>(read, text);
+        EXPECT_EQ(streamed.value, tree.value);
+        EXPECT_EQ(streamed.error, tree.error);
+        EXPECT_EQ(streamed.lines, tree.lines);
+    }
 }
 
 // Texts where simdjson and the tree reader part ways, or where reading once, front to
@@ -81,6 +90,42 @@ TEST(JsonStreamReading, TextsSimdjsonSeesOtherwiseGetTheTreesOutcome) {
     ExpectSameAsTree<LevelInfo>(withNul);
     EXPECT_EQ(JsonParser::ParseJson<LevelInfo>(R"({"si\u0064e":3})").side, 3);
     EXPECT_EQ(JsonParser::ParseJson<LevelInfo>("\xEF\xBB\xBF{\"side\":2}").side, 2);
+}
+
+// Each field first reads the kind it holds; any other kind, or a value that only starts
+// like one, must still be accepted, logged or refused as the tree does it.
+TEST(JsonStreamReading, AValueOfAnotherKindThanItsFieldGetsTheTreesOutcome) {
+    auto tile = [](std::string members) { return R"({"startCellsInfo":[{"hexInfo":{)" + members + "}}]}"; };
+    const std::string texts[] = {
+        // Integers: wider than 32 bits either way, a float, a string, null, a boolean, an array.
+        R"({"side":2147483648})", R"({"rotation":-2147483649})", R"({"side":2147483647})", R"({"side":3.0})",
+        R"({"side":3e0})", R"({"side":"3"})", R"({"side":null,"rotation":5})", R"({"side":true})", R"({"side":[3]})",
+        R"({"side":[true]})", R"({"side":{}})", R"({"side":-})", R"({"side":03})",
+        // Strings and booleans given as something else, or broken.
+        R"({"fileName":3})", R"({"fileName":null})", R"({"fileName":["a"]})", R"({"fileName":"a"b\cé"})",
+        tile(R"("fixed":"true")"), tile(R"("fixed":1)"), tile(R"("fixed":null)"), tile(R"("fixed":tru)"),
+        tile(R"("fixed":[false])"), R"({"startCellsInfo":[{"educationFake":0}]})",
+        // Names: unknown, in the wrong case, escaped, as numbers, as digits, long, empty.
+        tile(R"("rotationType":"RotateNoMovex")"), tile(R"("rotationType":"rotateNoMove")"),
+        tile(R"("rotationType":"RotateNoMove")"), tile(R"("rotationType":1)"), tile(R"("rotationType":"1")"),
+        tile(R"("currentRotation":"")"), tile(R"("currentRotation":"TopLeftTopLeftTopLeft")"),
+        tile(R"("currentRotation":"Tap")"), tile(R"("currentRotation":"BaseSum")"), tile(R"("currentRotation":null)"),
+        // Line ends: keys and colours of every kind.
+        tile(R"("lineColors":{"Top":"Rad"})"), tile(R"("lineColors":{"Top":4,"Bottom":"4"})"),
+        tile(R"("lineColors":{"Top":5000000000})"), tile(R"("lineColors":{"Top":null})"),
+        tile(R"("lineColors":{"Top":"Red"})"), tile(R"("lineColors":{"Top":"Red","2":"Blue"})"),
+        tile(R"("lineColors":{"BaseSum":"Red"})"), tile(R"("lineColors":{"Up":"Red"})"), tile(R"("lineColors":[])"),
+        tile(R"("lineColors":"Red")"), tile(R"("lineColors":null)"), tile(R"("lineColors":{})"),
+        // Records given as something else.
+        R"({"startCellsInfo":[{"hexInfo":"x"}]})", R"({"startCellsInfo":[{"hexInfo":[1]}]})",
+        R"({"startCellsInfo":[{"hexInfo":[]}]})", R"({"startCellsInfo":[3]})", R"({"startCellsInfo":{}})",
+        R"({"startCellsInfo":"x"})", R"([{"hexInfo":{"fixed":true}},null,[]])", R"("x")", "3", "null", "[]", "{}",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        ExpectSameAsTree<LevelInfo>(text);
+        ExpectSameAsTree<CellList>(text);
+    }
 }
 
 // The tree keeps the last value of a key given twice, at the place of the first.
