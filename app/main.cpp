@@ -296,7 +296,13 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) engine::DataDir::Set(options->dataDir);
     if (!options->resourcesDir.empty()) engine::Resources::SetRoot(options->resourcesDir);
 
-    if (options->notify >= 0) return RunNotifyCommand(options->notify);
+    if (options->notify >= 0) {
+        // A click on the note opens the game with this run's folders.
+        std::vector<std::string> gameArgs;
+        if (!options->resourcesDir.empty()) gameArgs.insert(gameArgs.end(), {"--resources", options->resourcesDir});
+        if (!options->dataDir.empty()) gameArgs.insert(gameArgs.end(), {"--data-dir", options->dataDir});
+        return RunNotifyCommand(options->notify, std::move(gameArgs));
+    }
 
     if (!options->view.empty() && !FindViewName(options->view)->show) {
         std::fprintf(stderr, "tiliora: view '%s' is not in this build yet\n", options->view.c_str());

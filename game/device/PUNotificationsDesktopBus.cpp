@@ -3,6 +3,8 @@
 
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "engine/platform/SharedLibrary.h"
@@ -27,6 +29,9 @@ struct SdBus {
     decltype(&::sd_bus_message_unref) MessageUnref = nullptr;
     decltype(&::sd_bus_call) Call = nullptr;
     decltype(&::sd_bus_error_free) ErrorFree = nullptr;
+    decltype(&::sd_bus_match_signal) MatchSignal = nullptr;
+    decltype(&::sd_bus_process) Process = nullptr;
+    decltype(&::sd_bus_wait) Wait = nullptr;
     std::string problem;
 
     SdBus() {
@@ -43,7 +48,9 @@ struct SdBus {
             Bind(handle, "sd_bus_message_append", Append, what, problem) &&
             Bind(handle, "sd_bus_message_read", Read, what, problem) &&
             Bind(handle, "sd_bus_message_unref", MessageUnref, what, problem) &&
-            Bind(handle, "sd_bus_call", Call, what, problem) && Bind(handle, "sd_bus_error_free", ErrorFree, what, problem)) {
+            Bind(handle, "sd_bus_call", Call, what, problem) && Bind(handle, "sd_bus_error_free", ErrorFree, what, problem) &&
+            Bind(handle, "sd_bus_match_signal", MatchSignal, what, problem) &&
+            Bind(handle, "sd_bus_process", Process, what, problem) && Bind(handle, "sd_bus_wait", Wait, what, problem)) {
             problem.clear();
         }
     }
@@ -99,32 +106,49 @@ bool PUNotificationsDesktopBus::CanConnect(const std::string& address, std::stri
     return true;
 }
 
-std::optional<std::uint32_t> PUNotificationsDesktopBus::Notify(const std::string& address,
-                                                               std::int32_t notificationId,
-                                                               const std::string& title,
-                                                               const std::string& message, std::string& error) {
-    const SdBus& sd = Bus();
-    if (!sd.Usable()) {
-        error = sd.problem;
-        return std::nullopt;
+namespace {
+
+// What the signals said about the notification `id` (0 until the service answered).
+struct Listening {
+    std::uint32_t id = 0;
+    std::optional<PUNotificationsDesktopBus::Answer> answer;
+};
+
+int OnActionInvoked(sd_bus_message* message, void* user, sd_bus_error*) {
+    auto& listening = *static_cast<Listening*>(user);
+    std::uint32_t id = 0;
+    const char* action = nullptr;
+    if (Bus().Read(message, "us", &id, &action) >= 0 && id == listening.id && listening.id != 0 && action &&
+        std::strcmp(action, "default") == 0) {
+        listening.answer = PUNotificationsDesktopBus::Answer::Clicked;
     }
-    BusRefs refs;
-    int result = Open(sd, address, &refs.bus);
-    if (result < 0) {
-        error = Reason("cannot connect to the session bus", result);
-        return std::nullopt;
+    return 0;
+}
+
+int OnNotificationClosed(sd_bus_message* message, void* user, sd_bus_error*) {
+    auto& listening = *static_cast<Listening*>(user);
+    std::uint32_t id = 0, reason = 0;
+    if (Bus().Read(message, "uu", &id, &reason) >= 0 && id == listening.id && listening.id != 0 && !listening.answer) {
+        listening.answer = PUNotificationsDesktopBus::Answer::Closed;
     }
-    result = sd.NewMethodCall(refs.bus, &refs.call, "org.freedesktop.Notifications",
-                                            "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
-                                            "Notify");
-    // Application name, no notification to replace, no icon, the texts, no actions;
-    // hints: our id and the desktop entry the shell can group by; the service's own timeout.
+    return 0;
+}
+
+// The Notify call on an open connection; the service's id, or none with `error` set.
+std::optional<std::uint32_t> Send(const SdBus& sd, BusRefs& refs, std::int32_t notificationId, const std::string& title,
+                                  const std::string& message, bool clickable, std::string& error) {
+    int result = sd.NewMethodCall(refs.bus, &refs.call, "org.freedesktop.Notifications",
+                                  "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "Notify");
+    // Application name, no notification to replace, no icon, the texts, the default
+    // action (a click on the notification) when someone listens for it; hints: our id
+    // and the desktop entry the shell can group by; the service's own timeout.
+    if (result >= 0) result = sd.Append(refs.call, "susss", "Tiliora", 0u, "", title.c_str(), message.c_str());
     if (result >= 0) {
-        result = sd.Append(refs.call, "susssas", "Tiliora", 0u, "", title.c_str(), message.c_str(), 0);
+        result = clickable ? sd.Append(refs.call, "as", 2, "default", title.c_str()) : sd.Append(refs.call, "as", 0);
     }
     if (result >= 0) {
-        result = sd.Append(refs.call, "a{sv}", 2, IdHint, "i", notificationId, "desktop-entry", "s",
-                                       "tiliora");
+        result = sd.Append(refs.call, "a{sv}", 2, PUNotificationsDesktopBus::IdHint, "i", notificationId,
+                           "desktop-entry", "s", "tiliora");
     }
     if (result >= 0) result = sd.Append(refs.call, "i", -1);
     if (result < 0) {
@@ -145,6 +169,65 @@ std::optional<std::uint32_t> PUNotificationsDesktopBus::Notify(const std::string
         return std::nullopt;
     }
     return serviceId;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> PUNotificationsDesktopBus::Notify(const std::string& address,
+                                                               std::int32_t notificationId,
+                                                               const std::string& title,
+                                                               const std::string& message, std::string& error) {
+    const SdBus& sd = Bus();
+    if (!sd.Usable()) {
+        error = sd.problem;
+        return std::nullopt;
+    }
+    BusRefs refs;
+    if (const int result = Open(sd, address, &refs.bus); result < 0) {
+        error = Reason("cannot connect to the session bus", result);
+        return std::nullopt;
+    }
+    return Send(sd, refs, notificationId, title, message, false, error);
+}
+
+std::optional<PUNotificationsDesktopBus::Answer> PUNotificationsDesktopBus::NotifyAndListen(
+    const std::string& address, std::int32_t notificationId, const std::string& title, const std::string& message,
+    double waitSeconds, std::string& error) {
+    const SdBus& sd = Bus();
+    if (!sd.Usable()) {
+        error = sd.problem;
+        return std::nullopt;
+    }
+    Listening listening;  // outlives the connection and the matches it holds
+    BusRefs refs;
+    if (const int result = Open(sd, address, &refs.bus); result < 0) {
+        error = Reason("cannot connect to the session bus", result);
+        return std::nullopt;
+    }
+    // Listening before the call, so no answer can come before we hear. The matches
+    // belong to the connection and end with it.
+    int result = sd.MatchSignal(refs.bus, nullptr, nullptr, "/org/freedesktop/Notifications",
+                                "org.freedesktop.Notifications", "ActionInvoked", OnActionInvoked, &listening);
+    if (result >= 0) {
+        result = sd.MatchSignal(refs.bus, nullptr, nullptr, "/org/freedesktop/Notifications",
+                                "org.freedesktop.Notifications", "NotificationClosed", OnNotificationClosed,
+                                &listening);
+    }
+    const bool listens = result >= 0;
+    const std::optional<std::uint32_t> shown = Send(sd, refs, notificationId, title, message, listens, error);
+    if (!shown) return std::nullopt;
+    if (!listens) return Answer::NoAnswer;
+    listening.id = *shown;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, waitSeconds));
+    while (!listening.answer) {
+        const int processed = sd.Process(refs.bus, nullptr);
+        if (processed < 0) break;  // the bus went away
+        if (processed > 0) continue;
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        if (sd.Wait(refs.bus, static_cast<std::uint64_t>(left.count())) < 0) break;
+    }
+    return listening.answer.value_or(Answer::NoAnswer);
 }
 
 } // namespace Nordax

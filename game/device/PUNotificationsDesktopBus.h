@@ -20,6 +20,15 @@ public:
     static std::optional<std::uint32_t> Notify(const std::string& address, std::int32_t notificationId,
                                                const std::string& title, const std::string& message,
                                                std::string& error);
+
+    // What the player did with a notification while we listened.
+    enum class Answer { Clicked, Closed, NoAnswer };
+    // Notify, then listen on the same connection for at most `waitSeconds`: a click on the
+    // notification (its default action), or its closing (dismissed, expired). None when it
+    // could not be shown, with the reason in `error`.
+    static std::optional<Answer> NotifyAndListen(const std::string& address, std::int32_t notificationId,
+                                                 const std::string& title, const std::string& message,
+                                                 double waitSeconds, std::string& error);
     // Whether a session bus can be reached at all (the service need not run yet).
     static bool CanConnect(const std::string& address, std::string& error);
 };

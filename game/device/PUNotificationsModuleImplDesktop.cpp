@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -36,6 +37,19 @@ bool UserManagerSocketExists() {
     return std::filesystem::exists(std::filesystem::path(runtime) / "systemd" / "private", error);
 }
 
+// The game in this process's place (execvp): the timer's run ends as the game starts,
+// and the game keeps the unit the timer started. Returns only when that failed.
+void BecomeProgram(const std::vector<std::string>& argv) {
+    if (argv.empty()) return;
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    ::execvp(args[0], args.data());
+    engine::Log::Warning(std::string("PlatformUtils: the game could not be opened from the notification: ") +
+                         std::strerror(errno));
+}
+
 } // namespace
 
 PUNotificationsModuleImplDesktop::PUNotificationsModuleImplDesktop() : PUNotificationsModuleImplDesktop(Setup{}) {}
@@ -44,6 +58,7 @@ PUNotificationsModuleImplDesktop::PUNotificationsModuleImplDesktop(Setup setup) 
     if (!setup_.run) setup_.run = &Spawn;
     if (setup_.executable.empty()) setup_.executable = ThisProgram();
     if (!setup_.userManagerRunning) setup_.userManagerRunning = &UserManagerSocketExists;
+    if (!setup_.open) setup_.open = &BecomeProgram;
 }
 
 std::string PUNotificationsModuleImplDesktop::UnitName(std::int32_t notificationId) {
@@ -142,6 +157,32 @@ bool PUNotificationsModuleImplDesktop::ShowNow(std::int32_t notificationId, cons
     }
     engine::Log::Info("PlatformUtils: Showed notification with id " + std::to_string(notificationId));
     return true;
+}
+
+bool PUNotificationsModuleImplDesktop::ShowNowAndOpenOnClick(std::int32_t notificationId, const std::string& title,
+                                                             const std::string& message, double waitSeconds) {
+    std::string error;
+    const auto answer =
+        PUNotificationsDesktopBus::NotifyAndListen(setup_.busAddress, notificationId, title, message, waitSeconds, error);
+    if (!answer) {
+        engine::Log::Warning("PlatformUtils: notification " + std::to_string(notificationId) +
+                             " could not be shown: " + error);
+        return false;
+    }
+    engine::Log::Info("PlatformUtils: Showed notification with id " + std::to_string(notificationId));
+    if (*answer == PUNotificationsDesktopBus::Answer::Clicked) {
+        engine::Log::Info("PlatformUtils: notification " + std::to_string(notificationId) + " clicked; opening the game");
+        setup_.open(OpenCommand(notificationId));
+    }
+    return true;
+}
+
+std::vector<std::string> PUNotificationsModuleImplDesktop::OpenCommand(std::int32_t notificationId) const {
+    std::vector<std::string> argv = {setup_.executable};
+    argv.insert(argv.end(), setup_.notifyArgs.begin(), setup_.notifyArgs.end());
+    argv.push_back("--opened-from-notification");
+    argv.push_back(std::to_string(notificationId));
+    return argv;
 }
 
 int PUNotificationsModuleImplDesktop::Spawn(const std::vector<std::string>& argv) {

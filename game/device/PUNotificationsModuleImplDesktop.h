@@ -34,6 +34,10 @@ public:
         // The notification this launch was opened from (--opened-from-notification), or -1.
         std::int32_t startedNotificationId = -1;
         std::int32_t startedNotificationHour = -1;
+        // Becomes the game opened from a clicked notification (default: execv, so the
+        // game takes the place of the timer's run and lives on in its unit). Returns only
+        // when that failed.
+        std::function<void(const std::vector<std::string>& argv)> open;
     };
 
     PUNotificationsModuleImplDesktop();
@@ -50,6 +54,12 @@ public:
 
     // Shows the notification now on the session bus; false (logged) when it could not.
     bool ShowNow(std::int32_t notificationId, const std::string& title, const std::string& message);
+    // The same, then listens for at most `waitSeconds`: a click on it opens the game, as
+    // opened from that notification; its closing or the end of the wait ends the listening.
+    bool ShowNowAndOpenOnClick(std::int32_t notificationId, const std::string& title, const std::string& message,
+                               double waitSeconds);
+    // The command line of the game opened from `notificationId`.
+    std::vector<std::string> OpenCommand(std::int32_t notificationId) const;
 
     // "tiliora-notification-1000"; the timer is that with ".timer".
     static std::string UnitName(std::int32_t notificationId);

@@ -45,9 +45,11 @@ struct RecordedDesktop {
         setup.notifyArgs = {"--resources", "/opt/tiliora/share/resources"};
         setup.busAddress = std::move(busAddress);
         setup.userManagerRunning = [managerRunning] { return managerRunning; };
+        setup.open = [this](const Argv& argv) { opened.push_back(argv); };
         desktop = std::make_unique<Desktop>(setup);
     }
     std::vector<Argv> runs;
+    std::vector<Argv> opened;  // the game a clicked notification opened
     std::unique_ptr<Desktop> desktop;
 };
 
@@ -194,6 +196,44 @@ bool NameHasOwner(const std::string& address, const char* name) {
     return owned;
 }
 
+// The mock service says the player clicked (ActionInvoked "default") or dismissed
+// (NotificationClosed) the notifications with the ids 1 to 10: a listener hears only its own.
+void PlayerAnswersOnTheMock(const std::string& address, bool click) {
+    sd_bus* bus = nullptr;
+    if (sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, address.c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
+        sd_bus_start(bus) >= 0) {
+        for (std::uint32_t id = 1; id <= 10; ++id) {
+            sd_bus_message* call = nullptr;
+            sd_bus_message* reply = nullptr;
+            sd_bus_error error{};
+            const bool built =
+                sd_bus_message_new_method_call(bus, &call, "org.freedesktop.Notifications",
+                                               "/org/freedesktop/Notifications", "org.freedesktop.DBus.Mock",
+                                               "EmitSignal") >= 0 &&
+                sd_bus_message_append(call, "sss", "org.freedesktop.Notifications",
+                                      click ? "ActionInvoked" : "NotificationClosed", click ? "us" : "uu") >= 0 &&
+                sd_bus_message_open_container(call, 'a', "v") >= 0 && sd_bus_message_append(call, "v", "u", id) >= 0 &&
+                (click ? sd_bus_message_append(call, "v", "s", "default") : sd_bus_message_append(call, "v", "u", 2u)) >=
+                    0 &&
+                sd_bus_message_close_container(call) >= 0;
+            EXPECT_TRUE(built);
+            if (built) {
+                EXPECT_GE(sd_bus_call(bus, call, 2'000'000, &error, &reply), 0) << (error.name ? error.name : "");
+            }
+            sd_bus_error_free(&error);
+            sd_bus_message_unref(reply);
+            sd_bus_message_unref(call);
+        }
+    }
+    sd_bus_flush_close_unref(bus);
+}
+
+int NotifyCount(const std::string& calls) {
+    int n = 0;
+    for (size_t at = calls.find(" Notify "); at != std::string::npos; at = calls.find(" Notify ", at + 1)) ++n;
+    return n;
+}
+
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
@@ -264,12 +304,36 @@ TEST(DesktopNotificationsOnABus, TheNotificationArrivesWithItsTitleTextAndId) {
     ASSERT_TRUE(std::filesystem::exists(game)) << game;
     Child timerRun({game.string(), "--notify", "1000"},
                    {"DBUS_SESSION_BUS_ADDRESS=" + address, "ASAN_OPTIONS=detect_leaks=0"});
+    // It listens for a click on its note until the player dismisses it.
+    ASSERT_TRUE(WaitFor([&] { return NotifyCount(ReadAll(log)) == 3; }, std::chrono::seconds(20)));
+    PlayerAnswersOnTheMock(address, false);
     EXPECT_EQ(timerRun.Wait(), 0);
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(log).size() > calls.size(); }, std::chrono::seconds(10)));
     const std::string third = ReadAll(log).substr(calls.size());
     EXPECT_NE(third.find(" Notify \"Tiliora\" 0 \"\" \"" + title + "\" \"" + energy + "\""), std::string::npos)
         << third;
     EXPECT_NE(third.find("\"x-tiliora-notification-id\": 1000"), std::string::npos) << third;
+    EXPECT_NE(third.find("\"default\""), std::string::npos) << "a note one can click: " << third;
+
+    // A click on a note opens the game as opened from it; a dismissed one opens nothing.
+    for (const bool click : {false, true}) {
+        SCOPED_TRACE(click ? "clicked" : "dismissed");
+        fake.opened.clear();
+        const int before = NotifyCount(ReadAll(log));
+        bool shown = false;
+        std::thread listener([&] { shown = ShowDueNotification(2000, *fake.desktop, 20); });
+        const bool appeared = WaitFor([&] { return NotifyCount(ReadAll(log)) > before; }, std::chrono::seconds(10));
+        PlayerAnswersOnTheMock(address, click);
+        listener.join();
+        ASSERT_TRUE(appeared);
+        EXPECT_TRUE(shown);
+        if (click) {
+            EXPECT_EQ(fake.opened, (std::vector<Argv>{{"/opt/tiliora/bin/tiliora", "--resources",
+                                                       "/opt/tiliora/share/resources", "--opened-from-notification",
+                                                       "2000"}}));
+        } else {
+            EXPECT_TRUE(fake.opened.empty());
+        }
+    }
 
     // With the bus there and a user manager, scheduling starts a timer (after stopping an old one).
     fake.desktop->ScheduleNotification("1", "Tiliora", 2000, 1400, title, crown, {148, 0, 211, 255});
