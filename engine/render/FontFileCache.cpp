@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/AtomicFile.h"
+#include "engine/platform/CacheDir.h"
 
 namespace engine {
 namespace {
@@ -95,13 +96,7 @@ bool Flag(std::string_view text, bool& out) {
 FontFileCache::FontFileCache(std::filesystem::path folder, std::unique_ptr<FontLocator> locator)
     : folder_(std::move(folder)), locator_(locator ? std::move(locator) : std::make_unique<FontLocator>()) {}
 
-std::filesystem::path FontFileCache::DefaultFolder() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "tiliora" / "fonts";
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/') return std::filesystem::path(home) / ".cache" / "tiliora" / "fonts";
-    return {};
-}
+std::filesystem::path FontFileCache::DefaultFolder() { return CacheDir::Folder("fonts"); }
 
 FontFileCache::Stamp FontFileCache::StampOf(const std::filesystem::path& path) {
     struct stat st {};

@@ -9,6 +9,7 @@
 #include <SDL2/SDL.h>
 
 #include "engine/base/Log.h"
+#include "engine/platform/CacheDir.h"
 
 namespace engine {
 namespace {
@@ -73,13 +74,7 @@ uint64_t Get(const std::string& in, size_t at, int bytes) {
 
 RasterDiskCache::RasterDiskCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
-std::filesystem::path RasterDiskCache::DefaultFolder() {
-    const char* xdg = std::getenv("XDG_CACHE_HOME");
-    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "tiliora" / "sprites";
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/') return std::filesystem::path(home) / ".cache" / "tiliora" / "sprites";
-    return {};
-}
+std::filesystem::path RasterDiskCache::DefaultFolder() { return CacheDir::Folder("sprites"); }
 
 std::filesystem::path RasterDiskCache::EntryPath(std::string_view key) const {
     char name[40];
