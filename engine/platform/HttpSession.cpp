@@ -18,30 +18,42 @@ const CurlLibrary& Curl() { return *CurlLibrary::Get(); }
 
 std::string_view MethodName(HttpMethod method) { return method == HttpMethod::Get ? "GET" : "POST"; }
 
-// Method, host, port and path only: queries and user names may carry tokens.
+// Method, host, port and path only: queries and user names may carry tokens. Read
+// without curl, so that a process that leaves the transfers to a worker never loads it.
 std::string LogName(HttpMethod method, const std::string& url) {
     std::string where = "(unreadable address)";
-    const CurlLibrary* curl = CurlLibrary::Get();
-    if (CURLU* parsed = curl ? curl->Url() : nullptr) {
-        if (curl->UrlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-            char* host = nullptr;
-            if (curl->UrlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-                where = host;
-                char* port = nullptr;
-                if (curl->UrlGet(parsed, CURLUPART_PORT, &port, 0) == CURLUE_OK) {
-                    where += ':';
-                    where += port;
-                }
-                curl->Free(port);
-                char* path = nullptr;
-                if (curl->UrlGet(parsed, CURLUPART_PATH, &path, 0) == CURLUE_OK) where += path;
-                curl->Free(path);
-            }
-            curl->Free(host);
-        }
-        curl->UrlCleanup(parsed);
+    if (const auto parts = HttpAddress::Parse(url); parts && !parts->host.empty()) {
+        where = parts->host;
+        if (parts->explicitPort) where += ":" + parts->port;
+        where += parts->path;
     }
     return std::string(MethodName(method)) + " " + where;
+}
+
+// The address rule judged HttpAddress's reading of the address; curl must read the same
+// scheme, host and port, or it would ask another host than the one that was judged.
+bool CurlReadsAlike(const std::string& url) {
+    const auto ours = HttpAddress::Parse(url);
+    if (!ours) return false;
+    const CurlLibrary& curl = Curl();
+    CURLU* parsed = curl.Url();
+    if (!parsed) return false;
+    bool alike = false;
+    if (curl.UrlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl.UrlGet(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl.UrlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl.UrlGet(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            alike = AsciiLower(scheme) == ours->scheme && AsciiLower(host) == ours->host && port == ours->port;
+        }
+        curl.Free(scheme);
+        curl.Free(host);
+        curl.Free(port);
+    }
+    curl.UrlCleanup(parsed);
+    return alike;
 }
 
 bool IsCleanHeaderText(std::string_view text) {
@@ -130,6 +142,10 @@ void HttpSession::Begin(const std::shared_ptr<HttpRequest>& request, HttpMethod 
 
     if (std::string refusal = HttpAddress::Refusal(url); !refusal.empty()) {
         Fail(*request, logName, "address refused: " + refusal);
+        return;
+    }
+    if (!CurlReadsAlike(url)) {
+        Fail(*request, logName, "address refused: unreadable address");
         return;
     }
 
@@ -404,6 +420,7 @@ std::string HttpSession::FollowRedirect(Transfer& transfer, const std::string& l
     if (std::string refusal = HttpAddress::RedirectRefusal(transfer.url, location); !refusal.empty()) {
         return "redirect refused: " + refusal;
     }
+    if (!CurlReadsAlike(location)) return "redirect refused: unreadable address";
     CURL* easy = transfer.easy;
     long status = 0;
     Curl().EasyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
