@@ -1,4 +1,4 @@
-// HttpWorkerProcess: posix_spawn over a socketpair, and a list of workers still to reap.
+// HttpWorkerProcess: posix_spawn over a socketpair, and a thread per worker that reaps it when it exits.
 #include "engine/platform/HttpWorkerProcess.h"
 
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <exception>
 #include <thread>
 
 #include <fcntl.h>
@@ -20,19 +21,29 @@ extern char** environ;
 namespace engine {
 namespace {
 
-// Workers let go and not yet reaped. Main thread only, as the HTTP client is.
-std::vector<int>& Exiting() {
-    static std::vector<int> pids;
-    return pids;
+struct Exiting {
+    int pid;
+    std::shared_ptr<std::atomic<bool>> reaped;
+};
+
+// Workers let go and not yet known to be gone. Main thread only, as the HTTP client is.
+std::vector<Exiting>& LetGo() {
+    static std::vector<Exiting> workers;
+    return workers;
 }
 
-// True once the child is gone (reaped here, or by someone who reaps every child).
-bool TryReap(int pid) {
-    int status = 0;
+// True once the worker is gone, reaped by its thread or here.
+bool Gone(const Exiting& worker) {
+    if (worker.reaped) return worker.reaped->load();
     for (;;) {
-        const pid_t got = waitpid(pid, &status, WNOHANG);
+        const pid_t got = waitpid(worker.pid, nullptr, WNOHANG);
         if (got < 0 && errno == EINTR) continue;
         return got != 0;
+    }
+}
+
+void WaitFor(int pid) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
 }
 
@@ -90,33 +101,47 @@ std::unique_ptr<HttpWorkerProcess> HttpWorkerProcess::Start(const HttpWorkerLaun
         why = std::string("cannot start ") + executable + ": " + std::strerror(spawned);
         return nullptr;
     }
-    return std::unique_ptr<HttpWorkerProcess>(new HttpWorkerProcess(pid, ours));
+    auto process = std::unique_ptr<HttpWorkerProcess>(new HttpWorkerProcess(pid, ours));
+    try {
+        auto reaped = std::make_shared<std::atomic<bool>>(false);
+        std::thread([pid, reaped] {
+            WaitFor(pid);
+            reaped->store(true);
+        }).detach();
+        process->reaped_ = std::move(reaped);
+    } catch (const std::exception&) {
+        // No thread to spare: ReapExited reaps it on the frames after it went.
+    }
+    return process;
 }
 
 HttpWorkerProcess::~HttpWorkerProcess() {
     channel_.reset();
-    if (pid_ > 0 && !TryReap(pid_)) Exiting().push_back(pid_);
+    if (pid_ > 0) LetGo().push_back(Exiting{pid_, reaped_});
+    ReapExited();
 }
 
 void HttpWorkerProcess::Kill() {
-    if (pid_ > 0) kill(pid_, SIGKILL);
+    // Not once reaped: the number may already belong to another process.
+    if (pid_ > 0 && !(reaped_ && reaped_->load())) kill(pid_, SIGKILL);
 }
 
 void HttpWorkerProcess::ReapExited(std::chrono::milliseconds wait) {
-    auto& pids = Exiting();
+    auto& workers = LetGo();
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-        pids.erase(std::remove_if(pids.begin(), pids.end(), TryReap), pids.end());
-        if (pids.empty() || std::chrono::steady_clock::now() >= deadline) break;
+        workers.erase(std::remove_if(workers.begin(), workers.end(), Gone), workers.end());
+        if (workers.empty() || std::chrono::steady_clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (wait.count() <= 0) return;
-    for (const int pid : pids) {
-        kill(pid, SIGKILL);
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+    for (const Exiting& worker : workers) {
+        if (Gone(worker)) continue;
+        kill(worker.pid, SIGKILL);
+        if (!worker.reaped) WaitFor(worker.pid);
+        while (worker.reaped && !worker.reaped->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    pids.clear();
+    workers.clear();
 }
 
 } // namespace engine

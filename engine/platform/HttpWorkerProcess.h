@@ -1,6 +1,7 @@
 // HttpWorkerProcess: the helper process that runs the game's HTTP transfers, started on demand and always reaped.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -25,8 +26,9 @@ public:
     static bool Supported();
     // Null, and why, when the program cannot be started.
     static std::unique_ptr<HttpWorkerProcess> Start(const HttpWorkerLaunch& launch, std::string& why);
-    // Hangs up, which tells the worker to go, and reaps it then or on a later call of
-    // ReapExited.
+    // Hangs up, which tells the worker to go. A thread of its own waits for each worker
+    // from its start and reaps it the moment it exits, so none is left a zombie while
+    // the game's loop sleeps.
     ~HttpWorkerProcess();
     HttpWorkerProcess(const HttpWorkerProcess&) = delete;
     HttpWorkerProcess& operator=(const HttpWorkerProcess&) = delete;
@@ -35,7 +37,7 @@ public:
     // For a worker that broke its side of the protocol: it is not waited for.
     void Kill();
 
-    // Reaps the workers that were let go and have exited since. With a wait, gives
+    // Forgets the workers that were let go and have exited since. With a wait, gives
     // those still running that long and then kills them: for a client that goes away.
     static void ReapExited(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
 
@@ -43,6 +45,9 @@ private:
     HttpWorkerProcess(int pid, int fd);
 
     int pid_ = -1;
+    // Set once the worker is reaped; null when no reaping thread could be started, and
+    // ReapExited reaps it instead.
+    std::shared_ptr<std::atomic<bool>> reaped_;
     std::unique_ptr<HttpWorkerChannel> channel_;
 };
 

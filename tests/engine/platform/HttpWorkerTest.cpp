@@ -55,13 +55,11 @@ std::vector<std::string> ChildProcesses() {
     return children;
 }
 
-// Polls the client until this process has no child left, or `guard` passes.
-bool NoChildLeftWhilePolling(HttpClient& client, Clock::duration guard) {
+// Waits, without a frame of the client's, until this process has no child left (not
+// even a zombie), or `guard` passes: the game's loop sleeps while nothing is pending.
+bool NoChildLeftWithin(Clock::duration guard) {
     const auto start = Clock::now();
-    while (!ChildProcesses().empty() && Clock::now() - start < guard) {
-        client.Poll();
-        std::this_thread::sleep_for(5ms);
-    }
+    while (!ChildProcesses().empty() && Clock::now() - start < guard) std::this_thread::sleep_for(5ms);
     return ChildProcesses().empty();
 }
 
@@ -158,8 +156,8 @@ TEST_F(HttpWorkerTest, WorkerThatGoesWrongFailsItsRequestsAndNeverHangs) {
     EXPECT_EQ(server_.ReceivedCount("/config"), 0u);
 }
 
-// After a while with nothing to do the worker goes and is reaped; the next request starts
-// another. A request aborted in flight does not keep it.
+// After a while with nothing to do the worker goes and is reaped at once, though nobody
+// polls; the next request starts another. A request aborted in flight does not keep it.
 TEST_F(HttpWorkerTest, IdleWorkerGoesAndANewOneStartsOnDemand) {
     ASSERT_TRUE(ChildProcesses().empty()) << "a test before this one left a child process";
     HttpClient client;
@@ -173,7 +171,8 @@ TEST_F(HttpWorkerTest, IdleWorkerGoesAndANewOneStartsOnDemand) {
     slow->Abort();
     EXPECT_TRUE(slow->WasAborted());
 
-    EXPECT_TRUE(NoChildLeftWhilePolling(client, 10s));
+    client.Poll();
+    EXPECT_TRUE(NoChildLeftWithin(10s));
     EXPECT_EQ(client.PendingCount(), 0u);
 
     auto second = client.Get(server_.Url("/config"));
