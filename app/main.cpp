@@ -148,7 +148,6 @@ int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCo
     auto clock = std::make_unique<engine::FixedStepClock>();
     engine::FixedStepClock& fixed = *clock;
     engine::Runtime runtime(std::move(clock), MakePrefs());
-    runtime.Http().UseWorker();
     engine::Canvas canvas(runtime.App(), *target, CanvasOptions(false));
     engine::Application& app = runtime.App();
     const ScriptSession script(app, options, commands, [&](const std::filesystem::path& file, std::string& error) {
@@ -229,6 +228,8 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     engine::Scene& scene = runtime.GetScene();
     // The start's requests (the configuration, analytics) wait for the first frame too,
     // and run in a helper process: libcurl and its TLS stack never load into the game's.
+    // (Not for pictures: their frames run on a fixed clock as fast as the machine goes,
+    // and an answer from another process would land on a frame that depends on its speed.)
     runtime.Http().Hold();
     runtime.Http().UseWorker();
     // Events first in the Input phase, so a resize is seen by the canvas in the same frame.
