@@ -18,6 +18,13 @@
 
 extern char** environ;
 
+// posix_spawn can close every other descriptor in the child from glibc 2.34 on.
+#if defined(__GLIBC__)
+#if __GLIBC_PREREQ(2, 34)
+#define TILIORA_SPAWN_CLOSEFROM 1
+#endif
+#endif
+
 namespace engine {
 namespace {
 
@@ -64,18 +71,28 @@ std::unique_ptr<HttpWorkerProcess> HttpWorkerProcess::Start(const HttpWorkerLaun
     }
     const int ours = fds[0];
     const int theirs = fds[1];
+#if defined(TILIORA_SPAWN_CLOSEFROM)
+    // The worker's socket becomes its descriptor 3 and every other one above stays
+    // behind: the worker has no business with the game's display or sound connections.
+    const int workerFd = 3;
+#else
+    const int workerFd = theirs;
+#endif
     const std::string executable = launch.executable.string();
     std::vector<std::string> words{executable};
     words.insert(words.end(), launch.arguments.begin(), launch.arguments.end());
-    words.push_back(std::to_string(theirs));
+    words.push_back(std::to_string(workerFd));
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // Onto itself: the child keeps this one descriptor across exec.
-    posix_spawn_file_actions_adddup2(&actions, theirs, theirs);
+    // A copy without close-on-exec (onto itself, too, clears the flag): the child keeps it.
+    posix_spawn_file_actions_adddup2(&actions, theirs, workerFd);
+#if defined(TILIORA_SPAWN_CLOSEFROM)
+    posix_spawn_file_actions_addclosefrom_np(&actions, workerFd + 1);
+#endif
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
