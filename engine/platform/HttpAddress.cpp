@@ -114,7 +114,8 @@ std::optional<HttpAddress::Parts> HttpAddress::Parse(std::string_view url) {
     }
     // Without "//" there is no host, which the rule refuses for http and https alike.
     parts.path = std::string(rest.substr(0, rest.find_first_of("?#")));
-    if (parts.path.empty()) parts.path = "/";
+    // Appended, not assigned: g++ 12 misreads the assignment of a literal here as an overlapping copy.
+    if (parts.path.empty()) parts.path.push_back('/');
     return parts;
 }
 

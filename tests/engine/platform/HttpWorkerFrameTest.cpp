@@ -1,7 +1,9 @@
 // HttpWorkerFrame: frames read back as written; a frame cut short or lying about a length is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "engine/platform/HttpWorkerFrame.h"
@@ -79,8 +81,11 @@ TEST(HttpWorkerFrame, LengthsThatLieAreRefusedWithoutAllocating) {
         {"huge text", {200, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f, 'x'}},
         // An error text longer than any the worker sends.
         {"long error", [] {
-             std::vector<std::uint8_t> payload = {200, 0, 0, 0, 0x01, 0x10, 0, 0};
-             payload.resize(payload.size() + 0x1001 + 4, 'e');
+             // Status 200, an error text of 0x1001 bytes, an empty body.
+             std::vector<std::uint8_t> payload(8 + 0x1001 + 4, 'e');
+             const std::uint8_t head[] = {200, 0, 0, 0, 0x01, 0x10, 0, 0};
+             std::copy(std::begin(head), std::end(head), payload.begin());
+             std::fill(payload.end() - 4, payload.end(), 0);
              return payload;
          }()},
         {"status out of range", {0xe8, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
