@@ -22,6 +22,7 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/platform/DataDir.h"
+#include "engine/platform/HttpWorker.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Resources.h"
@@ -226,8 +227,12 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     engine::AudioOutput audio(engine::AudioOutput::DeferOpening{});
     engine::Runtime runtime(std::make_unique<engine::RealFrameClock>(), MakePrefs());
     engine::Scene& scene = runtime.GetScene();
-    // The start's requests (the configuration, analytics) wait for the first frame too.
+    // The start's requests (the configuration, analytics) wait for the first frame too,
+    // and run in a helper process: libcurl and its TLS stack never load into the game's.
+    // (Not for pictures: their frames run on a fixed clock as fast as the machine goes,
+    // and an answer from another process would land on a frame that depends on its speed.)
     runtime.Http().Hold();
+    runtime.Http().UseWorker();
     // Events first in the Input phase, so a resize is seen by the canvas in the same frame.
     runtime.App().AddSystem(engine::FramePhase::Input, [&](float) { window->PumpEvents(runtime.App()); });
     // Frames go through the capture, so a script's `shot` can keep one.
@@ -283,6 +288,7 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto workerExit = engine::HttpWorker::RunIfAsked(argc, argv)) return *workerExit;
     std::string error;
     const auto options = ParseGameOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {

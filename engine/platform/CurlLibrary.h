@@ -21,6 +21,7 @@ struct CurlLibrary {
     decltype(&::curl_multi_remove_handle) MultiRemoveHandle = nullptr;
     decltype(&::curl_multi_perform) MultiPerform = nullptr;
     decltype(&::curl_multi_info_read) MultiInfoRead = nullptr;
+    decltype(&::curl_multi_poll) MultiPoll = nullptr;
     decltype(&::curl_slist_append) SlistAppend = nullptr;
     decltype(&::curl_slist_free_all) SlistFreeAll = nullptr;
     decltype(&::curl_url) Url = nullptr;

@@ -52,6 +52,8 @@ void HttpClient::Release() { session_->Release(); }
 
 void HttpClient::SetCaBundle(std::filesystem::path path) { session_->SetCaBundle(std::move(path)); }
 
+void HttpClient::UseWorker(HttpWorkerLaunch launch) { session_->UseWorker(std::move(launch)); }
+
 HttpClient* HttpClient::Instance() { return instance.load(); }
 
 void HttpClient::SetInstance(HttpClient* client) { instance.store(client); }

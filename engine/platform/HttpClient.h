@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/HttpRequest.h"
+#include "engine/platform/HttpWorkerProcess.h"
 
 namespace engine {
 
@@ -50,6 +51,14 @@ public:
     // Trusted certificates for requests started from now on (a PEM file); empty means
     // the system's. Mobile builds ship their own bundle.
     void SetCaBundle(std::filesystem::path path);
+
+    // Requests started from now on run in a helper process (HttpWorker) that this
+    // client starts when it has requests and that goes once it has had none for a few
+    // seconds: libcurl and its TLS libraries then never load into this process. Answers,
+    // callbacks, aborts and holding work as before. Does nothing where no worker can
+    // run (anything but the Linux desktop); when the worker cannot be started, the
+    // requests run in this process as without the call.
+    void UseWorker(HttpWorkerLaunch launch = {});
 
     // The application's client, or null when none is set. The application owns it,
     // sets it here and polls it each frame; a client clears the slot when destroyed.

@@ -46,7 +46,8 @@ public:
 
     // Empty on success. Otherwise curl's description of a transport failure, the
     // status line for an answer of 400 and up ("HTTP/1.1 500 Internal Server Error"),
-    // or "aborted".
+    // "aborted", or what went wrong with the worker process that ran the transfer
+    // ("the HTTP worker stopped", "broken answer from the HTTP worker").
     const std::string& Error() const { return error_; }
     // 0 when no answer arrived.
     int StatusCode() const { return statusCode_; }

@@ -18,31 +18,46 @@ const CurlLibrary& Curl() { return *CurlLibrary::Get(); }
 
 std::string_view MethodName(HttpMethod method) { return method == HttpMethod::Get ? "GET" : "POST"; }
 
-// Method, host, port and path only: queries and user names may carry tokens.
+// Method, host, port and path only: queries and user names may carry tokens. Read
+// without curl, so that a process that leaves the transfers to a worker never loads it.
 std::string LogName(HttpMethod method, const std::string& url) {
     std::string where = "(unreadable address)";
-    const CurlLibrary* curl = CurlLibrary::Get();
-    if (CURLU* parsed = curl ? curl->Url() : nullptr) {
-        if (curl->UrlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-            char* host = nullptr;
-            if (curl->UrlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-                where = host;
-                char* port = nullptr;
-                if (curl->UrlGet(parsed, CURLUPART_PORT, &port, 0) == CURLUE_OK) {
-                    where += ':';
-                    where += port;
-                }
-                curl->Free(port);
-                char* path = nullptr;
-                if (curl->UrlGet(parsed, CURLUPART_PATH, &path, 0) == CURLUE_OK) where += path;
-                curl->Free(path);
-            }
-            curl->Free(host);
-        }
-        curl->UrlCleanup(parsed);
+    if (const auto parts = HttpAddress::Parse(url); parts && !parts->host.empty()) {
+        where = parts->host;
+        if (parts->explicitPort) where += ":" + parts->port;
+        where += parts->path;
     }
     return std::string(MethodName(method)) + " " + where;
 }
+
+// The address rule judged HttpAddress's reading of the address; curl must read the same
+// scheme, host and port, or it would ask another host than the one that was judged.
+bool CurlReadsAlike(const std::string& url) {
+    const auto ours = HttpAddress::Parse(url);
+    if (!ours) return false;
+    const CurlLibrary& curl = Curl();
+    CURLU* parsed = curl.Url();
+    if (!parsed) return false;
+    bool alike = false;
+    if (curl.UrlSet(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl.UrlGet(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl.UrlGet(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl.UrlGet(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            alike = AsciiLower(scheme) == ours->scheme && AsciiLower(host) == ours->host && port == ours->port;
+        }
+        curl.Free(scheme);
+        curl.Free(host);
+        curl.Free(port);
+    }
+    curl.UrlCleanup(parsed);
+    return alike;
+}
+
+// How long past its own time bound a request waits for a worker that says nothing.
+constexpr std::chrono::seconds kWorkerGrace{2};
 
 bool IsCleanHeaderText(std::string_view text) {
     return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
@@ -118,7 +133,7 @@ void HttpSession::Release() {
 void HttpSession::Begin(const std::shared_ptr<HttpRequest>& request, HttpMethod method, const std::string& url,
                         std::vector<std::uint8_t> body, const HttpHeaders& headers, const HttpLimits& limits) {
     std::string logName = LogName(method, url);
-    if (closed_ || !Ready()) {
+    if (closed_) {
         Fail(*request, logName, "HTTP client is not available");
         return;
     }
@@ -127,11 +142,39 @@ void HttpSession::Begin(const std::shared_ptr<HttpRequest>& request, HttpMethod 
         Fail(*request, logName, "invalid request header");
         return;
     }
-
     if (std::string refusal = HttpAddress::Refusal(url); !refusal.empty()) {
         Fail(*request, logName, "address refused: " + refusal);
         return;
     }
+    HttpWorkerFrame::Start start{method, url, headers, std::move(body), limits, caBundle_.string()};
+    if (workerLaunch_) {
+        const std::uint32_t id = nextRemoteId_++;
+        Remote& remote = remote_[id];
+        remote = Remote{request, std::move(logName), std::move(start)};
+        if (SendToWorker(id, remote)) return;
+        Remote here = std::move(remote);
+        remote_.erase(id);
+        BeginHere(here.request, std::move(here.logName), std::move(here.start));
+        return;
+    }
+    BeginHere(request, std::move(logName), std::move(start));
+}
+
+void HttpSession::BeginHere(const std::shared_ptr<HttpRequest>& request, std::string logName,
+                            HttpWorkerFrame::Start start) {
+    if (!Ready()) {
+        Fail(*request, logName, "HTTP client is not available");
+        return;
+    }
+    if (!CurlReadsAlike(start.url)) {
+        Fail(*request, logName, "address refused: unreadable address");
+        return;
+    }
+    const HttpMethod method = start.method;
+    const std::string& url = start.url;
+    const HttpHeaders& headers = start.headers;
+    const HttpLimits& limits = start.limits;
+    std::vector<std::uint8_t>& body = start.body;
 
     auto transfer = std::make_unique<Transfer>();
     transfer->request = request;
@@ -173,7 +216,7 @@ void HttpSession::Begin(const std::shared_ptr<HttpRequest>& request, HttpMethod 
     // Certificate checks stay on, always: the configuration and the progress travel here.
     Curl().EasySetopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     Curl().EasySetopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caBundle_.empty()) Curl().EasySetopt(easy, CURLOPT_CAINFO, caBundle_.c_str());
+    if (!start.caBundle.empty()) Curl().EasySetopt(easy, CURLOPT_CAINFO, start.caBundle.c_str());
     // Offer what this curl can decode; a caller's own Accept-Encoding header wins.
     Curl().EasySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     Curl().EasySetopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
@@ -218,6 +261,7 @@ void HttpSession::Poll() {
             Finish(easy, result);
         }
     }
+    PollWorker();
 
     // Only what is queued now: a callback that queues another one must not keep
     // this frame busy forever.
@@ -243,6 +287,13 @@ void HttpSession::Abort(HttpRequest& request) {
         held_.erase(heldSlot);
         return;
     }
+    const auto remote = std::find_if(remote_.begin(), remote_.end(),
+                                     [&request](const auto& entry) { return entry.second.request.get() == &request; });
+    if (remote != remote_.end()) {
+        if (worker_) worker_->Channel().Send(HttpWorkerFrame::EncodeBare(HttpWorkerFrame::Kind::Abort, remote->first));
+        remote_.erase(remote);
+        return;
+    }
     auto slot = std::find_if(transfers_.begin(), transfers_.end(), [&request](const std::unique_ptr<Transfer>& transfer) {
         return transfer->request.get() == &request;
     });
@@ -261,6 +312,16 @@ void HttpSession::AbortAll() {
         start.request->done_ = true;
         start.request->aborted_ = true;
         start.request->error_ = "aborted";
+    }
+    auto remote = std::move(remote_);
+    remote_.clear();
+    for (auto& [id, entry] : remote) {
+        HttpRequest& request = *entry.request;
+        request.callback_ = nullptr;
+        request.done_ = true;
+        request.aborted_ = true;
+        request.error_ = "aborted";
+        if (worker_) worker_->Channel().Send(HttpWorkerFrame::EncodeBare(HttpWorkerFrame::Kind::Abort, id));
     }
     auto transfers = std::move(transfers_);
     transfers_.clear();
@@ -282,6 +343,11 @@ void HttpSession::Close() {
         request->callbackQueued_ = false;
     }
     callbacks_.clear();
+    if (worker_) {
+        worker_.reset();
+        // It goes as soon as it sees the socket close; a client that goes leaves no child behind.
+        HttpWorkerProcess::ReapExited(std::chrono::seconds(1));
+    }
 }
 
 void HttpSession::QueueCallback(std::shared_ptr<HttpRequest> request) {
@@ -404,6 +470,7 @@ std::string HttpSession::FollowRedirect(Transfer& transfer, const std::string& l
     if (std::string refusal = HttpAddress::RedirectRefusal(transfer.url, location); !refusal.empty()) {
         return "redirect refused: " + refusal;
     }
+    if (!CurlReadsAlike(location)) return "redirect refused: unreadable address";
     CURL* easy = transfer.easy;
     long status = 0;
     Curl().EasyGetinfo(easy, CURLINFO_RESPONSE_CODE, &status);
@@ -446,6 +513,153 @@ void HttpSession::Release(Transfer& transfer) {
     }
     Curl().SlistFreeAll(transfer.headers);
     transfer.headers = nullptr;
+}
+
+void HttpSession::UseWorker(HttpWorkerLaunch launch) {
+    if (HttpWorkerProcess::Supported()) workerLaunch_ = std::move(launch);
+}
+
+bool HttpSession::SendToWorker(std::uint32_t id, Remote& remote) {
+    if (!worker_) {
+        if (!workerLaunch_) return false;
+        std::string why;
+        worker_ = HttpWorkerProcess::Start(*workerLaunch_, why);
+        if (!worker_) {
+            Log::Error("HTTP worker unavailable (" + why + "); requests run in the game's process");
+            workerLaunch_.reset();
+            return false;
+        }
+        workerReady_ = false;
+    }
+    largestAnswerBound_ =
+        std::max(largestAnswerBound_, HttpWorkerFrame::AnswerBound(remote.start.limits.maxResponseBytes));
+    remote.sent = std::chrono::steady_clock::now();
+    // A worker that is gone shows as a closed socket on the next Poll.
+    worker_->Channel().Send(HttpWorkerFrame::EncodeStart(id, remote.start));
+    return true;
+}
+
+void HttpSession::PollWorker() {
+    if (worker_) {
+        namespace Frame = HttpWorkerFrame;
+        std::vector<std::pair<Frame::Header, std::vector<std::uint8_t>>> frames;
+        const auto bound = [this](const Frame::Header& header) -> std::optional<std::size_t> {
+            switch (header.kind) {
+            case Frame::Kind::Ready:
+            case Frame::Kind::Bye:
+                return 0;
+            case Frame::Kind::Answer: {
+                const auto found = remote_.find(header.id);
+                return found != remote_.end() ? Frame::AnswerBound(found->second.start.limits.maxResponseBytes)
+                                              : largestAnswerBound_;
+            }
+            default:
+                return std::nullopt;
+            }
+        };
+        const auto deliver = [&frames](const Frame::Header& header, std::vector<std::uint8_t> payload) {
+            frames.emplace_back(header, std::move(payload));
+        };
+        std::string why;
+        const auto status = worker_->Channel().Read(bound, deliver, why);
+        bool bye = false;
+        for (auto& [header, payload] : frames) {
+            if (header.kind == Frame::Kind::Ready) workerReady_ = true;
+            if (header.kind == Frame::Kind::Bye) bye = true;
+            if (header.kind != Frame::Kind::Answer) continue;
+            const auto found = remote_.find(header.id);
+            // Aborted meanwhile: nobody waits for it.
+            if (found == remote_.end()) continue;
+            Remote remote = std::move(found->second);
+            remote_.erase(found);
+            FinishRemote(remote, Frame::DecodeAnswer(payload));
+        }
+        if (bye) {
+            DropWorker(Outstanding::AskAgain);
+        } else if (status == HttpWorkerChannel::Status::Broken) {
+            Log::Error("HTTP worker sent " + why + "; it is stopped and its requests fail");
+            worker_->Kill();
+            DropWorker(Outstanding::Fail, "broken answer from the HTTP worker");
+        } else if (status == HttpWorkerChannel::Status::Closed && !workerReady_) {
+            Log::Error("HTTP worker exited before it was ready; requests run in the game's process");
+            workerLaunch_.reset();
+            DropWorker(Outstanding::RunHere);
+        } else if (status == HttpWorkerChannel::Status::Closed) {
+            if (!remote_.empty()) {
+                Log::Warning("HTTP worker stopped with " + std::to_string(remote_.size()) + " requests unanswered");
+            }
+            DropWorker(Outstanding::Fail, "the HTTP worker stopped");
+        } else {
+            worker_->Channel().Flush();
+        }
+    }
+    HttpWorkerProcess::ReapExited();
+
+    // A worker that is alive but silent must not keep a request, and the frames, forever.
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = remote_.begin(); it != remote_.end();) {
+        const auto bound = it->second.start.limits.totalTimeout;
+        if (bound.count() <= 0 || now - it->second.sent < bound + kWorkerGrace) {
+            ++it;
+            continue;
+        }
+        if (worker_) worker_->Channel().Send(HttpWorkerFrame::EncodeBare(HttpWorkerFrame::Kind::Abort, it->first));
+        Remote remote = std::move(it->second);
+        it = remote_.erase(it);
+        FinishRemote(remote, HttpWorkerFrame::Answer{.statusCode = 0, .error = "the HTTP worker did not answer in time",
+                                                     .body = {}});
+    }
+}
+
+void HttpSession::DropWorker(Outstanding outstanding, const std::string& error) {
+    worker_.reset();
+    workerReady_ = false;
+    auto remote = std::move(remote_);
+    remote_.clear();
+    for (auto& [id, entry] : remote) {
+        switch (outstanding) {
+        case Outstanding::AskAgain: {
+            // A new number, so that nothing of the last worker is taken for its answer.
+            const std::uint32_t next = nextRemoteId_++;
+            Remote& again = remote_[next];
+            again = std::move(entry);
+            if (SendToWorker(next, again)) break;
+            Remote here = std::move(again);
+            remote_.erase(next);
+            BeginHere(here.request, std::move(here.logName), std::move(here.start));
+            if (here.request->done_ && here.request->callback_) QueueCallback(here.request);
+            break;
+        }
+        case Outstanding::RunHere:
+            BeginHere(entry.request, std::move(entry.logName), std::move(entry.start));
+            if (entry.request->done_ && entry.request->callback_) QueueCallback(entry.request);
+            break;
+        case Outstanding::Fail:
+            FinishRemote(entry, HttpWorkerFrame::Answer{.statusCode = 0, .error = error, .body = {}});
+            break;
+        }
+    }
+}
+
+void HttpSession::FinishRemote(Remote& remote, std::optional<HttpWorkerFrame::Answer> answer) {
+    HttpRequest& request = *remote.request;
+    if (!answer) answer = HttpWorkerFrame::Answer{.statusCode = 0, .error = "broken answer from the HTTP worker", .body = {}};
+    if (answer->error.empty() && answer->statusCode >= 400) answer->error = "HTTP " + std::to_string(answer->statusCode);
+    request.done_ = true;
+    request.statusCode_ = answer->statusCode;
+    request.error_ = std::move(answer->error);
+    request.body_ = std::move(answer->body);
+    if (!request.error_.empty()) Log::Warning(remote.logName + " failed: " + request.error_);
+    if (request.callback_) QueueCallback(remote.request);
+}
+
+void HttpSession::Wait(int fd, bool writable, int timeoutMs) {
+    if (!multi_) return;
+    curl_waitfd socket{};
+    socket.fd = fd;
+    socket.events = static_cast<short>(CURL_WAIT_POLLIN | (writable ? CURL_WAIT_POLLOUT : 0));
+    int ready = 0;
+    Curl().MultiPoll(multi_, &socket, 1, timeoutMs, &ready);
 }
 
 } // namespace engine

@@ -6,19 +6,27 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <curl/curl.h>
 
 #include "engine/platform/HttpRequest.h"
+#include "engine/platform/HttpWorkerFrame.h"
+#include "engine/platform/HttpWorkerProcess.h"
 
 namespace engine {
 
 // Internal to the engine's HTTP code: game code talks to HttpClient and HttpRequest.
 // Requests keep a weak reference to their session, so a handle that outlives its
 // client finds nothing to talk to instead of a dangling pointer.
+//
+// A session runs its transfers with curl itself, or, after UseWorker, has a worker
+// process run them (HttpWorker) and never loads curl. Either way the checks that can
+// fail a request at once (the address rule, the headers) run here, when it starts.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession();
@@ -35,13 +43,22 @@ public:
     void Close();
     void QueueCallback(std::shared_ptr<HttpRequest> request);
 
-    std::size_t PendingCount() const { return transfers_.size() + held_.size(); }
+    std::size_t PendingCount() const { return transfers_.size() + held_.size() + remote_.size(); }
     // While held, requests are only noted (and count as pending); Release starts them
     // all, in order. Nothing of curl is loaded before.
     void Hold() { holding_ = true; }
     void Release();
     void SetCaBundle(std::filesystem::path path) { caBundle_ = std::move(path); }
     const std::filesystem::path& CaBundle() const { return caBundle_; }
+
+    // Requests started from now on go to a worker process started by `launch`, one
+    // started on demand whenever none runs. When none can be started, they run here.
+    void UseWorker(HttpWorkerLaunch launch);
+
+    // For the worker process: whether curl runs transfers now, and a wait until one
+    // of them can move on, `fd` is readable (or writable, if asked) or `timeoutMs` passed.
+    bool HasTransfers() const { return !transfers_.empty(); }
+    void Wait(int fd, bool writable, int timeoutMs);
 
 private:
     struct Transfer {
@@ -92,6 +109,25 @@ private:
     };
     void Begin(const std::shared_ptr<HttpRequest>& request, HttpMethod method, const std::string& url,
                std::vector<std::uint8_t> body, const HttpHeaders& headers, const HttpLimits& limits);
+    // The transfer on this process's curl; the request has passed the checks of Begin.
+    void BeginHere(const std::shared_ptr<HttpRequest>& request, std::string logName, HttpWorkerFrame::Start start);
+
+    // A request the worker runs, with what it takes to ask a new worker after the
+    // last one said it was going.
+    struct Remote {
+        std::shared_ptr<HttpRequest> request;
+        std::string logName;
+        HttpWorkerFrame::Start start;
+        std::chrono::steady_clock::time_point sent{};
+    };
+    // False when no worker runs and none could be started: the caller runs it here.
+    bool SendToWorker(std::uint32_t id, Remote& remote);
+    void PollWorker();
+    // The worker went, or is let go; what it had not answered is asked again (Bye),
+    // run here (a worker that never started) or failed with `error`.
+    enum class Outstanding { AskAgain, RunHere, Fail };
+    void DropWorker(Outstanding outstanding, const std::string& error = {});
+    void FinishRemote(Remote& remote, std::optional<HttpWorkerFrame::Answer> answer);
 
     CURLM* multi_ = nullptr;
     bool multiFailed_ = false;
@@ -100,6 +136,14 @@ private:
     std::vector<std::unique_ptr<Transfer>> transfers_;
     std::deque<std::shared_ptr<HttpRequest>> callbacks_;
     std::filesystem::path caBundle_;
+    std::optional<HttpWorkerLaunch> workerLaunch_;
+    std::unique_ptr<HttpWorkerProcess> worker_;
+    bool workerReady_ = false;
+    // By number, which is the order they were asked in.
+    std::map<std::uint32_t, Remote> remote_;
+    std::uint32_t nextRemoteId_ = 1;
+    // For an answer to a request aborted meanwhile, whose own bound is gone with it.
+    std::size_t largestAnswerBound_ = 0;
     bool polling_ = false;
     bool closed_ = false;
 };

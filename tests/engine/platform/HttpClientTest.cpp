@@ -15,6 +15,7 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/testing/LocalHttpServer.h"
 #include "engine/testing/LogCapture.h"
+#include "tests/engine/platform/HttpTestWorker.h"
 
 using engine::HttpClient;
 using engine::HttpHeaders;
@@ -117,14 +118,28 @@ private:
     std::vector<int> fillers_;
 };
 
-class HttpClientTest : public ::testing::Test {
+using engine::testing::HttpMode;
+
+// Every case runs twice: transfers in this process, and in a worker process.
+class HttpClientTest : public ::testing::TestWithParam<HttpMode> {
 protected:
+    HttpClientTest() { engine::testing::UseMode(client_, GetParam()); }
+
+    std::unique_ptr<HttpClient> MakeClient(HttpLimits limits = {}) const {
+        auto client = std::make_unique<HttpClient>(limits);
+        engine::testing::UseMode(*client, GetParam());
+        return client;
+    }
+
     // Declared first so it outlives the client: the client hangs up before the server stops.
     LocalHttpServer server_;
     HttpClient client_;
 };
 
-TEST_F(HttpClientTest, GetSendsHeadersAndQueryAndReadsTheBody) {
+INSTANTIATE_TEST_SUITE_P(Modes, HttpClientTest, ::testing::Values(HttpMode::InProcess, HttpMode::Worker),
+                         engine::testing::HttpModeName);
+
+TEST_P(HttpClientTest, GetSendsHeadersAndQueryAndReadsTheBody) {
     server_.Get("/config", {.body = "{\"coins\":5}", .contentType = "application/json"});
     const HttpHeaders headers = {{"Accept", "*/*"}, {"User-Agent", "runscope/0.1"}, {"X-Note", "two words"}};
 
@@ -150,7 +165,7 @@ TEST_F(HttpClientTest, GetSendsHeadersAndQueryAndReadsTheBody) {
     EXPECT_EQ(received[0].Header("X-Note"), "two words");
 }
 
-TEST_F(HttpClientTest, CompressedAnswerArrivesDecoded) {
+TEST_P(HttpClientTest, CompressedAnswerArrivesDecoded) {
     server_.Get("/config", {.body = std::string(GzippedJson.begin(), GzippedJson.end()),
                             .contentType = "application/json",
                             .headers = {{"Content-Encoding", "gzip"}}});
@@ -163,7 +178,7 @@ TEST_F(HttpClientTest, CompressedAnswerArrivesDecoded) {
     EXPECT_EQ(server_.Received().at(0).Header("Accept-Encoding"), "gzip, deflate");
 }
 
-TEST_F(HttpClientTest, PostBodyArrivesByteForByte) {
+TEST_P(HttpClientTest, PostBodyArrivesByteForByte) {
     server_.HandlePost("/echo", [](const LocalHttpServer::Request& request) {
         return LocalHttpServer::Response{.body = request.body, .contentType = "application/octet-stream"};
     });
@@ -190,7 +205,7 @@ TEST_F(HttpClientTest, PostBodyArrivesByteForByte) {
     }
 }
 
-TEST_F(HttpClientTest, AnswersOf400AndUpAreErrorsWithReadableBodies) {
+TEST_P(HttpClientTest, AnswersOf400AndUpAreErrorsWithReadableBodies) {
     server_.Get("/broken", {.status = 500, .body = "database down"});
     server_.Post("/broken", {.status = 500, .body = "database down"});
     server_.Get("/gone", {.status = 404, .body = "no such file"});
@@ -225,7 +240,7 @@ TEST_F(HttpClientTest, AnswersOf400AndUpAreErrorsWithReadableBodies) {
     }
 }
 
-TEST_F(HttpClientTest, FollowsRedirectsButNotForever) {
+TEST_P(HttpClientTest, FollowsRedirectsButNotForever) {
     server_.Get("/old", {.status = 302, .headers = {{"Location", "/new"}}});
     server_.Get("/new", {.body = "moved here"});
     server_.Get("/loop", {.status = 302, .headers = {{"Location", "/loop"}}});
@@ -244,7 +259,7 @@ TEST_F(HttpClientTest, FollowsRedirectsButNotForever) {
 
 // Every hop of a redirect is held to the rule of the first address: a loopback http
 // address used to lead the client to any host, an https one down to http.
-TEST_F(HttpClientTest, RedirectsLeadOnlyWhereTheFirstAddressCouldHave) {
+TEST_P(HttpClientTest, RedirectsLeadOnlyWhereTheFirstAddressCouldHave) {
     LocalHttpServer plain;
     plain.Get("/downgraded", {.body = "in the clear"});
     LocalHttpServer tls(LocalHttpServer::Tls{.certificate = TestFile("HttpTestCertificate.pem"),
@@ -255,7 +270,8 @@ TEST_F(HttpClientTest, RedirectsLeadOnlyWhereTheFirstAddressCouldHave) {
     server_.Get("/file", {.status = 307, .headers = {{"Location", "file:///etc/hostname"}}});
     server_.Get("/then-away", {.status = 302, .headers = {{"Location", "/away"}}});
 
-    HttpClient client;
+    auto owned = MakeClient();
+    HttpClient& client = *owned;
     client.SetCaBundle(TestFile("HttpTestCertificate.pem"));
     struct Case {
         std::string url;
@@ -282,7 +298,7 @@ TEST_F(HttpClientTest, RedirectsLeadOnlyWhereTheFirstAddressCouldHave) {
     EXPECT_FALSE(log.Contains("SECRET"));
 }
 
-TEST_F(HttpClientTest, TheFirstAddressMeetsTheSameRule) {
+TEST_P(HttpClientTest, TheFirstAddressMeetsTheSameRule) {
     for (const char* url : {"http://example.com/config", "http://127.0.0.1@example.com/config"}) {
         SCOPED_TRACE(url);
         auto request = client_.Get(url);
@@ -296,7 +312,7 @@ TEST_F(HttpClientTest, TheFirstAddressMeetsTheSameRule) {
 // A hop to another origin (here another loopback name) is followed, without the
 // caller's credentials; a hop within the origin keeps them. A POST answered with 303
 // goes on as a GET, one answered with 307 is repeated with its body.
-TEST_F(HttpClientTest, RedirectsKeepCredentialsWithTheirOriginAndFollowTheMethodRules) {
+TEST_P(HttpClientTest, RedirectsKeepCredentialsWithTheirOriginAndFollowTheMethodRules) {
     const std::string otherOrigin = "http://localhost:" + std::to_string(server_.Port());
     server_.Get("/moved", {.status = 302, .headers = {{"Location", "/here"}}});
     server_.Get("/elsewhere", {.status = 302, .headers = {{"Location", otherOrigin + "/there"}}});
@@ -325,7 +341,7 @@ TEST_F(HttpClientTest, RedirectsKeepCredentialsWithTheirOriginAndFollowTheMethod
     EXPECT_TRUE(repeated->Succeeded()) << repeated->Error();
 }
 
-TEST_F(HttpClientTest, SlowAnswerNeverHoldsUpAFrame) {
+TEST_P(HttpClientTest, SlowAnswerNeverHoldsUpAFrame) {
     const auto delay = 1000ms;
     server_.Get("/slow", {.body = "finally", .delay = delay});
 
@@ -339,7 +355,7 @@ TEST_F(HttpClientTest, SlowAnswerNeverHoldsUpAFrame) {
     EXPECT_LT(run.longestPoll, delay);
 }
 
-TEST_F(HttpClientTest, AddressesThatCannotAnswerFailOnAFrameAfterTheCall) {
+TEST_P(HttpClientTest, AddressesThatCannotAnswerFailOnAFrameAfterTheCall) {
     const std::string refused = "http://127.0.0.1:" + std::to_string(RefusingPort()) + "/config";
     const char* const urls[] = {"not a url at all", "ftp://127.0.0.1/config", "file:///etc/hostname",
                                 "http://nowhere.invalid/config"};
@@ -366,7 +382,7 @@ TEST_F(HttpClientTest, AddressesThatCannotAnswerFailOnAFrameAfterTheCall) {
     }
 }
 
-TEST_F(HttpClientTest, SilentHostFailsWithinItsConnectTimeoutWhileFramesRun) {
+TEST_P(HttpClientTest, SilentHostFailsWithinItsConnectTimeoutWhileFramesRun) {
     SilentPort silent;
     ASSERT_NE(silent.Port(), 0);
     struct Case {
@@ -377,7 +393,8 @@ TEST_F(HttpClientTest, SilentHostFailsWithinItsConnectTimeoutWhileFramesRun) {
     // refuse it at once or even answer in its place: it must fail all the same, and soon.
     const Case cases[] = {{"http://127.0.0.1:" + std::to_string(silent.Port()) + "/config", true},
                           {"https://10.255.255.1/config", false}};
-    HttpClient client(HttpLimits{.connectTimeout = 1000ms, .totalTimeout = 3000ms});
+    auto owned = MakeClient(HttpLimits{.connectTimeout = 1000ms, .totalTimeout = 3000ms});
+    HttpClient& client = *owned;
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
@@ -397,7 +414,7 @@ TEST_F(HttpClientTest, SilentHostFailsWithinItsConnectTimeoutWhileFramesRun) {
     }
 }
 
-TEST_F(HttpClientTest, TotalTimeoutOfOneRequestCutsASlowAnswer) {
+TEST_P(HttpClientTest, TotalTimeoutOfOneRequestCutsASlowAnswer) {
     server_.Get("/slow", {.body = "too late", .delay = 5000ms});
 
     auto request = client_.Get(server_.Url("/slow"), {}, HttpLimits{.connectTimeout = 1000ms, .totalTimeout = 300ms});
@@ -409,7 +426,7 @@ TEST_F(HttpClientTest, TotalTimeoutOfOneRequestCutsASlowAnswer) {
     EXPECT_TRUE(request->Bytes().empty());
 }
 
-TEST_F(HttpClientTest, AnswerLargerThanTheLimitIsRefused) {
+TEST_P(HttpClientTest, AnswerLargerThanTheLimitIsRefused) {
     server_.Get("/big", {.body = std::string(5000, 'x')});
     server_.Get("/small", {.body = std::string(100, 'x')});
     client_.SetLimits(HttpLimits{.maxResponseBytes = 1000});
@@ -425,7 +442,7 @@ TEST_F(HttpClientTest, AnswerLargerThanTheLimitIsRefused) {
     EXPECT_EQ(small->Text().size(), 100u);
 }
 
-TEST_F(HttpClientTest, HeaderWithALineBreakIsNeverSent) {
+TEST_P(HttpClientTest, HeaderWithALineBreakIsNeverSent) {
     const HttpHeaders bad[] = {{{"X-Id", "1\r\nX-Admin: yes"}}, {{"X-Bad Name", "1"}}, {{"", "1"}}};
 
     for (const auto& headers : bad) {
@@ -436,7 +453,37 @@ TEST_F(HttpClientTest, HeaderWithALineBreakIsNeverSent) {
     EXPECT_TRUE(server_.Received().empty());
 }
 
-TEST_F(HttpClientTest, CallbacksRunOnceFromPollOnly) {
+// Many at once, together far more than a socket takes in one write each way: each
+// answer reaches its own request.
+TEST_P(HttpClientTest, ManyRequestsAtOnceEachGetTheirOwnAnswer) {
+    server_.HandleGet("/n", [](const LocalHttpServer::Request& r) {
+        return LocalHttpServer::Response{.body = r.Param("i") + std::string(r.Param("i") == "7" ? 600 * 1024 : 0, '.')};
+    });
+    server_.HandlePost("/echo", [](const LocalHttpServer::Request& r) { return LocalHttpServer::Response{.body = r.body}; });
+    std::vector<std::shared_ptr<HttpRequest>> gets;
+    std::vector<std::shared_ptr<HttpRequest>> posts;
+    std::vector<std::vector<std::uint8_t>> bodies;
+    for (int i = 0; i < 12; ++i) gets.push_back(client_.Get(server_.Url("/n?i=" + std::to_string(i))));
+    for (int i = 0; i < 4; ++i) {
+        bodies.emplace_back(256 * 1024, static_cast<std::uint8_t>('a' + i));
+        posts.push_back(client_.Post(server_.Url("/echo"), bodies.back(), {{"Content-Type", "application/octet-stream"}}));
+    }
+    for (const auto& request : gets) RunFrames(client_, *request);
+    for (const auto& request : posts) RunFrames(client_, *request);
+
+    for (std::size_t i = 0; i < gets.size(); ++i) {
+        EXPECT_TRUE(gets[i]->Succeeded()) << gets[i]->Error();
+        EXPECT_EQ(gets[i]->Text().substr(0, gets[i]->Text().find('.')), std::to_string(i));
+    }
+    for (std::size_t i = 0; i < posts.size(); ++i) {
+        EXPECT_TRUE(posts[i]->Succeeded()) << posts[i]->Error();
+        EXPECT_EQ(posts[i]->Bytes(), bodies[i]);
+    }
+    EXPECT_EQ(gets[7]->Text().size(), 1 + 600u * 1024u);
+    EXPECT_EQ(client_.PendingCount(), 0u);
+}
+
+TEST_P(HttpClientTest, CallbacksRunOnceFromPollOnly) {
     server_.Get("/a", {.body = "a"});
     server_.Get("/b", {.body = "b"});
     std::vector<std::string> seen;
@@ -462,10 +509,10 @@ TEST_F(HttpClientTest, CallbacksRunOnceFromPollOnly) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
-TEST_F(HttpClientTest, CallbackMayDestroyTheClient) {
+TEST_P(HttpClientTest, CallbackMayDestroyTheClient) {
     server_.Get("/a", {.body = "a"});
     server_.Get("/slow", {.body = "never", .delay = 5000ms});
-    auto client = std::make_unique<HttpClient>();
+    auto client = MakeClient();
     auto slow = client->Get(server_.Url("/slow"));
     auto request = client->Get(server_.Url("/a"));
     request->OnDone([&client](const HttpRequest&) { client.reset(); });
@@ -480,7 +527,7 @@ TEST_F(HttpClientTest, CallbackMayDestroyTheClient) {
     EXPECT_TRUE(slow->WasAborted());
 }
 
-TEST_F(HttpClientTest, AbortStopsAPendingRequestAndItsCallback) {
+TEST_P(HttpClientTest, AbortStopsAPendingRequestAndItsCallback) {
     server_.Get("/slow", {.body = "never", .delay = 5000ms});
     server_.Get("/fast", {.body = "fine"});
     bool calledBack = false;
@@ -507,13 +554,14 @@ TEST_F(HttpClientTest, AbortStopsAPendingRequestAndItsCallback) {
     EXPECT_EQ(next->Text(), "fine");
 }
 
-TEST_F(HttpClientTest, DestroyingTheClientAbortsWhatItStillRuns) {
+TEST_P(HttpClientTest, DestroyingTheClientAbortsWhatItStillRuns) {
     server_.Get("/slow", {.body = "never", .delay = 5000ms});
     server_.Post("/slow", {.body = "never", .delay = 5000ms});
     auto witness = std::make_shared<int>(0);
     std::vector<std::shared_ptr<HttpRequest>> requests;
     {
-        HttpClient client;
+        auto owned = MakeClient();
+        HttpClient& client = *owned;
         HttpClient::SetInstance(&client);
         ASSERT_EQ(HttpClient::Instance(), &client);
         for (int i = 0; i < 3; ++i) requests.push_back(client.Get(server_.Url("/slow")));
@@ -537,7 +585,7 @@ TEST_F(HttpClientTest, DestroyingTheClientAbortsWhatItStillRuns) {
     requests[0]->OnDone([](const HttpRequest&) {});
 }
 
-TEST_F(HttpClientTest, FailureLogNamesTheRequestButNoSecrets) {
+TEST_P(HttpClientTest, FailureLogNamesTheRequestButNoSecrets) {
     server_.Get("/fail", {.status = 500, .body = "body-secret"});
     engine::testing::LogCapture log;
 
@@ -552,12 +600,17 @@ TEST_F(HttpClientTest, FailureLogNamesTheRequestButNoSecrets) {
     EXPECT_FALSE(log.Contains("secret"));
 }
 
-TEST(HttpClientTls, CertificateIsCheckedAgainstTheTrustedOnes) {
+class HttpClientTls : public ::testing::TestWithParam<HttpMode> {};
+INSTANTIATE_TEST_SUITE_P(Modes, HttpClientTls, ::testing::Values(HttpMode::InProcess, HttpMode::Worker),
+                         engine::testing::HttpModeName);
+
+TEST_P(HttpClientTls, CertificateIsCheckedAgainstTheTrustedOnes) {
     LocalHttpServer server(LocalHttpServer::Tls{.certificate = TestFile("HttpTestCertificate.pem"),
                                                 .privateKey = TestFile("HttpTestKey.pem")});
     server.Get("/config", {.body = "over tls"});
 
     HttpClient untrusting;
+    engine::testing::UseMode(untrusting, GetParam());
     auto refused = untrusting.Get(server.Url("/config"));
     RunFrames(untrusting, *refused);
     ASSERT_TRUE(refused->IsDone());
@@ -566,6 +619,7 @@ TEST(HttpClientTls, CertificateIsCheckedAgainstTheTrustedOnes) {
 
     // The same server with its certificate trusted: the refusal above was the check.
     HttpClient trusting;
+    engine::testing::UseMode(trusting, GetParam());
     trusting.SetCaBundle(TestFile("HttpTestCertificate.pem"));
     auto accepted = trusting.Get(server.Url("/config"));
     RunFrames(trusting, *accepted);
@@ -575,7 +629,7 @@ TEST(HttpClientTls, CertificateIsCheckedAgainstTheTrustedOnes) {
 
 } // namespace
 
-TEST_F(HttpClientTest, HeldRequestsWaitUnsentAndStartInOrderOnRelease) {
+TEST_P(HttpClientTest, HeldRequestsWaitUnsentAndStartInOrderOnRelease) {
     server_.Get("/one", {.body = "1"});
     server_.Get("/two", {.body = "2"});
     client_.Hold();
@@ -604,10 +658,15 @@ TEST_F(HttpClientTest, HeldRequestsWaitUnsentAndStartInOrderOnRelease) {
     EXPECT_EQ(client_.PendingCount(), 0u);
 }
 
-TEST(HttpClientHold, DestroyingAHoldingClientAbortsWhatItHeld) {
+class HttpClientHold : public ::testing::TestWithParam<HttpMode> {};
+INSTANTIATE_TEST_SUITE_P(Modes, HttpClientHold, ::testing::Values(HttpMode::InProcess, HttpMode::Worker),
+                         engine::testing::HttpModeName);
+
+TEST_P(HttpClientHold, DestroyingAHoldingClientAbortsWhatItHeld) {
     std::shared_ptr<HttpRequest> request;
     {
         HttpClient client;
+        engine::testing::UseMode(client, GetParam());
         client.Hold();
         request = client.Get("https://127.0.0.1:1/never");
     }
