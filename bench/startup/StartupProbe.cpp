@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -68,18 +69,38 @@ long StatusValue(const std::string& file, const char* key) {
     return 0;
 }
 
-// Every context switch of every thread: each one is the thread waking up.
-long Wakeups(pid_t pid) {
+// Every context switch of every thread, by thread: each one is the thread waking up.
+std::map<std::string, long> SwitchesByThread(pid_t pid) {
+    std::map<std::string, long> counts;
     const std::string dir = "/proc/" + std::to_string(pid) + "/task";
     DIR* d = opendir(dir.c_str());
-    if (!d) return -1;
-    long total = 0;
+    if (!d) return counts;
     while (dirent* e = readdir(d)) {
         if (e->d_name[0] == '.') continue;
         const std::string status = dir + "/" + e->d_name + "/status";
-        total += StatusValue(status, "voluntary_ctxt_switches:") + StatusValue(status, "nonvoluntary_ctxt_switches:");
+        counts[e->d_name] =
+            StatusValue(status, "voluntary_ctxt_switches:") + StatusValue(status, "nonvoluntary_ctxt_switches:");
     }
     closedir(d);
+    return counts;
+}
+
+// The wake-ups of a process over `ms`: a thread's count is per thread and goes with it,
+// so every thread is looked at every 20 ms and its last count kept; a thread born in the
+// window counts from 0, one that ends counts up to its last look.
+long WakeupsOver(pid_t pid, double ms) {
+    const std::map<std::string, long> first = SwitchesByThread(pid);
+    std::map<std::string, long> last = first;
+    const auto end = Clock::now() + std::chrono::duration<double, std::milli>(ms);
+    while (Clock::now() < end) {
+        SleepMs(20);
+        for (const auto& [thread, count] : SwitchesByThread(pid)) last[thread] = count;
+    }
+    long total = 0;
+    for (const auto& [thread, count] : last) {
+        const auto before = first.find(thread);
+        total += count - (before == first.end() ? 0 : before->second);
+    }
     return total;
 }
 
@@ -217,9 +238,9 @@ int main(int argc, char** argv) {
     const long rss = RssKb(pid);
 
     // Idle: nothing touches the window.
-    const long idleTicks0 = Ticks(pid), idleWake0 = Wakeups(pid);
-    SleepMs(idleSeconds * 1000);
-    const long idleTicks = Ticks(pid) - idleTicks0, idleWakeups = Wakeups(pid) - idleWake0;
+    const long idleTicks0 = Ticks(pid);
+    const long idleWakeups = WakeupsOver(pid, idleSeconds * 1000);
+    const long idleTicks = Ticks(pid) - idleTicks0;
 
     // Drag: press at (FX, FY), then spiral out to the ellipse round it and go round.
     XWindowAttributes attrs;
