@@ -106,25 +106,36 @@ long WakeupsOver(pid_t pid, double ms) {
 
 long RssKb(pid_t pid) { return StatusValue("/proc/" + std::to_string(pid) + "/status", "VmRSS:"); }
 
-// True when the window shows more than one colour.
+// True when the window shows more than one colour. Four rows spread over it are read,
+// not the whole picture: reading megabytes every millisecond kept the X server and the
+// probe busy on a core and a half while they watched, which slowed what they measured.
 bool NonBlank(Display* dpy, Window w) {
     XWindowAttributes attrs;
-    if (!XGetWindowAttributes(dpy, w, &attrs) || attrs.map_state != IsViewable) return false;
-    XImage* image = XGetImage(dpy, w, 0, 0, static_cast<unsigned>(attrs.width), static_cast<unsigned>(attrs.height),
-                              AllPlanes, ZPixmap);
-    if (!image) return false;
-    const unsigned long first = XGetPixel(image, 0, 0);
-    bool varied = false;
-    for (int y = 0; y < attrs.height && !varied; y += 3) {
-        for (int x = 0; x < attrs.width; x += 3) {
-            if (XGetPixel(image, x, y) != first) {
+    if (!XGetWindowAttributes(dpy, w, &attrs) || attrs.map_state != IsViewable || attrs.width <= 0 ||
+        attrs.height <= 0) {
+        return false;
+    }
+    constexpr int kRows = 4;
+    bool haveFirst = false;
+    unsigned long first = 0;
+    for (int r = 0; r < kRows; ++r) {
+        const int y = (2 * r + 1) * attrs.height / (2 * kRows);
+        XImage* row = XGetImage(dpy, w, 0, y, static_cast<unsigned>(attrs.width), 1, AllPlanes, ZPixmap);
+        if (!row) return false;
+        bool varied = false;
+        for (int x = 0; x < attrs.width && !varied; x += 3) {
+            const unsigned long pixel = XGetPixel(row, x, 0);
+            if (!haveFirst) {
+                first = pixel;
+                haveFirst = true;
+            } else if (pixel != first) {
                 varied = true;
-                break;
             }
         }
+        XDestroyImage(row);
+        if (varied) return true;
     }
-    XDestroyImage(image);
-    return varied;
+    return false;
 }
 
 struct XTest {
@@ -221,7 +232,7 @@ int main(int argc, char** argv) {
             }
         }
         if (window != 0 && NonBlank(dpy, window)) frameMs = MsSince(t0);
-        if (frameMs < 0) SleepMs(1);
+        if (frameMs < 0) SleepMs(2);
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) {
             std::fprintf(stderr, "startup_probe: the program ended before it showed anything\n");
