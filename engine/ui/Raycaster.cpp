@@ -2,6 +2,8 @@
 #include "engine/ui/Raycaster.h"
 
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/core/Node.h"
 #include "engine/ui/Blocker.h"
@@ -22,24 +24,62 @@ struct NodeFacts {
     const IRaycastFilter* filter = nullptr;
 };
 
+// What a component's type is to the raycast, found with dynamic_cast once per type: a
+// pointer move asks every component of the tree, and half a dozen casts each (with their
+// type-name comparisons) were a tenth of what a drag cost.
+enum Kind : unsigned {
+    kImage = 1u << 0,
+    kText = 1u << 1,
+    kBlocker = 1u << 2,
+    kCanvasGroup = 1u << 3,
+    kMask = 1u << 4,
+    kFilter = 1u << 5,
+};
+
+unsigned KindOf(const Component& c) {
+    // Keyed by the type's own descriptor; one type seen from two libraries merely gets
+    // two entries with the same answer. Only the main thread walks the tree.
+    thread_local std::unordered_map<const std::type_info*, unsigned> kinds;
+    const std::type_info* type = &typeid(c);
+    if (const auto found = kinds.find(type); found != kinds.end()) return found->second;
+    unsigned kind = 0;
+    if (dynamic_cast<const Image*>(&c)) {
+        kind |= kImage;
+    } else if (dynamic_cast<const Text*>(&c)) {
+        kind |= kText;
+    } else if (dynamic_cast<const Blocker*>(&c)) {
+        kind |= kBlocker;
+    } else if (dynamic_cast<const CanvasGroup*>(&c)) {
+        kind |= kCanvasGroup;
+    } else if (dynamic_cast<const Mask*>(&c)) {
+        kind |= kMask;
+    }
+    if (dynamic_cast<const IRaycastFilter*>(&c)) kind |= kFilter;
+    kinds.emplace(type, kind);
+    return kind;
+}
+
 NodeFacts Inspect(const Node& node) {
     NodeFacts facts;
     for (const auto& owned : node.Components()) {
         const Component* c = owned.get();
         if (c->IsDestroyed() || !c->Enabled()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(c)) {
-            facts.target |= image->raycastTarget;
-        } else if (const auto* text = dynamic_cast<const Text*>(c)) {
-            facts.target |= text->raycastTarget;
-        } else if (const auto* blocker = dynamic_cast<const Blocker*>(c)) {
+        const unsigned kind = KindOf(*c);
+        if (kind == 0) continue;
+        if (kind & kImage) {
+            facts.target |= static_cast<const Image*>(c)->raycastTarget;
+        } else if (kind & kText) {
+            facts.target |= static_cast<const Text*>(c)->raycastTarget;
+        } else if (kind & kBlocker) {
             facts.target = true;
-            facts.fullScreen |= blocker->fullScreen;
-        } else if (const auto* group = dynamic_cast<const CanvasGroup*>(c)) {
-            facts.hidesSubtree |= !group->blocksRaycasts;
-        } else if (dynamic_cast<const Mask*>(c)) {
+            facts.fullScreen |= static_cast<const Blocker*>(c)->fullScreen;
+        } else if (kind & kCanvasGroup) {
+            facts.hidesSubtree |= !static_cast<const CanvasGroup*>(c)->blocksRaycasts;
+        } else if (kind & kMask) {
             facts.masks = true;
         }
-        if (const auto* filter = dynamic_cast<const IRaycastFilter*>(c)) facts.filter = filter;
+        // An interface beside the component's own base: a cast that crosses over.
+        if (kind & kFilter) facts.filter = dynamic_cast<const IRaycastFilter*>(c);
     }
     return facts;
 }
