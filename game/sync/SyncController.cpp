@@ -138,7 +138,17 @@ void SyncController::OnApplicationFocus(bool focused) {
     if (!focused) return;
     const bool blocked = BlockNextFullUpdate;
     BlockNextFullUpdate = false;
-    if (!blocked) SyncFullProgress();
+    if (blocked || !IsSyncEnabled()) return;
+    // Game time, not the wall clock: a clock set back cannot stop the exchanges, nor
+    // one set forward bring them back sooner.
+    const double now = GetScene().Time().time;
+    if (lastFocusExchange_ && now - *lastFocusExchange_ < FocusExchangeInterval) {
+        engine::Log::Info(std::string(Tag) + "full sync on focus skipped: one ran less than " +
+                          std::to_string(static_cast<int>(FocusExchangeInterval / 60)) + " minutes ago");
+        return;
+    }
+    lastFocusExchange_ = now;
+    SyncFullProgress();
 }
 
 void SyncController::SyncFullProgress() { StartRoutine(FullExchange()); }
@@ -274,14 +284,8 @@ std::shared_ptr<engine::HttpRequest> SyncController::SendRequest(const SyncDO& r
 std::optional<std::string> SyncController::Refusal(const SyncDO& record) const {
     if (record.resultCode != 0) return "result code " + std::to_string(record.resultCode);
     if (!record.syncProgressDO) return std::string("no progress in the answer");
-    if (const auto& titles = record.syncProgressDO->completedLevels) {
-        LevelSerialization* catalogue = LevelSerialization::inst();
-        for (const std::string& title : *titles) {
-            if (!catalogue || !catalogue->FindLevelListItemInfoByTitle(title)) {
-                return std::string("a level title the catalogue does not know");
-            }
-        }
-    }
+    // Titles this catalogue does not know (a newer game's levels) are no reason to refuse
+    // the rest: the merge leaves them out of the store.
     return std::nullopt;
 }
 
@@ -346,10 +350,20 @@ SyncController::SyncDO SyncController::SaveFullData(SyncDO record) {
     }
     if (!p.completedLevels) p.completedLevels.emplace();
     ISyncScreens* screens = Screens();
+    std::size_t unknown = 0;
     for (const std::string& title : *p.completedLevels) {
+        // A level of a newer catalogue (or a made-up title) stays on the server only.
+        if (!catalogue->FindLevelListItemInfoByTitle(title)) {
+            ++unknown;
+            continue;
+        }
         if (progress->IsLevelCompleted(title)) continue;
         progress->SaveLevelCompleted(title);
         if (screens) screens->DropToLevelsIfPlaying(title);
+    }
+    if (unknown > 0) {
+        engine::Log::Info(std::string(Tag) + std::to_string(unknown) +
+                          " completed level title(s) the catalogue does not know left out of the merge");
     }
     progress->RefreshAvailableLevels();
 

@@ -42,6 +42,10 @@ public:
     ISyncStateManager* activeStateManager = nullptr;
     // When true, the next gain of focus starts no full synchronisation.
     bool BlockNextFullUpdate = false;
+    // A gain of focus starts a full exchange only when the last one a focus started is at
+    // least this many seconds of game time ago (alt-tabbing back and forth on a desktop
+    // would otherwise download and upload everything each time).
+    static constexpr double FocusExchangeInterval = 600.0;
 
     // Where the progress endpoint lives and the application number of the maker's services.
     void Configure(std::string servicesHost, std::int32_t appId);
@@ -111,6 +115,8 @@ private:
     std::shared_ptr<ISyncStateManager> ownedManager_;
     engine::HttpLimits limits_{};
     int updating_ = 0;
+    // The scene time at which a gain of focus last started a full exchange.
+    std::optional<double> lastFocusExchange_;
 };
 
 // The progress store's hand-over for the paused-game upload, alive as long as the controller.

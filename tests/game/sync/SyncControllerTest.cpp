@@ -157,6 +157,32 @@ TEST_F(Sync, AMergeRefreshesTheMenusAndLeavesOnlyLevelsNewlyCompletedHere) {
     EXPECT_TRUE(progress->IsLevelAvalible("1-3", LevelSerialization::inst()->FindPackById("pack1")));
 }
 
+TEST_F(Sync, TitlesTheCatalogueDoesNotKnowAreLeftOutAndTheRestIsMerged) {
+    // "99-1" from a newer catalogue, and titles no catalogue has.
+    server.stored.completedLevels = Titles{"1-1", "99-1", "2-3", "pack1", ""};
+    server.stored.serverUserId = "srv-42";
+    Build();
+    progress->SaveLevelCompleted("1-2");
+    for (int exchange = 1; exchange <= 2; ++exchange) {
+        SCOPED_TRACE(exchange);
+        sync->SyncFullProgress();
+        ASSERT_TRUE(WaitForRequests(2 * exchange));
+        Settle();
+        EXPECT_TRUE(progress->IsLevelCompleted("1-1"));
+        EXPECT_TRUE(progress->IsLevelCompleted("2-3"));
+        EXPECT_EQ(progress->UserId(), "srv-42");
+        const auto uploads = server.ReceivedWith(MethodUpload);
+        ASSERT_EQ(uploads.size(), static_cast<std::size_t>(exchange)) << "every exchange goes through";
+        EXPECT_EQ(uploads.back().syncProgressDO->completedLevels, Titles{"1-2"});
+    }
+    EXPECT_EQ(progress->CompletedLevelsCount(), 3);
+    for (const char* title : {"99-1", "pack1", ""}) {
+        EXPECT_FALSE(app.Prefs().HasKey(P::LevelCompletedKey.For(title))) << title;
+    }
+    EXPECT_TRUE(app.Logs().Contains("3 completed level title(s) the catalogue does not know left out"));
+    EXPECT_FALSE(app.Logs().Contains("99-1"));
+}
+
 TEST_F(Sync, PackFlagsOpenTheirPacksTheSixthIncludedAndAZeroDateChangesNothing) {
     server.stored.pp1Unlocked = true;
     server.stored.pp6Unlocked = true;
@@ -195,15 +221,6 @@ TEST_F(Sync, AnswersThatCannotBeTrustedLeaveTheStoreAsItWasAndSendNoUpload) {
              return response;
          },
          "not a multiple of 8"},
-        {"an unknown title",
-         [](const SyncDO&, const std::string& id) {
-             SyncDO reply;
-             reply.syncProgressDO = SyncProgressDO{};
-             reply.syncProgressDO->completedLevels = Titles{"1-1", "99-1"};
-             reply.syncProgressDO->serverUserId = "srv-evil";
-             return SyncTestServer::Encoded(reply, id);
-         },
-         "a level title the catalogue does not know"},
         {"a result code",
          [](const SyncDO&, const std::string& id) {
              SyncDO reply;
@@ -386,6 +403,47 @@ TEST_F(Sync, FocusStartsAFullExchangeUnlessTheRatingPageBlockedTheNextOne) {
     app.Focus(true);
     ASSERT_TRUE(WaitForRequests(2));
     EXPECT_EQ(server.Received()[0].method, MethodDownloadFull);
+}
+
+TEST_F(Sync, FocusGainsStartAtMostOneFullExchangeInTenMinutesOfGameTime) {
+    Build();
+    auto focusAgain = [&] {
+        app.Focus(false);
+        app.Focus(true);
+        Settle();
+    };
+    // One long frame: the loop slept through this much game time.
+    auto passGameTime = [&](double seconds) { app.App().RunFrame(static_cast<float>(seconds)); };
+    focusAgain();
+    ASSERT_TRUE(WaitForRequests(2));
+    Settle();
+    EXPECT_EQ(server.ReceivedWith(MethodDownloadFull).size(), 1u);
+
+    // Alt-tab back and forth, and the wall clock moved either way: nothing more.
+    for (int i = 0; i < 5; ++i) focusAgain();
+    app.SetLocalTime(app.LocalTime().AddHours(1));
+    focusAgain();
+    app.SetLocalTime(app.LocalTime().AddDays(-2));
+    focusAgain();
+    passGameTime(SyncController::FocusExchangeInterval - 5);
+    focusAgain();
+    EXPECT_EQ(server.ReceivedWith(MethodDownloadFull).size(), 1u);
+    EXPECT_TRUE(app.Logs().Contains("full sync on focus skipped"));
+
+    // The other triggers are not held back.
+    sync->SendHints();
+    ASSERT_TRUE(WaitForRequests(4));
+    Settle();
+    EXPECT_EQ(server.ReceivedWith(MethodDownloadHints).size(), 1u);
+
+    // Ten minutes after the last one, the next focus gain exchanges again.
+    passGameTime(10);
+    focusAgain();
+    ASSERT_TRUE(WaitForRequests(6));
+    Settle();
+    EXPECT_EQ(server.ReceivedWith(MethodDownloadFull).size(), 2u);
+    focusAgain();
+    EXPECT_EQ(server.ReceivedWith(MethodDownloadFull).size(), 2u);
 }
 
 TEST_F(Sync, TurningTheSwitchOnAsksForALoginAndSaysWhenItFails) {
