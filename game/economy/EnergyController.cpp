@@ -95,8 +95,8 @@ void EnergyController::SetEnergyCount(std::int32_t count) {
 
 std::int64_t EnergyController::SecondsToNextUnit() const {
     if (isEnergyUnlimited || energyCount >= NominalEnergy() || !IntervalRunning()) return 0;
+    // A clock set back before the start waits for it again: the interval goes on from there.
     const std::int64_t waited = SecondsSince(P::GetDateTime(P::EnergyStartTime.key));
-    if (waited < 0) return OneEnergyTime();  // the clock went back: the interval starts again
     return std::max<std::int64_t>(0, OneEnergyTime() - waited);
 }
 
@@ -230,13 +230,9 @@ bool EnergyController::CountdownStep() {
         nextEnergyTimer = 0;
         return false;
     }
+    // A clock set back before the interval's start earns nothing until it is past the
+    // start again; the start stays (see CatchUp).
     const std::int64_t waited = SecondsSince(P::GetDateTime(P::EnergyStartTime.key));
-    if (waited < 0) {
-        // The clock went back before the interval's start: it starts again from now.
-        P::SetDateTime(P::EnergyStartTime.key, Now());
-        nextEnergyTimer = OneEnergyTime();
-        return true;
-    }
     const std::int64_t next = OneEnergyTime() - waited;
     nextEnergyTimer = ClampToInt32(std::max<std::int64_t>(next, 0));
     if (next > 0) return true;
@@ -255,18 +251,19 @@ void EnergyController::CatchUp() {
         return;
     }
     const std::int64_t waited = SecondsSince(P::GetDateTime(P::EnergyStartTime.key));
-    ClearInterval();
+    const std::int64_t interval = OneEnergyTime();
     if (waited < 0) {
-        // The clock was set back before the stored start: nothing is earned, and the
-        // interval starts again from now (an empty start would fill the account).
-        engine::Log::Warning("[EnergyController] The clock is before the start of the energy interval; it starts again");
-        P::SetDateTime(P::EnergyStartTime.key, Now());
-        Store().Save();
-        nextEnergyTimer = OneEnergyTime();
+        // The clock was set back before the stored start: nothing is earned, and the start
+        // stays where it is, as the calendar keeps the day of its last gift. Neither an
+        // emptied start (it would fill the account) nor one moved to the earlier now (the
+        // clock moved forward again would pay for the gap) may come of a clock moved back.
+        engine::Log::Warning("[EnergyController] The clock is before the start of the energy interval; "
+                             "nothing is earned until it is past it again");
+        nextEnergyTimer = ClampToInt32(interval - waited);
         StartCountdown();
         return;
     }
-    const std::int64_t interval = OneEnergyTime();
+    ClearInterval();
     const std::int64_t earned = waited / interval;
     if (energyCount + earned < nominal) {
         SetEnergyCount(static_cast<std::int32_t>(energyCount + earned));

@@ -12,9 +12,10 @@
 // while the game is closed: only the start of the running interval is stored, and the
 // catch-up works out what was earned meanwhile. The ceiling is read from the
 // configuration at every use, so a downloaded one rules the count, the display, the
-// price and the refill alike. Every duration is 64-bit and a clock set back never
-// gives energy: the interval starts again from now, and an unlimited period never
-// lasts longer than its stored length.
+// price and the refill alike. Every duration is 64-bit and a clock moved back and
+// forth never gives energy: a start later than now stays where it is and nothing is
+// earned until the clock is past it again, and an unlimited period never lasts longer
+// than its stored length.
 class EnergyController : public Singleton<EnergyController> {
 public:
     enum class EnergyCountUpdateType : std::int32_t {

@@ -109,25 +109,74 @@ TEST_F(Energy, AVeryLongTimeAwayFillsTheAccountAndLeavesNoIntervalRunning) {
     EXPECT_EQ(IntervalStart(), engine::DateTime());
 }
 
-TEST_F(Energy, AClockSetBackNeverGivesAUnit) {
+TEST_F(Energy, AClockSetBackEarnsNothingUntilItIsPastTheIntervalsStartAgain) {
     energy->DecreaseEnergy(2);
     Pass(1000);
-    // Back an hour and a focus: nothing earned, the interval starts again from now.
+    const engine::DateTime start = IntervalStart();
+    // Back an hour and a focus: nothing earned, and the start stays where it was.
     LocalClock::Advance(-3600);
     app.Focus(true);
     EXPECT_EQ(energy->EnergyCount(), 5);
-    EXPECT_EQ(app.LocalTime().WholeSecondsSince(IntervalStart()), 0);
-    // Forward less than an interval and a focus: still nothing (an emptied start would fill it).
-    LocalClock::Advance(1500);
-    app.Focus(true);
+    EXPECT_EQ(IntervalStart(), start);
+    EXPECT_NEAR(energy->SecondsToNextUnit(), 3600 + 800, 1);
+    // The countdown sees the same without a focus, and the unit comes when the clock is
+    // 800 s past where it was set back from.
+    Pass(3600 + 790);
     EXPECT_EQ(energy->EnergyCount(), 5);
-    // The same while the countdown runs, without a focus.
-    LocalClock::Advance(-7200);
-    app.Frame(15);
-    EXPECT_EQ(energy->EnergyCount(), 5);
-    EXPECT_EQ(energy->SecondsToNextUnit(), 1800 - 0);
-    Pass(1800);
+    EXPECT_EQ(IntervalStart(), start);
+    EXPECT_NEAR(energy->NextEnergyTimer(), 10, 1);
+    Pass(11);
     EXPECT_EQ(energy->EnergyCount(), 6);
+}
+
+TEST_F(Energy, AClockMovedBackAndForthGainsNothingEver) {
+    enum class Seen { FocusGain, CountdownOnly, Restart };
+    struct Move {
+        double seconds;
+        Seen seen;
+    };
+    const struct {
+        const char* name;
+        std::vector<Move> cycle;
+    } cases[] = {
+        {"back an hour and forward again, a focus loss between",
+         {{-3600, Seen::FocusGain}, {3600, Seen::FocusGain}}},
+        {"the same seen by the countdown alone", {{-3600, Seen::CountdownOnly}, {3600, Seen::CountdownOnly}}},
+        {"the same while the game is closed", {{-3600, Seen::Restart}, {3600, Seen::Restart}}},
+        {"back a day and forward a day", {{-86400, Seen::FocusGain}, {86400, Seen::FocusGain}}},
+        {"back less than the part already waited", {{-600, Seen::FocusGain}, {600, Seen::FocusGain}}},
+        {"back in two steps, forward in one",
+         {{-1800, Seen::FocusGain}, {-1800, Seen::CountdownOnly}, {3600, Seen::FocusGain}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Three units, 1000 s of the running interval waited.
+        energy->SetEnergyCount(3);
+        P::SetDateTime(P::EnergyStartTime.key, app.LocalTime().AddSeconds(-1000));
+        app.Focus(true);
+        ASSERT_EQ(energy->SecondsToNextUnit(), 800);
+        for (int round = 1; round <= 5; ++round) {
+            SCOPED_TRACE(round);
+            for (const Move& move : c.cycle) {
+                switch (move.seen) {
+                case Seen::FocusGain:
+                    app.Focus(false);
+                    LocalClock::Advance(move.seconds);
+                    app.Focus(true);
+                    app.Frame(15);
+                    break;
+                case Seen::CountdownOnly: Pass(move.seconds); break;
+                case Seen::Restart: RestartAfter(move.seconds); break;
+                }
+            }
+            EXPECT_EQ(energy->EnergyCount(), 3);
+            // No net change of the clock: the interval is where it was (less the frames run).
+            EXPECT_NEAR(energy->SecondsToNextUnit(), 800, 5);
+        }
+        // And the refill goes on as if the clock had never moved.
+        Pass(energy->SecondsToNextUnit() + 1);
+        EXPECT_EQ(energy->EnergyCount(), 4);
+    }
 }
 
 TEST_F(Energy, ADownloadedCeilingRulesTheCatchUpAndTheRefillOverTime) {
@@ -315,9 +364,14 @@ TEST_F(Energy, ExtremeAmountsAndDamagedStoredValuesStayInRange) {
     RestartAfter(10);
     EXPECT_FALSE(energy->IsEnergyUnlimited());
     EXPECT_EQ(energy->EnergyCount(), -40);
-    EXPECT_EQ(energy->SecondsToNextUnit(), 1800);
+    // The far start is what a clock set back looks like: nothing is earned until the clock
+    // is past it, and the wait is told without overflowing.
+    const std::int64_t start = P::GetDateTime(P::EnergyStartTime.key).Ticks();
+    EXPECT_EQ(start, engine::DateTime(9999, 12, 31).Ticks());
+    EXPECT_GT(energy->SecondsToNextUnit(), std::int64_t{7973} * 365 * 86400);
+    EXPECT_EQ(energy->NextEnergyTimer(), std::numeric_limits<std::int32_t>::max());
     Pass(1800);
-    EXPECT_EQ(energy->EnergyCount(), -39);
+    EXPECT_EQ(energy->EnergyCount(), -40);
 }
 
 } // namespace
