@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
-#include <sstream>
+#include <system_error>
 
 #include <SDL_keyboard.h>
 
@@ -294,14 +294,33 @@ bool ScriptParser::Parse(std::string_view source, const std::string& fileName, s
 }
 
 bool ScriptParser::Load(const std::filesystem::path& file, std::vector<ScriptCommand>& out, std::string& error) {
+    // A folder opens as a file does and reads as empty: it would run as an empty script.
+    std::error_code statError;
+    if (std::filesystem::is_directory(file, statError)) {
+        error = "the script " + file.string() + " is a folder, not a file";
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = "cannot read the script " + file.string();
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.string(), out, error);
+    // Read in pieces up to the bound, so a file without end (a device, a pipe) stops here.
+    std::string text;
+    char piece[16 * 1024];
+    while (in.read(piece, sizeof piece), in.gcount() > 0) {
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            error = "the script " + file.string() + " is longer than " + std::to_string(kMaxScriptBytes / 1024) +
+                    " KiB";
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = "cannot read the script " + file.string();
+        return false;
+    }
+    return Parse(text, file.string(), out, error);
 }
 
 std::string ScriptParser::Describe(const std::string& fileName, int line, std::string_view text,

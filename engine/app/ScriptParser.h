@@ -1,6 +1,7 @@
 // ScriptParser: the text of a developer script (`tiliora --script FILE`) turned into commands, one a line.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ class ScriptParser {
 public:
     static constexpr double kDefaultDragSeconds = 0.3;
     static constexpr double kMaxSeconds = 3600;
+    // A script is a few hundred lines; anything longer (or without end, /dev/zero) is refused.
+    static constexpr std::size_t kMaxScriptBytes = 1024 * 1024;
 
     // One line: true with a command, true with none (blank, comment), or false with
     // the reason in `message`.
@@ -55,7 +58,8 @@ public:
     // "FILE:LINE: TEXT: reason".
     static bool Parse(std::string_view source, const std::string& fileName, std::vector<ScriptCommand>& out,
                       std::string& error);
-    // Reads and parses a file; a file that cannot be read is an error too.
+    // Reads and parses a file; a file that cannot be read, a folder or one over
+    // kMaxScriptBytes is an error too.
     static bool Load(const std::filesystem::path& file, std::vector<ScriptCommand>& out, std::string& error);
     // "FILE:LINE: TEXT: reason", how every script error names its line.
     static std::string Describe(const std::string& fileName, int line, std::string_view text,

@@ -202,4 +202,27 @@ TEST(ScriptParser, LoadsAFileAndNamesOneItCannotRead) {
     EXPECT_NE(error.find("missing.txt"), std::string::npos) << error;
 }
 
+TEST(ScriptParser, RefusesAFolderAndAScriptWithoutEnd) {
+    engine::testing::TempDir dir("script-parser");
+    std::vector<ScriptCommand> commands;
+    std::string error;
+    // A folder opens and reads as nothing: it would run as an empty script.
+    EXPECT_FALSE(ScriptParser::Load(dir.Path(), commands, error));
+    EXPECT_NE(error.find("is a folder"), std::string::npos) << error;
+
+    // Just at the bound it is read; one byte over, refused (so /dev/zero ends too).
+    const auto file = dir.Path() / "long.txt";
+    const std::string line = "wait 0.5\n";
+    std::string text;
+    while (text.size() + line.size() <= ScriptParser::kMaxScriptBytes) text += line;
+    text.append(ScriptParser::kMaxScriptBytes - text.size(), '\n');
+    std::ofstream(file, std::ios::binary) << text;
+    ASSERT_TRUE(ScriptParser::Load(file, commands, error)) << error;
+    std::ofstream(file, std::ios::binary | std::ios::app) << "\n";
+    EXPECT_FALSE(ScriptParser::Load(file, commands, error));
+    EXPECT_NE(error.find("is longer than 1024 KiB"), std::string::npos) << error;
+    EXPECT_FALSE(ScriptParser::Load("/dev/zero", commands, error));
+    EXPECT_NE(error.find("is longer than"), std::string::npos) << error;
+}
+
 } // namespace
