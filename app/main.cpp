@@ -153,8 +153,7 @@ int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCo
     engine::Application& app = runtime.App();
     const ScriptSession script(app, options, commands, [&](const std::filesystem::path& file, std::string& error) {
         canvas.DrawNow();
-        error = "cannot write " + file.string();
-        return target->SavePng(file);
+        return target->SavePng(file, &error);
     });
     BuildSceneFor(runtime.GetScene(), options);
 
@@ -175,10 +174,11 @@ int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCo
         for (long i = 0; i < frames && !app.QuitRequested(); ++i) frame();
     }
     canvas.DrawNow();
-    const bool written = target->SavePng(options.screenshot);
+    std::string notWritten;
+    const bool written = target->SavePng(options.screenshot, &notWritten);
     app.Shutdown();
     if (!written) {
-        std::fprintf(stderr, "tiliora: could not write %s\n", options.screenshot.c_str());
+        std::fprintf(stderr, "tiliora: the picture was not written: %s\n", notWritten.c_str());
         return 1;
     }
     std::printf("tiliora: %dx%d picture after %.2f s written to %s\n", width, height,

@@ -7,6 +7,7 @@
 #   -DEXPECT_STDOUT=RE     the same for stdout
 #   -DCHECKS=FILE.cmake    more checks, run in WORK after the game (expect_dump_text, ...)
 #   -DWINDOW=xvfb-run      run in the window, under this launcher of a virtual display, instead
+#   -DSHOT=FILE            where the picture goes instead of WORK/shot.png (a run that must fail)
 # The game runs in WORK, so files a script writes (shot, dump) land there.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/home")
@@ -15,10 +16,13 @@ separate_arguments(args UNIX_COMMAND "${ARGS}")
 if(NOT DEFINED EXPECT_EXIT)
   set(EXPECT_EXIT 0)
 endif()
+if(NOT DEFINED SHOT)
+  set(SHOT "${WORK}/shot.png")
+endif()
 if(DEFINED WINDOW)
   set(command "${WINDOW}" -a -s "-screen 0 1280x1024x24" "${TILIORA}" ${args})
 else()
-  set(command "${TILIORA}" ${args} --screenshot "${WORK}/shot.png")
+  set(command "${TILIORA}" ${args} --screenshot "${SHOT}")
 endif()
 execute_process(COMMAND ${command}
                 WORKING_DIRECTORY "${WORK}"

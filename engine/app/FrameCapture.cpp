@@ -3,7 +3,7 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/render/ImageLibrary.h"
+#include "engine/render/PngFile.h"
 
 namespace engine {
 
@@ -22,11 +22,7 @@ void FrameCapture::Present() {
             error_ = std::string("no memory for the frame: ") + SDL_GetError();
         } else if (SDL_RenderReadPixels(Sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0) {
             error_ = std::string("the frame cannot be read back: ") + SDL_GetError();
-        } else if (const ImageLibrary* image = ImageLibrary::Load(error_); !image) {
-            error_ = "cannot write " + file_.string() + ": " + error_;
-        } else if (image->SavePng(surface, file_.string().c_str()) != 0) {
-            error_ = "cannot write " + file_.string() + ": " + SDL_GetError();
-        } else {
+        } else if (SavePngFile(surface, file_, error_)) {
             written_ = true;
         }
         if (surface) SDL_FreeSurface(surface);

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/LocalClock.h"
+#include "engine/platform/OutputFile.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Raycaster.h"
@@ -157,11 +157,9 @@ std::string ScreenDump::ToJson(Scene& scene) {
 }
 
 bool ScreenDump::Write(Scene& scene, const std::filesystem::path& file, std::string& error) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (out) out << ToJson(scene);
-    out.flush();
-    if (!out) {
-        error = "cannot write " + file.string();
+    const std::string json = ToJson(scene);
+    if (auto failure = WriteOutputFile(file, json)) {
+        error = *failure;
         return false;
     }
     return true;

@@ -22,7 +22,7 @@ Loaded LoadOnce() {
     void* handle = shared_library::Open("libSDL2_image-2.0.so.0", "SDL_image", result.error);
     if (!handle) return result;
     result.ok = Bind(handle, "IMG_LoadSizedSVG_RW", result.library.LoadSizedSvgRw, result.error) &&
-                Bind(handle, "IMG_SavePNG", result.library.SavePng, result.error);
+                Bind(handle, "IMG_SavePNG_RW", result.library.SavePngRw, result.error);
     return result;
 }
 

@@ -12,7 +12,8 @@ namespace engine {
 // cache rasterises nothing and writes no PNG, so it loads none of them.
 struct ImageLibrary {
     decltype(&::IMG_LoadSizedSVG_RW) LoadSizedSvgRw = nullptr;
-    decltype(&::IMG_SavePNG) SavePng = nullptr;
+    // Into an SDL_RWops (PngFile writes the file itself and checks that it landed).
+    decltype(&::IMG_SavePNG_RW) SavePngRw = nullptr;
 
     // The library on every call after the first that found it, kept for the process;
     // null with the reason in `error` when it is missing or lacks a function.

@@ -8,7 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/CanvasSpace.h"
-#include "engine/render/ImageLibrary.h"
+#include "engine/render/PngFile.h"
 
 namespace engine {
 
@@ -45,18 +45,12 @@ OffscreenTarget::Pixel OffscreenTarget::At(int x, int y) const {
     return p;
 }
 
-bool OffscreenTarget::SavePng(const std::filesystem::path& file) const {
-    std::string error;
-    const ImageLibrary* image = ImageLibrary::Load(error);
-    if (!image) {
-        Log::Error("screenshot not written to " + file.string() + ": " + error);
-        return false;
-    }
-    if (image->SavePng(surface_, file.string().c_str()) != 0) {
-        Log::Error("screenshot not written to " + file.string() + ": " + SDL_GetError());
-        return false;
-    }
-    return true;
+bool OffscreenTarget::SavePng(const std::filesystem::path& file, std::string* error) const {
+    std::string reason;
+    if (SavePngFile(surface_, file, reason)) return true;
+    Log::Error("screenshot not written to " + file.string() + ": " + reason);
+    if (error) *error = reason;
+    return false;
 }
 
 } // namespace engine

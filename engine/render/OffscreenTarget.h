@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "engine/base/Math.h"
 #include "engine/render/RenderTarget.h"
@@ -32,8 +33,9 @@ public:
         bool operator==(const Pixel&) const = default;
     };
     Pixel At(int x, int y) const;
-    // Writes the frame as PNG; false, with a log line naming the file, when it cannot.
-    bool SavePng(const std::filesystem::path& file) const;
+    // Writes the frame as PNG; false, with a log line naming the file and the reason (also
+    // in `error` when given), when it cannot: a full disk or /dev/full included.
+    bool SavePng(const std::filesystem::path& file, std::string* error = nullptr) const;
 
 private:
     int width_;

@@ -218,6 +218,10 @@ TEST(Screenshot, WritesThePictureAsAValidPng) {
 
     EXPECT_FALSE(f.target.SavePng(dir.Path() / "no" / "such" / "folder" / "shot.png"));
     EXPECT_TRUE(f.app.Logs().Contains(engine::LogLevel::Error, "screenshot not written to "));
+    // A device that takes nothing: the bytes never landed, so it is not "written".
+    std::string error;
+    EXPECT_FALSE(f.target.SavePng("/dev/full", &error));
+    EXPECT_NE(error.find("cannot write /dev/full: No space left on device"), std::string::npos) << error;
 }
 
 } // namespace
