@@ -8,6 +8,8 @@
 #   -DCHECKS=FILE.cmake    more checks, run in WORK after the game (expect_dump_text, ...)
 #   -DWINDOW=xvfb-run      run in the window, under this launcher of a virtual display, instead
 #   -DSHOT=FILE            where the picture goes instead of WORK/shot.png (a run that must fail)
+#   -DDEVSERVER=PATH       against tools/devserver (PATH) on a free port as the configuration and
+#                          analytics host, every request it gets recorded in WORK/record.jsonl
 # The game runs in WORK, so files a script writes (shot, dump) land there.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/home")
@@ -23,6 +25,9 @@ if(DEFINED WINDOW)
   set(command "${WINDOW}" -a -s "-screen 0 1280x1024x24" "${TILIORA}" ${args})
 else()
   set(command "${TILIORA}" ${args} --screenshot "${SHOT}")
+endif()
+if(DEFINED DEVSERVER)
+  set(command sh "${CMAKE_CURRENT_LIST_DIR}/WithDevServer.sh" "${DEVSERVER}" "${WORK}/record.jsonl" ${command})
 endif()
 execute_process(COMMAND ${command}
                 WORKING_DIRECTORY "${WORK}"

@@ -99,6 +99,7 @@ void MainMenu::ShowPolicyPopup() {
         return;
     }
     if (store) store->SetInt(PlayerPrefsUtils::PolicyPopupShown.key, 1);
+    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->OnConsentGiven();
     AfterPolicy();
 }
 
@@ -279,6 +280,8 @@ void ResumeLevelPopup::StartLevel(LevelListItemInfo& level) {
 void RegisterMainMenuLinks(engine::Services& services) {
     services.SetIfAbsent<IFirstView>([] { return std::make_shared<MainMenuFirstView>(); });
     services.SetIfAbsent<IResumeLevel>([] { return std::make_shared<ResumeLevelPopup>(); });
+    // The player's own answer: nothing leaves before it (the stand-in is for test scenes).
+    services.SetIfAbsent<IPrivacyConsent>([] { return std::make_shared<PolicyConsent>(); });
     RegisterMainMenuStandIns(services);
 }
 

@@ -81,7 +81,8 @@ public:
     void StartLevel(LevelListItemInfo& level) override;
 };
 
-// Puts the main menu's hand-overs in place unless a test set its own (before the stand-ins).
+// Puts the main menu's hand-overs (first view, resume offer, privacy consent) in place unless
+// a test set its own (before the stand-ins).
 void RegisterMainMenuLinks(engine::Services& services);
 
 // The view, its chain's popups, the tutorial popup and the developer test view.

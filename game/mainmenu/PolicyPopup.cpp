@@ -86,10 +86,18 @@ void PolicyPopup::Close() {
     if (engine::PreferenceStore::HasInstance()) {
         engine::PreferenceStore::Instance().SetInt(PlayerPrefsUtils::PolicyPopupShown.key, 1);
     }
+    // What waited for the answer goes now, in this run.
+    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->OnConsentGiven();
     PlayUiSound(SoundType::ButtonClick);
     ClosePopup([] {
         if (MainMenu* menu = MainMenu::inst()) menu->AfterPolicy();
     });
+}
+
+bool PolicyConsent::ConsentGiven() {
+    if (!BuildConfigurator::Instance().Common.PrivacyPolicyEnabled) return true;
+    return engine::PreferenceStore::HasInstance() &&
+           engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::PolicyPopupShown.key, 0) == 1;
 }
 
 PolicyPopup& BuildPolicyPopup(Node& parent) {

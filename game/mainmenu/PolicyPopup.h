@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/routine/Routine.h"
+#include "game/services/AnalyticsLinks.h"
 #include "game/views/StandardPopup.h"
 
 namespace engine {
@@ -35,3 +36,11 @@ private:
 };
 
 PolicyPopup& BuildPolicyPopup(engine::Node& parent);
+
+// The player's answer for the game's scene: given once the popup's Continue stored it (in
+// this run or an earlier one), or at once when the build asks for no consent (the chain
+// then stores it too). Registered by RegisterMainMenuLinks.
+class PolicyConsent : public IPrivacyConsent {
+public:
+    bool ConsentGiven() override;
+};

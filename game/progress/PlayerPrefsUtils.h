@@ -54,6 +54,10 @@ public:
     // Analytics.
     static constexpr PrefKey FirstLaunchKey{"first_launch", T::Integer, S::None, "0", "analytics"};
     static constexpr PrefKey FirstLaunchDateKey{"first_launch_date", T::Date, S::None, "empty time", "analytics"};
+    // 1 from the first start until its install registration has gone (it waits for consent).
+    static constexpr PrefKey RegistrationPendingKey{"registration_pending", T::Integer, S::None, "0", "analytics"};
+    // The settings row "Share anonymous statistics": 0 withdraws the consent; absent counts as on.
+    static constexpr PrefKey ShareStatisticsKey{"share_statistics", T::Integer, S::None, "1", "analytics"};
     // Energy.
     static constexpr PrefKey EnergyAvailable{"energy_available", T::Integer, S::None, "StartEnergy", "energy"};
     static constexpr PrefKey EnergyStartTime{"EnergyStartTime", T::Date, S::None, "empty time", "energy"};
@@ -102,6 +106,7 @@ public:
         PlayGamesKey, SynchronizationKey, ServerConfig, VersionCodeKey, GameRatedKey, PolicyPopupShown,
         ExchangePopupShown, TapToSwapKey, UndoButtonKey, ReducedMotionKey,
         RewardStartYearKey, RewardSaveYearKey,
+        RegistrationPendingKey, ShareStatisticsKey,
     };
 
     // The suffixes of a stored date, in the order they are written.

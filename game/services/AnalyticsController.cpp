@@ -8,6 +8,7 @@
 #include "engine/core/Services.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/device/PlatformUtils.h"
+#include "game/progress/PlayerPrefsUtils.h"
 #include "game/services/AnalyticsLinks.h"
 #include "game/services/AnalyticsLogRecorder.h"
 #include "game/services/AnalyticsVocabulary.h"
@@ -49,6 +50,31 @@ bool AnalyticsController::IsAnalyticsEnabled() const {
     return setup_.forceEnabled || BuildConfigurator::Instance().Common.GoogleAnalyticsEnabled;
 }
 
+bool AnalyticsController::IsSharingOn() {
+    if (!engine::PreferenceStore::HasInstance()) return true;
+    return engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::ShareStatisticsKey.key, 1) != 0;
+}
+
+void AnalyticsController::SetSharing(bool on) {
+    if (IsSharingOn() == on) return;
+    if (engine::PreferenceStore::HasInstance()) {
+        engine::PreferenceStore::Instance().SetInt(PlayerPrefsUtils::ShareStatisticsKey.key, on ? 1 : 0);
+    }
+    engine::Log::Info(on ? "[Analytics] Statistics shared again" : "[Analytics] Statistics no longer shared");
+    if (!on && tracker_) tracker_->DropQueued();
+    // Back on: what waits (a registration not yet sent) goes at the next frame.
+    GetScene().RequestFrame();
+    OnSharingChanged.Invoke();
+}
+
+bool AnalyticsController::MaySend() {
+    const BuildTypeSettings* settings = BuildTypeSettings::inst();
+    if (settings && !settings->StatisticsCollection) return false;
+    return IsSharingOn() && ConsentGiven();
+}
+
+void AnalyticsController::OnConsentGiven() { GetScene().RequestFrame(); }
+
 void AnalyticsController::Start() { Init(); }
 
 void AnalyticsController::Update() {
@@ -58,6 +84,18 @@ void AnalyticsController::Update() {
     if (const double due = tracker_->SecondsUntilDue(); std::isfinite(due)) {
         GetScene().RequestFrameAt(GetScene().Time().time + due);
     }
+}
+
+void AnalyticsController::LateUpdate() {
+    if (tracker_) tracker_->Flush();
+}
+
+void AnalyticsController::OnApplicationPause(bool paused) {
+    if (paused && tracker_) tracker_->Flush();
+}
+
+void AnalyticsController::OnApplicationQuit() {
+    if (tracker_) tracker_->Flush();
 }
 
 void AnalyticsController::OnDestroy() {
@@ -83,9 +121,11 @@ void AnalyticsController::Init() {
         }
         sender_ = std::make_unique<MeasurementSender>(
             MeasurementSender::Config{settings.measurementEndpoint, settings.measurementId, settings.measurementSecret},
-            queueFile, [] { return ConsentGiven(); });
+            queueFile, [] { return MaySend(); });
         tracker_ = sender_.get();
     }
+    // Withdrawn on an earlier run (or in a run that collected nothing): nothing of it stays.
+    if (!IsSharingOn()) tracker_->DropQueued();
     const auto& build = BuildConfigurator::Instance();
     tracker_->SetTrackingCode(build.Common.GoogleAnalyticsApiKey);
     tracker_->SetBundleIdentifier(build.GetBundleId());
@@ -123,13 +163,27 @@ void AnalyticsController::RegisterGAEvent(const std::string& eventGroup, const s
     SetGADimensions(event);
     // The recorder sees what the game reports; only an enabled tracker may send it.
     if (recorder_) recorder_->LogEvent(event);
-    if (IsAnalyticsEnabled() && tracker_) tracker_->LogEvent(event);
+    if (!Hands()) return;
+    tracker_->LogEvent(event);
+    Handed();
 }
 
 void AnalyticsController::Screen(const std::string& name) {
     if (IsStatisticsDisabled()) return;
     if (recorder_) recorder_->LogScreen(name);
-    if (IsAnalyticsEnabled() && tracker_) tracker_->LogScreen(name);
+    if (!Hands()) return;
+    tracker_->LogScreen(name);
+    Handed();
+}
+
+bool AnalyticsController::Hands() const {
+    // With the row off nothing is even queued: the player took the consent back.
+    return IsAnalyticsEnabled() && tracker_ && IsSharingOn();
+}
+
+void AnalyticsController::Handed() {
+    // An event that came after this frame's LateUpdate is written (and posted) in the next.
+    GetScene().RequestFrame();
 }
 
 void AnalyticsController::RegisterScreenView(const std::string& screenTitle) { Screen(screenTitle); }

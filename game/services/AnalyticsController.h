@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Event.h"
 #include "game/services/AnalyticsSettings.h"
 #include "game/services/AnalyticsTracker.h"
 #include "game/services/MeasurementSender.h"
@@ -17,6 +18,12 @@
 // every event and screen view the game reports, enabled or not, so a developer sees
 // the vocabulary at work. With statistics switched off (--no-statistics) neither gets
 // anything and Init configures nothing.
+//
+// What the sender gets waits in its queue until MaySend: the player's consent
+// (IPrivacyConsent) and the settings row "Share anonymous statistics" (stored under
+// "share_statistics", on unless switched off). Switching the row off withdraws the
+// consent: the queue is emptied, its file removed, and the sender gets nothing more until
+// the row is on again.
 class AnalyticsController : public Singleton<AnalyticsController> {
 public:
     struct Setup {
@@ -33,6 +40,18 @@ public:
     bool IsStatisticsDisabled() const;
     bool IsAnalyticsEnabled() const;
     bool IsInitialized() const { return initialized_; }
+
+    // The settings row: whether the player shares anonymous statistics (absent counts as on).
+    static bool IsSharingOn();
+    // Stores the row and raises OnSharingChanged when it changes; off drops the queue.
+    void SetSharing(bool on);
+    engine::Event<> OnSharingChanged;
+    // Whether anything about the player may leave the device now: statistics collected
+    // (not --no-statistics), the row on, and the player's consent given.
+    static bool MaySend();
+    // The consent was just given: what waits goes without waiting for another reason
+    // for a frame.
+    void OnConsentGiven();
 
     // Starts the tracker; once per run (a second call does nothing).
     void Init();
@@ -68,11 +87,18 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    // The frame's events are in the queue by now: it is written once.
+    void LateUpdate() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationQuit() override;
     void OnDestroy() override;
 
 private:
     std::string Days() const;
     void Screen(const std::string& name);
+    // Whether the sender is handed an event now (enabled, started, the row on).
+    bool Hands() const;
+    void Handed();
 
     Setup setup_;
     bool configured_ = false;

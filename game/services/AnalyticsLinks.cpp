@@ -1,4 +1,4 @@
-// AnalyticsLinks: analytics asks the progress store itself; consent has a stand-in until the main menu.
+// AnalyticsLinks: analytics asks the progress store itself; a scene without the main menu's consent gets a stand-in.
 #include "game/services/AnalyticsLinks.h"
 
 #include <memory>

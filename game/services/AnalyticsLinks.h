@@ -1,4 +1,4 @@
-// AnalyticsLinks: what analytics asks of the progress store and of the start-up consent, with their stand-ins.
+// AnalyticsLinks: what analytics asks of the progress store and of the start-up consent, with their stand-ins for test scenes.
 #pragma once
 
 #include <string>
@@ -20,18 +20,21 @@ public:
     virtual int Coins() = 0;
 };
 
-// Whether the player has passed the privacy consent of the start-up chain in this run.
-// Nothing leaves the machine before it answers yes.
+// Whether the player has agreed to the privacy consent of the start-up chain, in this run
+// or on an earlier start (the main menu's `PolicyConsent` in the game's scene). Nothing
+// about the player leaves the machine before it answers yes: no install registration, no
+// analytics post. Whoever gives the consent tells AnalyticsController::OnConsentGiven, so
+// what waits goes in the same run.
 class IPrivacyConsent {
 public:
     virtual ~IPrivacyConsent() = default;
     virtual bool ConsentGiven() = 0;
 };
 
-// Sets today's stand-ins where nothing is set yet.
+// Sets the stand-ins where nothing is set yet (the game's scene has set its own consent).
 void RegisterAnalyticsStandIns(engine::Services& services);
 
-// --- the progress store, and a stand-in until the main menu asks for consent
+// --- the progress store, and the consent of scenes without a start-up chain
 
 // The progress store's own answers (PlayerProgressManager, made on demand).
 class ProgressForAnalytics : public IProgressForAnalytics {
@@ -41,7 +44,8 @@ public:
     int Coins() override;
 };
 
-// There is no consent popup yet: the player counts as having agreed.
+// For a test's scene that has no main menu to ask: counts as agreed. The game's scene
+// never uses it.
 class PrivacyConsentStandIn : public IPrivacyConsent {
 public:
     bool ConsentGiven() override { return true; }

@@ -32,6 +32,12 @@ public:
     virtual void LogScreen(const std::string& name) = 0;
     // Called every frame; a tracker that sends nothing does nothing.
     virtual void Update() {}
+    // Once a frame, after the frame's events, and at a pause or the quit: a tracker that
+    // keeps its events in a file writes them now (at most once per call).
+    virtual void Flush() {}
+    // The player withdrew the consent: whatever is kept and not yet sent is dropped, a
+    // post on its way is stopped, and nothing of it stays on the device.
+    virtual void DropQueued() {}
     // Seconds until Update has something to do again (a retry that waits), for a loop
     // that sleeps while nothing is due; infinity when only new events or an answer
     // would give it work.

@@ -39,11 +39,14 @@ void ConsoleUtils::Awake() {
     auto& prefs = engine::PreferenceStore::Instance();
     if (prefs.HasKey(FirstLaunchPrefsKey)) {
         isFirstLaunch_ = false;
+        pending_ = prefs.GetInt(PlayerPrefsUtils::RegistrationPendingKey.key, 0) == 1;
         return;
     }
     isFirstLaunch_ = true;
     prefs.SetInt(FirstLaunchPrefsKey, 1);
     PlayerPrefsUtils::SetDateTime(FirstLaunchDatePrefsKey, engine::LocalClock::Now());
+    prefs.SetInt(PlayerPrefsUtils::RegistrationPendingKey.key, 1);
+    pending_ = true;
 }
 
 void ConsoleUtils::Start() { RegisterWhenAllowed(); }
@@ -58,11 +61,7 @@ void ConsoleUtils::OnDestroy() {
 }
 
 void ConsoleUtils::RegisterWhenAllowed() {
-    if (!isFirstLaunch_ || registered_) return;
-    const AnalyticsController* analytics = AnalyticsController::inst();
-    if (analytics && analytics->IsStatisticsDisabled()) return;
-    IPrivacyConsent* consent = GetScene().Services().Find<IPrivacyConsent>();
-    if (!consent || !consent->ConsentGiven()) return;
+    if (!RegistrationPending() || !AnalyticsController::MaySend()) return;
     RegisterFirstLaunch();
 }
 
@@ -80,8 +79,11 @@ std::string ConsoleUtils::FirstLaunchUrl() const {
 }
 
 void ConsoleUtils::RegisterFirstLaunch() {
-    // Once per run whatever happens: a failed registration is lost.
+    // Once whatever happens: a failed registration is lost.
     registered_ = true;
+    if (engine::PreferenceStore::HasInstance()) {
+        engine::PreferenceStore::Instance().DeleteKey(PlayerPrefsUtils::RegistrationPendingKey.key);
+    }
     const std::string url = FirstLaunchUrl();
     // The address carries the user id: the log names neither.
     if (const std::string refusal = engine::HttpAddress::Refusal(url); !refusal.empty()) {

@@ -14,9 +14,11 @@
 namespace Nordax {
 
 // Made with the scene before the progress store starts analytics, so the first-run
-// state is known to "GameFirstLaunch" and the dimensions. The registration waits for
-// the privacy consent of this run (IPrivacyConsent) and then goes once, not waited for,
-// not read, not repeated.
+// state is known to "GameFirstLaunch" and the dimensions. The registration waits until
+// AnalyticsController::MaySend (the player's consent, the statistics row on, statistics
+// collected) and then goes once, not waited for, not read, not repeated. The first start
+// marks it pending in the store, so a first run left before the consent registers on the
+// start that gets it.
 class ConsoleUtils : public Singleton<ConsoleUtils> {
 public:
     // Declared in the game's key table; named here as the game has always named them.
@@ -33,7 +35,10 @@ public:
     const std::string& AnalyticsHost() const { return analyticsHost_; }
 
     bool IsFirstLaunch() const { return isFirstLaunch_; }
+    // The registration has gone in this run (or was tried and lost).
     bool Registered() const { return registered_; }
+    // It waits for the consent: from the first start until it goes.
+    bool RegistrationPending() const { return pending_ && !registered_; }
 
     // The registration's address for this installation.
     std::string FirstLaunchUrl() const;
@@ -53,6 +58,7 @@ private:
 
     std::string analyticsHost_;
     bool isFirstLaunch_ = false;
+    bool pending_ = false;
     bool registered_ = false;
     std::shared_ptr<engine::HttpRequest> request_;
 };

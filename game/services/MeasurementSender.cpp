@@ -47,6 +47,7 @@ MeasurementSender::MeasurementSender(Config config, std::filesystem::path queueF
 MeasurementSender::~MeasurementSender() {
     // What is on its way stays queued: it goes again on the next start.
     if (request_) request_->Abort();
+    Flush();
 }
 
 void MeasurementSender::LogEvent(const AnalyticsEvent& event) {
@@ -77,7 +78,7 @@ void MeasurementSender::Enqueue(std::string name, std::string paramsJson) {
         engine::Log::Warning(std::string(Owner) + " Offline queue full; dropped the " + std::to_string(over) +
                              " oldest event(s)");
     }
-    Store();
+    unwritten_ = true;
 }
 
 void MeasurementSender::DropExpired() {
@@ -88,7 +89,7 @@ void MeasurementSender::DropExpired() {
     if (queue_.size() != before) {
         engine::Log::Info(std::string(Owner) + " Dropped " + std::to_string(before - queue_.size()) +
                           " queued event(s) older than 72 hours");
-        Store();
+        unwritten_ = true;
     }
 }
 
@@ -143,7 +144,7 @@ void MeasurementSender::Finished(const engine::HttpRequest& request, std::size_t
     if (request.Succeeded()) {
         failures_ = 0;
         queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(std::min(count, queue_.size())));
-        Store();
+        unwritten_ = true;
         engine::Log::Info(std::string(Owner) + " Delivered " + std::to_string(count) + " event(s)");
         return;
     }
@@ -186,8 +187,45 @@ void MeasurementSender::Load() {
     DropExpired();
 }
 
+void MeasurementSender::Flush() {
+    if (!unwritten_) return;
+    unwritten_ = false;
+    Store();
+}
+
+void MeasurementSender::DropQueued() {
+    if (request_) {
+        request_->Abort();
+        request_.reset();
+    }
+    const std::size_t dropped = queue_.size();
+    queue_.clear();
+    unwritten_ = false;
+    failures_ = 0;
+    nextTry_ = {};
+    // The client id lives in the file too: what comes after a withdrawal is not tied to
+    // what came before.
+    clientId_ = engine::Guid::NewGuid();
+    bool removed = false;
+    if (file_) {
+        std::error_code error;
+        removed = std::filesystem::remove(file_->Path(), error);
+        if (error) {
+            engine::Log::Warning(std::string(Owner) + " Queue file not removed: " + error.message());
+            // Then at least nothing of the player's stays in it.
+            Store();
+        }
+        std::filesystem::remove(file_->TemporaryPath(), error);
+    }
+    if (dropped > 0 || removed) {
+        engine::Log::Info(std::string(Owner) + " Statistics withdrawn; dropped " + std::to_string(dropped) +
+                          " queued event(s)");
+    }
+}
+
 void MeasurementSender::Store() {
     if (!file_) return;
+    ++queueWrites_;
     nlohmann::ordered_json doc;
     doc["version"] = 1;
     doc["client_id"] = clientId_;

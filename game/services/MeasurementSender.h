@@ -16,7 +16,9 @@
 #include "game/services/AnalyticsTracker.h"
 
 // Every event and screen view goes into a queue first, kept in the data folder as an
-// AtomicFile, so what could not be delivered survives the run. Update posts the oldest
+// AtomicFile, so what could not be delivered survives the run. The file is written by
+// Flush, which the controller calls once a frame and at a pause or the quit, so a burst
+// of events costs one write (and one sync) instead of one each. Update posts the oldest
 // events, at most MaxBatch per request, once `mayPost` says yes (the privacy consent);
 // a failed post is tried again after a growing pause. The collector keeps events up to
 // 72 hours back, so older ones are dropped; the queue holds at most MaxQueued events,
@@ -54,9 +56,17 @@ public:
     void LogScreen(const std::string& name) override;
     void Update() override;
     double SecondsUntilDue() const override;
+    // Writes the queue when it changed since the last write; otherwise nothing.
+    void Flush() override;
+    // Empties the queue and removes its file; the next events go under a new client id.
+    void DropQueued() override;
 
     std::size_t QueuedCount() const { return queue_.size(); }
     bool Posting() const { return request_ != nullptr; }
+    // Whether the queue changed since it was last written.
+    bool Unwritten() const { return unwritten_; }
+    // How often the queue file has been written (for the tests of the coalescing).
+    std::size_t QueueWrites() const { return queueWrites_; }
 
 private:
     struct Queued {
@@ -85,4 +95,6 @@ private:
     int failures_ = 0;
     engine::DateTime nextTry_{};
     bool warnedUnconfigured_ = false;
+    bool unwritten_ = false;
+    std::size_t queueWrites_ = 0;
 };

@@ -17,6 +17,7 @@
 #include "game/settings/MusicButton.h"
 #include "game/settings/NotificationsButton.h"
 #include "game/settings/SoundButton.h"
+#include "game/settings/StatisticsButton.h"
 #include "game/progress/PlayerPrefsUtils.h"
 #include "game/settings/PlaySettingToggle.h"
 #include "game/settings/ToggleButton.h"
@@ -39,14 +40,25 @@ using engine::Vec2;
 namespace {
 
 constexpr Vec2 kRowSize{900, 156};
-constexpr float kRowGap = 32;
-constexpr float kGroupGap = 64;
+constexpr float kRowGap = 24;
+constexpr float kGroupGap = 56;
 constexpr Vec2 kRateSize{760, 150};
 constexpr float kRowsTop = 56;  // inside the holder, under the bar's hem
 // Where the holder's top edge sits below the screen's top.
 constexpr float kHolderTopPhone = -220;
 constexpr float kHolderTopPad = -150;
+// What the rows leave free at the bottom of the screen, at least.
+constexpr float kBottomMargin = 30;
 constexpr float kMascotMargin = 20;
+// Pip shows only where he has this much room under the rows (shrunk to fit, down to it).
+constexpr float kMascotLeastRoom = 320;
+
+// The screen's height in canvas units: the canvas is 1080 wide in the screen's shape (the
+// root takes that size once a canvas draws it; a scene without one knows the shape only).
+float ScreenHeight(engine::Scene& scene, const Node& view, float ratio) {
+    if (ratio > 0) return 1080 / ratio;
+    return view.Rect().Size(scene.Root().Rect().sizeDelta).y;
+}
 
 // One parchment row: a round icon, the phrase, and a slot on the right for the switch.
 Node& BuildRow(Node& holder, const std::string& name, const std::string& icon, engine::Text*& text, Node*& slot) {
@@ -90,7 +102,7 @@ void SettingsMenuView::SetTexts() {
         {soundText, "settings_sound"},       {musicText, "settings_music"},
         {notificationsText, "settings_notifications"}, {syncText, "settings_sync"},
         {tapToSwapText, "settings_tap_to_swap"}, {undoButtonText, "settings_undo_button"},
-        {reducedMotionText, "settings_reduced_motion"},
+        {reducedMotionText, "settings_reduced_motion"}, {statisticsText, "settings_statistics"},
         {rateText, "settings_rateApp"},
     };
     for (const auto& [text, key] : texts) {
@@ -107,11 +119,29 @@ void SettingsMenuView::SetScale() {
     float factor = ratio >= 0.7f ? 0.8f : ratio >= 0.65f ? 0.9f : 1.0f;
     if (pad) factor = 0.9f;
     if (!holder) return;
-    Layout::SetOffsets(*holder, Layout::OffsetMin(*holder), {0, pad ? kHolderTopPad : kHolderTopPhone});
+    const float top = pad ? kHolderTopPad : kHolderTopPhone;
+    Layout::SetOffsets(*holder, Layout::OffsetMin(*holder), {0, top});
+    // Seven rows (eight with the cloud save) and the rate button are more than a tablet's
+    // 3:4 (or any short screen) holds at that factor: then they all shrink alike, rather
+    // than the last ones leaving the screen.
+    const float room = ScreenHeight(GetScene(), GetNode(), ratio) + top - kRowsTop - kBottomMargin;
+    if (const float stack = StackHeight(); stack > 0 && room > 0) factor = std::min(factor, room / stack);
     for (int i = 0; i < holder->ChildCount(); ++i) holder->Child(i)->Rect().scale = {factor, factor};
     PlaceRows();
-    // On the tablet's shorter canvas the rows reach down to where Pip sits: he steps aside.
-    if (mascot) mascot->SetActive(!pad);
+}
+
+float SettingsMenuView::StackHeight() const {
+    if (!holder) return 0;
+    float height = 0;
+    bool first = true;
+    for (int i = 0; i < holder->ChildCount(); ++i) {
+        const Node& row = *holder->Child(i);
+        if (!row.ActiveSelf()) continue;
+        if (!first) height += row.GetComponent<engine::Button>() ? kGroupGap : kRowGap;
+        height += row.Rect().sizeDelta.y;
+        first = false;
+    }
+    return height;
 }
 
 // The rows stack from the holder's top, each hung by its top edge (the point it is
@@ -119,6 +149,7 @@ void SettingsMenuView::SetScale() {
 void SettingsMenuView::PlaceRows() {
     if (!holder) return;
     float y = -kRowsTop;
+    float bottom = y;
     for (int i = 0; i < holder->ChildCount(); ++i) {
         Node& row = *holder->Child(i);
         if (!row.ActiveSelf()) continue;
@@ -126,13 +157,20 @@ void SettingsMenuView::PlaceRows() {
         // The rate button is a group of its own, a little further down.
         if (row.GetComponent<engine::Button>()) y -= (kGroupGap - kRowGap) * scale;
         row.Rect().anchoredPosition = {0, y};
-        y -= (row.Rect().sizeDelta.y + kRowGap) * scale;
+        bottom = y - row.Rect().sizeDelta.y * scale;
+        y = bottom - kRowGap * scale;
     }
     if (!mascot) return;
-    const float screenHeight = GetNode().Rect().Size(GetScene().Root().Rect().sizeDelta).y;
-    const float rowsBottom = -Layout::OffsetMax(*holder).y - y;
-    const float room = screenHeight - rowsBottom;
-    mascot->Rect().anchoredPosition.y = std::max(kMascotMargin, (room - mascot->Rect().sizeDelta.y) / 2);
+    // Pip sits in the middle of the room under the rows, smaller where it is short, and
+    // steps aside where there is too little of it (a phone of 9:16, a tablet).
+    ApplicationController* app = ApplicationController::inst();
+    const float screenHeight = ScreenHeight(GetScene(), GetNode(), app ? app->ContentRatio() : 0);
+    const float room = screenHeight + Layout::OffsetMax(*holder).y + bottom;
+    mascot->SetActive(room >= kMascotLeastRoom);
+    const float size = mascot->Rect().sizeDelta.y;
+    const float scale = std::clamp((room - 2 * kMascotMargin) / size, 0.0f, 1.0f);
+    mascot->Rect().scale = {scale, scale};
+    mascot->Rect().anchoredPosition.y = std::max(kMascotMargin, (room - size * scale) / 2);
 }
 
 void SettingsMenuView::RateGame() {
@@ -154,7 +192,7 @@ void SettingsMenuView::ShowSyncRow(const std::function<ToggleButton&(Node& slot)
     syncShown_ = true;
     makeSwitch(*syncSwitchSlot);
     syncBlock->SetActive(true);
-    PlaceRows();
+    SetScale();
 }
 
 void SettingsMenuView::Show() {
@@ -215,6 +253,10 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
     BuildToggle<PlaySettingToggle>(*slot, "undoButtonSwitch").key = PlayerPrefsUtils::UndoButtonKey.key;
     BuildRow(holder, "reducedMotionRow", "icon_motion", view.reducedMotionText, slot);
     BuildToggle<PlaySettingToggle>(*slot, "reducedMotionSwitch").key = PlayerPrefsUtils::ReducedMotionKey.key;
+    view.statisticsBlock = &BuildRow(holder, "statisticsRow", "icon_statistics", view.statisticsText, slot);
+    BuildToggle<StatisticsButton>(*slot, "statisticsButton");
+    // The longest phrase of the screen in most languages: two lines rather than tiny letters.
+    view.statisticsText->wrap = true;
     view.syncBlock = &BuildRow(holder, "syncBlock", "icon_cloud", view.syncText, view.syncSwitchSlot);
     view.syncBlock->SetActive(false);
 

@@ -27,12 +27,15 @@ public:
     engine::Text* tapToSwapText = nullptr;
     engine::Text* undoButtonText = nullptr;
     engine::Text* reducedMotionText = nullptr;
+    engine::Text* statisticsText = nullptr;
     engine::Text* syncText = nullptr;
     engine::Text* rateText = nullptr;
     engine::Node* syncBlock = nullptr;          // hidden until the cloud save offers its switch
     engine::Node* notificationBlock = nullptr;
+    engine::Node* statisticsBlock = nullptr;    // "Share anonymous statistics": off withdraws the consent
 
-    // Smaller rows on wide screens and tablets; tablets also start the rows higher.
+    // Smaller rows on wide screens and tablets; tablets also start the rows higher. Rows
+    // that would still run off the bottom of the screen shrink together until they fit.
     void SetScale();
     // The rate button: the store page, and the pack menu never asks again.
     void RateGame();
@@ -61,6 +64,9 @@ protected:
 
 private:
     void PlaceRows();
+    // The height of the shown rows, stacked at scale 1, from the first row's top to the
+    // last one's bottom.
+    float StackHeight() const;
     bool syncShown_ = false;
 };
 

@@ -15,6 +15,8 @@ TEST(InstallRegistration, FirstStartSendsOneEncodedRegistrationTheSecondNone) {
     // Characters that would break the query or the path if they went in as they are.
     const std::string userId = "ann & bob/ü?=x#1";
     app.Prefs().SetString("user_id", userId);
+    // Past the consent, which is not what this tests (the Consent* suites are).
+    app.Prefs().SetInt("policy_popup_shown_", 1);
     BuildGameScene(app.GetScene(), OptionsFor(server));
     ASSERT_TRUE(app.RunUntilReal([&] { return server.ReceivedCount(RegistrationPath) > 0; }, 10));
     app.Advance(0.5);

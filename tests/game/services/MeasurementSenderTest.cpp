@@ -228,6 +228,7 @@ TEST(MeasurementSender, TheGamePostsNothingWithStatisticsOffOrAnalyticsOff) {
         Collector collector;
         collector.server.Get(RegistrationPath, {.body = "ok"});
         HeadlessApp app;
+        app.Prefs().SetInt("policy_popup_shown_", 1);  // past the consent
         GameOptions options = OptionsFor(collector.server);
         options.statistics = c.statistics;
         options.analyticsEnabled = c.enabled;
@@ -244,4 +245,49 @@ TEST(MeasurementSender, TheGamePostsNothingWithStatisticsOffOrAnalyticsOff) {
         }
         for (const auto& line : app.Logs().Lines()) EXPECT_EQ(line.text.find(Secret), std::string::npos) << line.text;
     }
+}
+
+TEST(MeasurementSender, ABurstOfEventsInOneFrameWritesTheQueueOnceAndAPauseOrTheQuitWritesWhatCameSince) {
+    HeadlessApp app;
+    Consent consent;
+    consent.given = false;  // nothing is posted: the queue only grows
+    app.GetScene().Services().SetBorrowed<IPrivacyConsent>(consent);
+    RegisterAnalyticsStandIns(app.GetScene().Services());
+    AnalyticsController& analytics = app.Add<AnalyticsController>("AnalyticsController");
+    AnalyticsController::Setup setup;
+    setup.forceEnabled = true;
+    setup.settings.measurementEndpoint = "http://127.0.0.1:1/mp/collect";
+    setup.settings.measurementId = "G-TEST";
+    setup.settings.measurementSecret = Secret;
+    analytics.Configure(setup);
+    app.Frame();
+    MeasurementSender& sender = *analytics.Sender();
+    const auto queueFile = app.PrefsFile().parent_path() / MeasurementSender::QueueFileName;
+    const auto storedCount = [&] {
+        engine::AtomicFile file(queueFile, "test");
+        const auto read = file.Read();
+        return read.kind == engine::AtomicFile::ReadResult::Kind::Read
+                   ? nlohmann::json::parse(read.text).at("events").size()
+                   : std::size_t{0};
+    };
+    const std::size_t launched = sender.QueuedCount();
+    EXPECT_EQ(storedCount(), launched) << "the launch events, written at the end of their frame";
+
+    const std::size_t before = sender.QueueWrites();
+    for (int i = 0; i < 40; ++i) analytics.RegisterLevelStarted("1-" + std::to_string(i));
+    EXPECT_EQ(sender.QueueWrites(), before) << "not written on the event's own path";
+    app.Frame();
+    EXPECT_EQ(sender.QueueWrites(), before + 1) << "forty events, one write";
+    EXPECT_EQ(storedCount(), launched + 40);
+    app.Frame(3);
+    EXPECT_EQ(sender.QueueWrites(), before + 1) << "nothing new, nothing written";
+
+    // Between frames, then the game is put aside: written before it sleeps.
+    analytics.RegisterLevelStarted("2-1");
+    app.Pause(true);
+    EXPECT_EQ(storedCount(), launched + 41);
+    app.Pause(false);
+    analytics.RegisterLevelStarted("2-2");
+    app.Quit();
+    EXPECT_EQ(storedCount(), launched + 42) << "and at the quit";
 }

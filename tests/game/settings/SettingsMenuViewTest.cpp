@@ -57,7 +57,7 @@ TEST_F(SettingsMenuViewTest, RowsShowTheirPhrasesInTheLanguagesFontAndTheSyncRow
     const std::pair<engine::Text*, const char*> rows[] = {
         {view.soundText, "settings_sound"},       {view.musicText, "settings_music"},
         {view.notificationsText, "settings_notifications"}, {view.syncText, "settings_sync"},
-        {view.rateText, "settings_rateApp"},
+        {view.statisticsText, "settings_statistics"}, {view.rateText, "settings_rateApp"},
     };
     for (const auto& [text, key] : rows) {
         SCOPED_TRACE(key);
@@ -89,6 +89,10 @@ TEST_F(SettingsMenuViewTest, TheSyncRowShowsWithTheSwitchItIsGivenAndTakesItsPla
     EXPECT_TRUE(view.syncBlock->ActiveSelf());
     EXPECT_NE(view.syncSwitchSlot->FindChild("syncButton"), nullptr);
     EXPECT_LT(rate->Rect().anchoredPosition.y, rateBefore) << "the rows below make room";
+    // Eight rows are more than a phone of 9:16 holds at full size: they shrink to fit.
+    const float scale = rate->Rect().scale.y;
+    EXPECT_LT(scale, 1.0f);
+    EXPECT_LE(220 - rate->Rect().anchoredPosition.y + rate->Rect().sizeDelta.y * scale, 1920 - 20);
 }
 
 TEST_F(SettingsMenuViewTest, RatingOpensTheStorePageOnceAndIsRemembered) {
@@ -132,11 +136,15 @@ TEST_F(SettingsMenuViewTest, ShowingTheScreenReportsItsScreenView) {
     EXPECT_NE(text.find(R"("type":"screen","name":"Settings")"), std::string::npos) << text;
 }
 
-// The factor every direct child of the holder gets, and where the holder's top sits.
+// The factor the content ratio gives every direct child of the holder, where the holder's
+// top sits, and whether the rows fit at that factor (seven rows and the rate button do not
+// on a tablet: there they all shrink alike until they fit).
 struct ScaleCase {
     int w, h;
     float factor;
     float holderTop;
+    bool fitsAtFactor;
+    bool mascot;
 };
 void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
 
@@ -145,24 +153,42 @@ public:
     SettingsScaleTest() : SettingsMenuViewTest(Screen(GetParam().w, GetParam().h)) {}
 };
 
-TEST_P(SettingsScaleTest, RowsScaleByTheContentRatioAndEveryTabletTakesNineTenths) {
+TEST_P(SettingsScaleTest, RowsScaleByTheContentRatioTabletsByNineTenthsAndNoneRunsOffTheScreen) {
     SettingsMenuView& view = Open();
     const ScaleCase& c = GetParam();
+    const float scale = view.holder->Child(0)->Rect().scale.y;
+    if (c.fitsAtFactor) {
+        EXPECT_FLOAT_EQ(scale, c.factor);
+    } else {
+        EXPECT_LT(scale, c.factor);
+    }
     for (int i = 0; i < view.holder->ChildCount(); ++i) {
         SCOPED_TRACE(view.holder->Child(i)->Name());
-        EXPECT_FLOAT_EQ(view.holder->Child(i)->Rect().scale.x, c.factor);
-        EXPECT_FLOAT_EQ(view.holder->Child(i)->Rect().scale.y, c.factor);
+        EXPECT_FLOAT_EQ(view.holder->Child(i)->Rect().scale.x, scale);
+        EXPECT_FLOAT_EQ(view.holder->Child(i)->Rect().scale.y, scale);
     }
     EXPECT_FLOAT_EQ(engine::Layout::OffsetMax(*view.holder).y, c.holderTop);
     EXPECT_FLOAT_EQ(engine::Layout::OffsetMax(*view.holder).x, 0);
+
+    // The rate button, last in the stack, ends above the screen's bottom (1080 units wide).
+    const float screenHeight = 1080.0f * static_cast<float>(c.h) / static_cast<float>(c.w);
+    engine::Node* rate = view.holder->FindChild("rateButton");
+    ASSERT_NE(rate, nullptr);
+    const float rateBottom = -c.holderTop - rate->Rect().anchoredPosition.y + rate->Rect().sizeDelta.y * scale;
+    EXPECT_LE(rateBottom, screenHeight - 20);
+    if (!c.fitsAtFactor) {
+        EXPECT_GT(rateBottom, screenHeight - 60) << "shrunk only as far as needed";
+    }
+    EXPECT_EQ(view.mascot->ActiveSelf(), c.mascot) << "Pip where there is room for him";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SettingsScaleTest,
-                         ::testing::Values(ScaleCase{1080, 1920, 1.0f, -220},  // 0.5625: a phone
-                                           ScaleCase{1300, 2000, 0.9f, -220},  // 0.65
-                                           ScaleCase{1400, 2000, 0.8f, -220},  // 0.70, not yet a tablet
-                                           ScaleCase{1536, 2048, 0.9f, -150},  // 0.75: a tablet, not 0.8
-                                           ScaleCase{2048, 2048, 0.9f, -150}),
+                         ::testing::Values(ScaleCase{1080, 1920, 1.0f, -220, true, false},  // 0.5625: a phone
+                                           ScaleCase{1080, 2400, 1.0f, -220, true, true},   // 0.45: a tall phone
+                                           ScaleCase{1300, 2000, 0.9f, -220, true, false},   // 0.65
+                                           ScaleCase{1400, 2000, 0.8f, -220, true, false},   // 0.70, not yet a tablet
+                                           ScaleCase{1536, 2048, 0.9f, -150, false, false},  // 0.75: a tablet, not 0.8
+                                           ScaleCase{2048, 2048, 0.9f, -150, false, false}),
                          [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
 
 } // namespace

@@ -139,6 +139,7 @@ TEST(DevServer, RecordsTheGamesRegistrationAndMeasurementsAsTheyWereSent) {
     {
         HeadlessApp app;
         app.Prefs().SetString("user_id", "a b&c");
+        app.Prefs().SetInt("policy_popup_shown_", 1);  // past the consent, which is not tested here
         BuildGameScene(app.GetScene(), game);
         ASSERT_TRUE(app.RunUntilReal([&] {
             const auto lines = RecordedLines(options.recordFile);
