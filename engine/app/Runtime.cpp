@@ -21,12 +21,20 @@ Runtime::Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<PreferenceSt
     scene_ = std::make_unique<Scene>();
     app_ = std::make_unique<Application>(*scene_, *clock_);
     app_->SetMainThreadQueue(mainThread_.get());
+    app_->AddSystem(FramePhase::FrameStart, [this](float) { prefs_->OpenFrame(); });
+    app_->AddSystem(FramePhase::FrameEnd, [this](float) {
+        prefs_->CloseFrame();
+        SaveChangedPrefs();
+    });
     app_->AddSystem(FramePhase::Input, [this](float) {
         frameStart_ = clock_->NowSeconds();
         http_->Poll();
     });
     app_->AddSystem(FramePhase::AfterUpdate, [this](float dt) { tweens_->Update(dt); });
-    app_->AddQuitHandler([this] { prefs_->Save(); });
+    app_->AddQuitHandler([this] {
+        prefs_->CloseFrame();
+        prefs_->Save();
+    });
     // A loop that sleeps while nothing is due keeps running frames for these.
     // Only ambient motion on screen: what is drawn is looked at again at its own rate.
     app_->AddSystem(FramePhase::Draw, [this](float) {
@@ -45,6 +53,27 @@ Runtime::Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<PreferenceSt
         }
         return seconds;
     });
+    // Changes made between frames (before the first one, say) get a frame that writes
+    // them; a failed write, one when its pause is over. A store with nothing new asks
+    // for nothing, so a game at rest stays asleep.
+    app_->AddWakeSource([this] {
+        if (!prefs_->HasUnsavedChanges() || prefs_->File().empty()) return std::numeric_limits<double>::infinity();
+        return std::max(0.0, saveRetryAt_ - clock_->NowSeconds());
+    });
+}
+
+void Runtime::SaveChangedPrefs() {
+    if (!prefs_->HasUnsavedChanges()) return;
+    const double now = clock_->NowSeconds();
+    if (now < saveRetryAt_) return;
+    if (prefs_->Save()) {
+        saveRetryDelay_ = 0;
+        saveRetryAt_ = 0;
+        return;
+    }
+    // The store said why in the log; trying every frame would only say it again.
+    saveRetryDelay_ = saveRetryDelay_ <= 0 ? FirstSaveRetrySeconds : std::min(LongestSaveRetrySeconds, saveRetryDelay_ * 2);
+    saveRetryAt_ = now + saveRetryDelay_;
 }
 
 Runtime::~Runtime() {

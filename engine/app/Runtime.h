@@ -22,7 +22,11 @@ namespace engine {
 // platform thread that posts while (or after) the runtime goes is dropped.
 //
 // Each frame: what other threads posted runs first, then network answers are collected before Update (Input phase), tweens
-// advance after the routines (AfterUpdate phase). On quit the store is saved.
+// advance after the routines (AfterUpdate phase). The preference store is held in a frame for the whole of it
+// (FrameStart to FrameEnd) and written at its end when anything changed, so what the player earns or spends in a
+// frame is on disk when the frame ends, in one write however often the frame's code saved; a frame that changed
+// nothing writes nothing. A write that failed is tried again after a pause (1 s, doubling to a minute), when a
+// frame runs for it. On quit the store is saved.
 class Runtime {
 public:
     Runtime(std::unique_ptr<FrameClock> clock, std::unique_ptr<PreferenceStore> prefs);
@@ -40,8 +44,14 @@ public:
 
     // While only ambient tweens run, a sleeping loop wakes this many times a second.
     static constexpr double AmbientFrameRate = 30;
+    // After a failed write of the store, the first pause before the next try, and the longest.
+    static constexpr double FirstSaveRetrySeconds = 1;
+    static constexpr double LongestSaveRetrySeconds = 60;
 
 private:
+    // The end of a frame: writes the store when it changed and no failed write asks to wait.
+    void SaveChangedPrefs();
+
     std::unique_ptr<MainThreadQueue> mainThread_;
     std::unique_ptr<FrameClock> clock_;
     std::unique_ptr<PreferenceStore> prefs_;
@@ -50,6 +60,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Application> app_;
     double frameStart_ = 0;  // on the frame clock, for the ambient tweens' next wake
+    double saveRetryAt_ = 0;  // on the frame clock: no write of the store before this
+    double saveRetryDelay_ = 0;  // the pause after the next failed write; 0 after a good one
     PreferenceStore* previousPrefs_ = nullptr;
     HttpClient* previousHttp_ = nullptr;
     TweenManager* previousTweens_ = nullptr;

@@ -127,6 +127,7 @@ void Application::RunFrame(float deltaTime) {
     // an update, a tween or the destroy queue is freed after the frame is drawn.
     Scene::CallbackScope dispatch(scene_);
     scene_.BeginFrame(deltaTime);
+    RunSystems(FramePhase::FrameStart, deltaTime);
     if (mainThread_) mainThread_->Drain();
     RunSystems(FramePhase::Input, deltaTime);
     bool quitting = TakeQuitSignal();
@@ -142,6 +143,7 @@ void Application::RunFrame(float deltaTime) {
     // The frame's own bookkeeping (the nodes destroyed in it) is always closed.
     scene_.EndFrame();
     if (!quitting && !TakeQuitSignal()) RunSystems(FramePhase::Draw, deltaTime);
+    RunSystems(FramePhase::FrameEnd, deltaTime);
 }
 
 void Application::Run() {

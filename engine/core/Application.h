@@ -13,9 +13,13 @@
 namespace engine {
 
 // Where a system (network polling, input, tweens, drawing) runs within a frame:
-//   Input (first what other threads posted to the main-thread queue) -> scene Update (Start, Update, routines) -> AfterUpdate (tweens)
-//   -> scene LateUpdate -> scene EndFrame (end-of-frame routines, destroy queue) -> Draw
-enum class FramePhase { Input, AfterUpdate, Draw };
+//   FrameStart -> Input (first what other threads posted to the main-thread queue) -> scene Update (Start, Update,
+//   routines) -> AfterUpdate (tweens) -> scene LateUpdate -> scene EndFrame (end-of-frame routines, destroy queue)
+//   -> Draw -> FrameEnd
+// FrameStart and FrameEnd bracket everything the frame runs (the runtime writes
+// what the frame changed to storage at FrameEnd). Like the scene's EndFrame,
+// FrameEnd runs in a frame that a quit signal cut short too.
+enum class FramePhase { FrameStart, Input, AfterUpdate, Draw, FrameEnd };
 
 class Application {
 public:

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <fcntl.h>
@@ -30,11 +29,13 @@ std::string FileTimestamp() {
 
 // Writes all of text to a new file at path and makes it durable before returning.
 // On failure returns the step and the reason, and leaves no file of ours behind.
-std::optional<std::string> WriteNewFile(const std::filesystem::path& path, std::string_view text) {
+// `replace`: whatever stands under the name goes first; otherwise a name that is
+// taken fails the open.
+std::optional<std::string> WriteNewFile(const std::filesystem::path& path, std::string_view text, bool replace = true) {
     // What a crash left here may be anything, a link to another file included:
     // it goes, and the open below refuses to follow or reuse whatever appears
     // under the name in between.
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    if (replace && ::unlink(path.c_str()) != 0 && errno != ENOENT) {
         return "remove the old " + path.string() + ": " + ErrnoText(errno);
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -68,7 +69,7 @@ std::optional<std::string> WriteNewFile(const std::filesystem::path& path, std::
 
 AtomicFile::AtomicFile(std::filesystem::path file, std::string owner) : file_(std::move(file)), owner_(std::move(owner)) {}
 
-AtomicFile::ReadResult AtomicFile::Read() const {
+AtomicFile::ReadResult AtomicFile::Read(std::uintmax_t maxBytes) const {
     ReadResult result;
     std::error_code error;
     const auto status = std::filesystem::status(file_, error);
@@ -80,13 +81,29 @@ AtomicFile::ReadResult AtomicFile::Read() const {
         result.problem = "it is not a regular file";
         return result;
     }
+    const std::uintmax_t size = std::filesystem::file_size(file_, error);
+    if (!error && size > maxBytes) {
+        result.problem = "it is larger than " + std::to_string(maxBytes) + " bytes";
+        return result;
+    }
     std::ifstream in(file_, std::ios::binary);
     if (!in) {
         result.problem = "it cannot be opened";
         return result;
     }
     try {
-        result.text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        // At most one byte past the bound, whatever the size said: the file may grow
+        // under us, or be one whose size tells nothing.
+        std::string text;
+        char buffer[1 << 16];
+        while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+            text.append(buffer, static_cast<std::size_t>(in.gcount()));
+            if (text.size() > maxBytes) {
+                result.problem = "it is larger than " + std::to_string(maxBytes) + " bytes";
+                return result;
+            }
+        }
+        result.text = std::move(text);
     } catch (const std::exception&) {
         // Above all a file too large to hold in memory.
         result.text.clear();
@@ -139,6 +156,21 @@ std::filesystem::path AtomicFile::AsideName() const {
         const auto type = std::filesystem::symlink_status(aside, error).type();
         if (type == std::filesystem::file_type::not_found || type == std::filesystem::file_type::none) break;
         aside = base + "-" + std::to_string(n);
+    }
+    return aside;
+}
+
+std::optional<std::filesystem::path> AtomicFile::CopyAside(std::string_view text, std::string& failure) const {
+    const std::filesystem::path aside = AsideName();
+    // A fresh file only: a name taken since AsideName looked fails rather than being overwritten.
+    if (auto problem = WriteNewFile(aside, text, false)) {
+        failure = std::move(*problem);
+        return std::nullopt;
+    }
+    const std::filesystem::path folder = file_.has_parent_path() ? file_.parent_path() : std::filesystem::path(".");
+    if (const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
     return aside;
 }

@@ -1,7 +1,9 @@
 // AtomicFile: a file of player state that is written whole or not at all, and set aside when it is broken.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +37,11 @@ public:
     std::filesystem::path TemporaryPath() const { return file_.string() + ".tmp"; }
 
     // The whole file. A missing file is not a problem (a first start); something
-    // else under the name, or a file that cannot be opened or read, is Broken.
-    ReadResult Read() const;
+    // else under the name, or a file that cannot be opened or read, is Broken. So
+    // is a file larger than `maxBytes`, which is not read at all ("it is larger
+    // than N bytes"): an owner whose files are small says so, and a huge file
+    // then costs it neither the time nor the memory to read it.
+    ReadResult Read(std::uintmax_t maxBytes = std::numeric_limits<std::uintmax_t>::max()) const;
 
     // Makes the folder when needed and replaces the file with `text`, durably.
     // None when it worked; otherwise the step that failed and why (with the
@@ -48,6 +53,12 @@ public:
     // error is logged and none is returned: the caller must then not write over
     // it, as it may be the only copy of the player's state.
     std::optional<std::filesystem::path> MoveAside(std::string_view reason) const;
+    // Keeps `text` (what was read from the file) under the name MoveAside would
+    // use, durably, and leaves the file itself where it is: for an owner that
+    // could use most of what it read and will write the file again without the
+    // rest. Returns where the copy went, or none with `failure` set (the step
+    // and why; the owner says it in its log).
+    std::optional<std::filesystem::path> CopyAside(std::string_view text, std::string& failure) const;
     // The name the next MoveAside would use (for the tests of the naming).
     std::filesystem::path AsideName() const;
 

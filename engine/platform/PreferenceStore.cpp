@@ -97,6 +97,41 @@ std::optional<std::string> FromHex(std::string_view hex) {
     return bytes;
 }
 
+// A key as a log line may show it: printable ASCII as it is, every other byte
+// as \xNN, and at most a few dozen characters. Keys are the game's own names,
+// never the player's values, but a file can hold anything under them.
+std::string LoggableKey(std::string_view key) {
+    static constexpr char digits[] = "0123456789abcdef";
+    constexpr std::size_t Longest = 48;
+    std::string shown = "\"";
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        if (shown.size() >= Longest) {
+            shown += "...";
+            break;
+        }
+        const auto byte = static_cast<unsigned char>(key[i]);
+        if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
+            shown += static_cast<char>(byte);
+        } else {
+            shown += "\\x";
+            shown += digits[byte >> 4];
+            shown += digits[byte & 0x0f];
+        }
+    }
+    return shown + "\"";
+}
+
+std::string Summary(const std::vector<std::string>& dropped) {
+    constexpr std::size_t Named = 5;
+    std::string text;
+    for (std::size_t i = 0; i < dropped.size() && i < Named; ++i) {
+        if (i > 0) text += "; ";
+        text += dropped[i];
+    }
+    if (dropped.size() > Named) text += "; and " + std::to_string(dropped.size() - Named) + " more";
+    return text;
+}
+
 json EncodeValue(const std::variant<std::int32_t, float, std::string>& value) {
     if (const auto* i = std::get_if<std::int32_t>(&value)) {
         return {{"i", *i}};
@@ -169,23 +204,50 @@ PreferenceStore::~PreferenceStore() {
 std::filesystem::path PreferenceStore::DefaultFile() { return DataDir::Get() / DefaultFileName; }
 
 void PreferenceStore::Load() {
-    const AtomicFile::ReadResult read = atomicFile_.Read();
+    AtomicFile::ReadResult read = atomicFile_.Read(MaxFileBytes);
     if (read.kind == AtomicFile::ReadResult::Kind::Missing) {
         Log::Info("PreferenceStore: no " + file_.string() + " yet, starting from defaults");
         return;
     }
-    std::optional<std::string> problem =
-        read.kind == AtomicFile::ReadResult::Kind::Broken ? std::optional(read.problem) : ReadText(read.text);
-    if (problem) {
-        MoveAside(*problem);
+    if (read.kind == AtomicFile::ReadResult::Kind::Broken) {
+        MoveAside(read.problem);
+        return;
     }
+    std::vector<std::string> dropped;
+    if (auto problem = ReadText(read.text, &dropped)) {
+        MoveAside(*problem);
+        return;
+    }
+    if (dropped.empty()) return;
+    droppedSummary_ = std::to_string(dropped.size()) + (dropped.size() == 1 ? " value" : " values") + " of " +
+                      file_.string() + " that could not be read (" + Summary(dropped) + ")";
+    originalText_ = std::move(read.text);
+    // The next save writes the file without them, once the old one is kept.
+    dirty_ = true;
+    KeepOriginal();
 }
 
-std::optional<std::string> PreferenceStore::ReadText(std::string_view text) {
+bool PreferenceStore::KeepOriginal() {
+    std::string failure;
+    if (const auto aside = atomicFile_.CopyAside(*originalText_, failure)) {
+        Log::Warning("PreferenceStore: dropped " + droppedSummary_ + " and kept every other value; the file as it was is " +
+                     aside->string());
+        originalText_.reset();
+        return true;
+    }
+    Log::Error("PreferenceStore: dropped " + droppedSummary_ + " but could not keep a copy of the file as it was (" +
+               failure + "); not saving over it until one is kept");
+    return false;
+}
+
+std::optional<std::string> PreferenceStore::ReadText(std::string_view text, std::vector<std::string>* dropped) {
     // Whatever the reader throws is a broken file like any other: an exception
     // escaping here would end every start of the game the same way.
+    std::vector<std::string> left;
     try {
-        return Decode(text);
+        auto problem = Decode(text, left);
+        if (!problem && dropped) *dropped = std::move(left);
+        return problem;
     } catch (const json::exception& e) {
         // Never the message: it quotes the bytes it choked on, which may be the
         // player's values.
@@ -197,7 +259,7 @@ std::optional<std::string> PreferenceStore::ReadText(std::string_view text) {
     }
 }
 
-std::optional<std::string> PreferenceStore::Decode(std::string_view text) {
+std::optional<std::string> PreferenceStore::Decode(std::string_view text, std::vector<std::string>& dropped) {
     json root;
     try {
         root = json::parse(text);
@@ -212,28 +274,35 @@ std::optional<std::string> PreferenceStore::Decode(std::string_view text) {
     if (root["version"].get<std::int64_t>() != FormatVersion) {
         return "its format version is not " + std::to_string(FormatVersion);
     }
-    if (!root.contains("values") || !root["values"].is_object() ||
-        (root.contains("hexKeys") && !root["hexKeys"].is_object())) {
+    if (!root.contains("values") || !root["values"].is_object()) {
         return std::string("its values are not a JSON object");
     }
 
-    // Everything is checked into a side map and installed only when all of it is good.
+    // Read into a side map, installed only when the text as a whole is accepted. A
+    // value that cannot be read is left out (and said); the others are kept.
     std::map<std::string, Value, std::less<>> loaded;
     for (const auto& [key, entry] : root["values"].items()) {
-        auto value = DecodeValue(entry);
-        if (!value) {
-            return std::string("a value has an unexpected shape");
+        if (auto value = DecodeValue(entry)) {
+            loaded[key] = std::move(*value);
+        } else {
+            dropped.push_back(LoggableKey(key) + " has an unexpected shape");
         }
-        loaded[key] = std::move(*value);
     }
     if (root.contains("hexKeys")) {
-        for (const auto& [hexKey, entry] : root["hexKeys"].items()) {
-            auto key = FromHex(hexKey);
-            auto value = DecodeValue(entry);
-            if (!key || !value) {
-                return std::string("a value has an unexpected shape");
+        if (!root["hexKeys"].is_object()) {
+            dropped.push_back("the hex keys are not a JSON object");
+        } else {
+            for (const auto& [hexKey, entry] : root["hexKeys"].items()) {
+                auto key = FromHex(hexKey);
+                auto value = key ? DecodeValue(entry) : std::nullopt;
+                if (!key) {
+                    dropped.push_back("hex key " + LoggableKey(hexKey) + " is not hex");
+                } else if (!value) {
+                    dropped.push_back("hex key " + LoggableKey(hexKey) + " has a value of an unexpected shape");
+                } else {
+                    loaded[std::move(*key)] = std::move(*value);
+                }
             }
-            loaded[std::move(*key)] = std::move(*value);
         }
     }
     values_ = std::move(loaded);
@@ -310,6 +379,17 @@ bool PreferenceStore::Save() {
         dirty_ = false;
         return true;
     }
+    // The frame's end writes what is marked, once.
+    if (frameOpen_) {
+        return true;
+    }
+    return WriteFile();
+}
+
+bool PreferenceStore::WriteFile() {
+    if (originalText_ && !KeepOriginal()) {
+        return false;
+    }
     if (keepBrokenFile_) {
         MoveAside("an earlier load found it broken");
         if (keepBrokenFile_) {
@@ -326,10 +406,18 @@ bool PreferenceStore::Save() {
                    std::to_string(e.id));
         return false;
     }
+    if (text.size() > MaxFileBytes) {
+        // A start would set such a file aside unread: the one on disk stays instead.
+        Log::Error("PreferenceStore: not saving " + file_.string() + ": the values come to " +
+                   std::to_string(text.size()) + " bytes, more than the " + std::to_string(MaxFileBytes) +
+                   " a start reads; the file on disk is kept");
+        return false;
+    }
     if (auto failure = atomicFile_.Write(text)) {
         Log::Error("PreferenceStore: could not save " + file_.string() + ": " + *failure);
         return false;
     }
+    ++writes_;
     dirty_ = false;
     return true;
 }

@@ -137,6 +137,14 @@ void FinishPanel::ShowFinish(LevelListItemInfo& currentLevel) {
     const int serial = ++serial_;
     leaving_ = false;
     sequenceDone_ = false;
+    // The reward is the player's now, with the completion, and so reaches storage in
+    // this frame too; the chain shows it once the screen unlocks. (The calendar
+    // level's first completion starts the calendar in its place.)
+    const PlayerProgressManager* progress = PlayerProgressManager::inst();
+    const bool calendar = FirstTimePassed() && currentLevel.title == CalendarLevel;
+    const bool hasReward = currentLevel.ActualCoinsReward() > 0 || currentLevel.ActualEnergyReward() > 0;
+    rewardGiven_ = !calendar && hasReward && progress && !progress->IsLevelRewardGot(currentLevel.title);
+    if (rewardGiven_) LevelRewardPopup::Give(currentLevel);
     if (ViewManager* views = ViewManager::inst()) views->ShowPopup(this);
 
     GameView* view = GameView::inst();
@@ -190,9 +198,7 @@ void FinishPanel::RunRewardChain(int serial) {
         crownCheck();
         return;
     }
-    const PlayerProgressManager* progress = PlayerProgressManager::inst();
-    const bool hasReward = level.ActualCoinsReward() > 0 || level.ActualEnergyReward() > 0;
-    if (hasReward && progress && !progress->IsLevelRewardGot(level.title)) {
+    if (rewardGiven_) {
         if (LevelRewardPopup* popup = LevelRewardPopup::inst()) {
             popup->ShowPopup(level, crownCheck);
             return;

@@ -59,6 +59,17 @@ void LevelRewardPopup::SetTexts() {
     if (okText) okText->text = Localization::GetText("util_ok");
 }
 
+void LevelRewardPopup::Give(LevelListItemInfo& level) {
+    PlayerProgressManager* progress = PlayerProgressManager::inst();
+    const int coins = level.ActualCoinsReward();
+    if (coins <= 0) {
+        if (EnergyController* controller = EnergyController::inst()) controller->IncreaseEnergy(level.ActualEnergyReward());
+    } else if (progress) {
+        progress->SetCoins(progress->Coins() + coins);
+    }
+    if (progress) progress->SetLevelRewardGot(level.title);
+}
+
 void LevelRewardPopup::ShowPopup(LevelListItemInfo& level, std::function<void()> callback) {
     onClose = std::move(callback);
     SetTexts();
@@ -66,20 +77,15 @@ void LevelRewardPopup::ShowPopup(LevelListItemInfo& level, std::function<void()>
     const bool energy = coins <= 0;
     if (coinsBlock) coinsBlock->SetActive(!energy);
     if (energyBlock) energyBlock->SetActive(energy);
-    PlayerProgressManager* progress = PlayerProgressManager::inst();
     if (energy) {
-        const int amount = level.ActualEnergyReward();
-        if (energyText) energyText->text = Signed(amount);
-        if (EnergyController* controller = EnergyController::inst()) controller->IncreaseEnergy(amount);
+        if (energyText) energyText->text = Signed(level.ActualEnergyReward());
         prizeCanvas = energyCanvas;
     } else {
         if (coinsText) coinsText->text = Signed(coins);
-        if (progress) progress->SetCoins(progress->Coins() + coins);
         prizeCanvas = coinsCanvas;
     }
     if (prizeCanvas) prizeCanvas->alpha = 0;
     if (ViewManager* views = ViewManager::inst()) views->ShowPopup(this);
-    if (progress) progress->SetLevelRewardGot(level.title);
     if (!GetScene().FindAll<AnalyticsController>().empty()) {
         AnalyticsController::inst()->RegisterPopupView(std::string(AnalyticsVocabulary::PopupLevelReward) + "." +
                                                        level.title);

@@ -14,8 +14,9 @@ class Text;
 } // namespace engine
 class LevelListItemInfo;
 
-// The reward is stored and marked collected when the popup opens, not when it is
-// closed: leaving the game while it shows loses nothing and pays nothing twice.
+// The reward is the player's from the frame the level is finished in (Give, called
+// by the finish panel then), a second before the popup shows it: a game ended in
+// that second loses nothing, and marked collected, nothing is paid twice.
 class LevelRewardPopup : public Singleton<LevelRewardPopup>, public IPopup {
 public:
     static constexpr float PrizeFadeTime = 1.0f;
@@ -34,7 +35,11 @@ public:
     engine::CanvasGroup* energyCanvas = nullptr;
     engine::CanvasGroup* prizeCanvas = nullptr;
 
-    // Grants the reward of `level` and opens; `callback` runs once after the popup has closed.
+    // Adds the reward of `level` (its coins, or its energy when it gives no coins)
+    // and marks it collected.
+    static void Give(LevelListItemInfo& level);
+    // Opens on the reward of `level`, given before by Give; `callback` runs once
+    // after the popup has closed.
     void ShowPopup(LevelListItemInfo& level, std::function<void()> callback);
     // The OK button: the click sound, then Back.
     void Close();

@@ -13,7 +13,10 @@
 #include <variant>
 #include <vector>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -324,15 +327,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"NoVersion", R"({"values":{"token":{"s":"s3cr3t"}}})"},
         BrokenFile{"NewerVersion", R"({"version":2,"values":{"token":{"s":"s3cr3t"}}})"},
         BrokenFile{"ValuesNotAnObject", R"({"version":1,"values":["s3cr3t"]})"},
-        BrokenFile{"StringUnderIntTag", R"({"version":1,"values":{"token":{"s":"s3cr3t"},"coins":{"i":"20"}}})"},
-        BrokenFile{"IntOutOfRange", R"({"version":1,"values":{"coins":{"i":4294967296}}})"},
-        BrokenFile{"FractionUnderIntTag", R"({"version":1,"values":{"coins":{"i":1.5}}})"},
-        BrokenFile{"FloatOutOfRange", R"({"version":1,"values":{"coins":{"f":1e300}}})"},
-        BrokenFile{"UnknownTag", R"({"version":1,"values":{"coins":{"q":1}}})"},
-        BrokenFile{"TwoTags", R"({"version":1,"values":{"coins":{"i":1,"f":1.0}}})"},
-        BrokenFile{"UntaggedValue", R"({"version":1,"values":{"token":{"s":"s3cr3t"},"coins":20}})"},
-        BrokenFile{"BadHexValue", R"({"version":1,"values":{"coins":{"sx":"zz"}}})"},
-        BrokenFile{"BadHexKey", R"({"version":1,"values":{},"hexKeys":{"xyz":{"i":1}}})"},
+        // A file larger than any the game writes is not even read.
+        BrokenFile{"Oversized", R"({"version":1,"values":{"token":{"s":"s3cr3t"},"pad":{"s":")" +
+                                    std::string(PreferenceStore::MaxFileBytes, 'x') + R"("}}})"},
         // Numbers beyond a double make the JSON reader throw rather than report a
         // syntax error; that once ended every start of the game.
         BrokenFile{"FloatBeyondDouble", R"({"version":1,"values":{"token":{"s":"s3cr3t"},"x":{"f":1e400}}})"},
@@ -340,6 +337,195 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenFile{"VersionBeyondDouble", R"({"version":1e400,"values":{"token":{"s":"s3cr3t"}}})"},
         BrokenFile{"BeyondDoubleOutsideTheValues", R"({"version":1,"values":{"token":{"s":"s3cr3t"}},"x":[1e999]})"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct UnreadableValue {
+    const char* name;
+    std::string entries;  // inside "values", after the good ones
+    std::string hexKeys;  // the file's "hexKeys", when it has them
+    std::string droppedKey;
+};
+
+class UnreadableValueInTheFile : public ::testing::TestWithParam<UnreadableValue> {};
+
+} // namespace
+
+// One value the reader cannot make out once reset every bit of progress: now only
+// that value goes, and the file as it was is kept beside the new one.
+TEST_P(UnreadableValueInTheFile, IsDroppedAloneWithAWarningAndTheFileAsItWasIsKept) {
+    TempDir dir;
+    const fs::path file = dir / "prefs.json";
+    const std::string bytes = R"({"version":1,"values":{"coins":{"i":250},"token":{"s":"s3cr3t"},)" +
+                              std::string(R"("level_completed_1-1":{"i":1},)") + GetParam().entries + "}" +
+                              (GetParam().hexKeys.empty() ? "" : R"(,"hexKeys":)" + GetParam().hexKeys) + "}";
+    WriteFile(file, bytes);
+
+    LogCapture log;
+    PreferenceStore store(file);
+    EXPECT_EQ(store.GetInt("coins"), 250);
+    EXPECT_EQ(store.GetString("token"), "s3cr3t");
+    EXPECT_EQ(store.GetInt("level_completed_1-1"), 1);
+    if (!GetParam().droppedKey.empty()) {
+        EXPECT_FALSE(store.HasKey(GetParam().droppedKey));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"" + GetParam().droppedKey + "\""));
+    }
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "PreferenceStore: dropped 1 value of " + file.string()));
+    EXPECT_FALSE(log.Contains("s3cr3t")) << "a stored value reached the log";
+    const auto aside = FilesStartingWith(dir.Path(), "prefs.json.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, aside[0].string()));
+    EXPECT_EQ(ReadFile(aside[0]), bytes);
+    // Until the next save the file stands as it was: a crash now loses nothing.
+    EXPECT_EQ(ReadFile(file), bytes);
+    EXPECT_TRUE(store.HasUnsavedChanges());
+
+    ASSERT_TRUE(store.Save());
+    log.Clear();
+    PreferenceStore next(file);
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "the saved file holds only what could be read";
+    EXPECT_EQ(next.GetInt("coins"), 250);
+    EXPECT_EQ(next.GetString("token"), "s3cr3t");
+    EXPECT_EQ(next.GetInt("level_completed_1-1"), 1);
+    EXPECT_EQ(FilesStartingWith(dir.Path(), "prefs.json.corrupt-").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PreferenceStore, UnreadableValueInTheFile,
+    ::testing::Values(
+        UnreadableValue{"StringUnderIntTag", R"("energy_available":{"i":"20"})", "", "energy_available"},
+        UnreadableValue{"IntUnderStringTag", R"("s":{"s":5})", "", "s"},
+        UnreadableValue{"IntOutOfRange", R"("energy_available":{"i":4294967296})", "", "energy_available"},
+        UnreadableValue{"FractionUnderIntTag", R"("energy_available":{"i":1.5})", "", "energy_available"},
+        UnreadableValue{"FloatOutOfRange", R"("level_time_L3":{"f":1e300})", "", "level_time_L3"},
+        UnreadableValue{"UnknownTag", R"("energy_available":{"q":1})", "", "energy_available"},
+        UnreadableValue{"TwoTags", R"("energy_available":{"i":1,"f":1.0})", "", "energy_available"},
+        UnreadableValue{"UntaggedValue", R"("energy_available":20)", "", "energy_available"},
+        UnreadableValue{"NullValue", R"("energy_available":null)", "", "energy_available"},
+        UnreadableValue{"BadHexValue", R"("device_id":{"sx":"zz"})", "", "device_id"},
+        UnreadableValue{"BadHexKey", R"("sound":{"i":1})", R"({"xyz":{"i":1}})", "xyz"},
+        UnreadableValue{"BadValueUnderAHexKey", R"("sound":{"i":1})", R"({"ff":{"i":"one"}})", "ff"},
+        UnreadableValue{"HexKeysNotAnObject", R"("sound":{"i":1})", R"(["s3cr3t"])", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStoreTest, ManyUnreadableValuesAreCountedAndTheFirstFewNamed) {
+    std::string entries = R"({"version":1,"values":{"coins":{"i":3})";
+    for (int i = 0; i < 8; ++i) entries += ",\"bad" + std::to_string(i) + "\":{\"i\":\"x\"}";
+    WriteFile(file_, entries + "}}");
+    LogCapture log;
+    PreferenceStore store(file_);
+    EXPECT_EQ(store.GetInt("coins"), 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "dropped 8 values"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "\"bad4\""));
+    EXPECT_FALSE(log.Contains("\"bad5\""));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "and 3 more"));
+}
+
+// A key that cannot be written into a log line as it stands comes out escaped.
+TEST(PreferenceStoreText, SaysWhatItDroppedByItsKeyEscapedAndNeverByItsValue) {
+    PreferenceStore store;
+    std::vector<std::string> dropped;
+    ASSERT_EQ(store.ReadText("{\"version\":1,\"values\":{\"a\\nb\\u0001\\\"\":{\"i\":\"s3cr3t\"},\"ok\":{\"i\":1}}}",
+                             &dropped),
+              std::nullopt);
+    ASSERT_EQ(dropped.size(), 1u);
+    EXPECT_EQ(dropped[0], "\"a\\x0ab\\x01\\x22\" has an unexpected shape");
+    EXPECT_EQ(store.GetInt("ok"), 1);
+    // What it kept comes back through the writer with nothing dropped.
+    PreferenceStore again;
+    dropped.clear();
+    ASSERT_EQ(again.ReadText(store.Text(), &dropped), std::nullopt);
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(again.Text(), store.Text());
+}
+
+namespace {
+
+// A folder nothing new can be made in, for as long as it lives: by its permissions,
+// or (for root, whom those do not stop) by the file system's immutable flag.
+class FrozenFolder {
+public:
+    explicit FrozenFolder(const fs::path& folder) : folder_(folder) {
+        fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+        if (Blocks()) return;
+        fs::permissions(folder_, fs::perms::owner_all);
+        const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable_ = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0) ::close(fd);
+    }
+    ~FrozenFolder() { Thaw(); }
+    bool Blocks() const {
+        const fs::path probe = folder_ / "probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (fd < 0) return true;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return false;
+    }
+    void Thaw() {
+        if (immutable_) {
+            const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+            int flags = 0;
+            if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (fd >= 0) ::close(fd);
+            immutable_ = false;
+        }
+        fs::permissions(folder_, fs::perms::owner_all);
+    }
+
+private:
+    fs::path folder_;
+    bool immutable_ = false;
+};
+
+} // namespace
+
+// When the file as it was cannot be kept, the store does not save over it.
+TEST_F(PreferenceStoreTest, AFileWhoseCopyCannotBeKeptIsNotSavedOver) {
+    const std::string bytes = R"({"version":1,"values":{"coins":{"i":9},"bad":{"i":"x"}}})";
+    WriteFile(file_, bytes);
+    FrozenFolder frozen(dir_.Path());
+    if (!frozen.Blocks()) GTEST_SKIP() << "no way here to stop a folder from taking new files";
+    LogCapture log;
+    PreferenceStore store(file_);
+    EXPECT_EQ(store.GetInt("coins"), 9);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "could not keep a copy of the file as it was"));
+    store.SetInt("coins", 10);
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(ReadFile(file_), bytes);
+    frozen.Thaw();
+    // Once it can be kept, it is, and the save goes through.
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(PreferenceStore(file_).GetInt("coins"), 10);
+    const auto aside = FilesStartingWith(dir_.Path(), "prefs.json.corrupt-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(ReadFile(aside[0]), bytes);
+}
+
+TEST_F(PreferenceStoreTest, ValuesTooLargeForAStartToReadAreNotSavedOverTheGoodFile) {
+    {
+        PreferenceStore store(file_);
+        store.SetInt("coins", 12);
+        ASSERT_TRUE(store.Save());
+    }
+    PreferenceStore store(file_);
+    store.SetString("huge", std::string(PreferenceStore::MaxFileBytes, 'x'));
+    LogCapture log;
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "more than the " + std::to_string(PreferenceStore::MaxFileBytes)));
+    EXPECT_EQ(PreferenceStore(file_).GetInt("coins"), 12);
+    store.DeleteKey("huge");
+    store.SetInt("coins", 13);
+    EXPECT_TRUE(store.Save());
+    EXPECT_EQ(PreferenceStore(file_).GetInt("coins"), 13);
+}
 
 // A crash can leave prefs.json.tmp behind, and anything can stand under that
 // name: a link there once had the save overwrite its target and turn prefs.json
@@ -362,7 +548,8 @@ TEST_F(PreferenceStoreTest, ALeftoverTemporaryLinkIsNeverWrittenThrough) {
 }
 
 // The reader without the file, as the fuzzer drives it: what it accepts comes
-// back the same through the writer, what it refuses leaves the values alone.
+// back the same through the writer, what it refuses leaves the values alone. A
+// number beyond a double stops the JSON reader itself, so that text is refused whole.
 TEST(PreferenceStoreText, ReadsWhatItWritesAndRefusesWithoutTouchingTheValues) {
     PreferenceStore store;
     ASSERT_EQ(store.ReadText(R"({"version":1,"values":{"coins":{"i":3},"x":{"f":0.5}},"hexKeys":{"ff":{"s":"a"}}})"),
