@@ -414,6 +414,9 @@ std::optional<GameInPlay> GameView::CurrentGame() const {
 
 void GameView::FinishGame() {
     if (!GameInProgress || !currentLevel) return;
+    // A hint armed in the moment between the solving move and this has nothing left to
+    // put right: it ends with the play, glow and all.
+    DisableHint();
     const std::string title = currentLevel->title;
     PlayerProgressManager* progress = PlayerProgressManager::inst();
     const int hintsUsed = Store().GetInt(PlayerPrefsUtils::HintsUseKey.For(title));
@@ -565,7 +568,8 @@ void GameView::Show() {
 
 void GameView::Hide() {
     if (engine::Node* screen = GetNode().FindChild("Screen")) screen->SetActive(false);
-    hintMode = false;
+    // Fully, glow included: the next start finds nothing armed to take down.
+    DisableHint();
     GameInProgress = false;
     playEnded_ = true;
     Link<IPlayAds>().StopBannerAd();
@@ -621,6 +625,7 @@ void GameView::DisableHint() {
     if (!hintMode) return;
     PauseHighlightTimer(false);
     hintMode = false;
+    hintPulse_.Kill();
     if (engine::Image* anim = topPanel ? topPanel->HintBtnAnim() : nullptr) anim->GetNode().SetActive(false);
 }
 
