@@ -192,6 +192,7 @@ void GameView::StartHighlightTimer() {
 void GameView::StartGame(LevelListItemInfo& level) {
     ++playSerial_;
     playEnded_ = false;
+    clocksRan_ = false;  // the time before this start belongs to no clock of its play
     FirstTimePassed = false;
     currentLevel = &level;
 
@@ -363,12 +364,28 @@ void GameView::ShuffleBoard() {
 
 // --- clocks
 
+bool GameView::ClocksRun() const {
+    if (!GameInProgress || appPaused_) return false;
+    const ILevelEndPanels& panels = Link<ILevelEndPanels>();
+    return !panels.IsPauseOpen() && !panels.IsTimeOutOpen() && !Link<IPlayTutorials>().IsActive();
+}
+
 void GameView::Update() {
     // Every move and every undo comes with a frame, so the button follows them.
     if (undoButton) undoButton->interactable = board && board->CanUndo();
-    if (!GameInProgress) return;
-    const ILevelEndPanels& panels = Link<ILevelEndPanels>();
-    if (panels.IsPauseOpen() || panels.IsTimeOutOpen() || Link<IPlayTutorials>().IsActive()) return;
+    // A frame's time is playing time only when the clocks ran at the frame before it too:
+    // the first frame after a stop (the pause panel, the time-out, a lesson, the game put
+    // aside) covers the stop, and after the desktop loop slept or a phone came back from
+    // the background that is the whole time away.
+    const std::int64_t frameCount = GetScene().Time().frameCount;
+    const bool ranBefore = clocksRan_ && clocksFrame_ == frameCount - 1;
+    clocksRan_ = ClocksRun();
+    clocksFrame_ = frameCount;
+    if (!clocksRan_) return;
+    if (!ranBefore) {
+        GetScene().RequestFrame();  // the clocks go on from the next one
+        return;
+    }
     const float dt = GetScene().Time().deltaTime;
     realGameTimer += dt;
     gameCountdown -= dt;
@@ -381,6 +398,13 @@ void GameView::Update() {
             GetScene().RequestFrameAt(GetScene().Time().time + toNextSecond + 0.001);
         }
     }
+}
+
+void GameView::OnApplicationPause(bool paused) {
+    // The level's clocks stand while the game is put aside, as a phone runs no frames then;
+    // put aside and back within one frame, that frame's time was not played either.
+    appPaused_ = paused;
+    clocksRan_ = false;
 }
 
 void GameView::UpdateGameTimer() {

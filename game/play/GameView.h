@@ -1,6 +1,7 @@
 // GameView: the level screen and the controller of one play of a level: start, clocks, hints, pause, loss, finish.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -112,8 +113,11 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
+    // The clocks run now: a play is on, nothing stands over it and the game is not put aside.
+    bool ClocksRun() const;
     engine::Routine HighlightRoutine();
     void CheckNextPackToAnimate();
     void OpenPackOf(LevelListItemInfo* level);
@@ -125,6 +129,10 @@ private:
     float headingWidth_ = 0;
     int playSerial_ = 0;
     bool playEnded_ = true;
+    bool appPaused_ = false;
+    // The clocks ran at this frame's update: the next frame's time is playing time only then.
+    bool clocksRan_ = false;
+    std::int64_t clocksFrame_ = -1;
     engine::RoutineHandle highlightRoutine_;
     engine::Tween hintPulse_;
 };
