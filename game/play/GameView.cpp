@@ -65,6 +65,13 @@ I& Link() {
     return *services.Find<I>();
 }
 
+// Whole seconds toward zero, for a time that may have been read from anywhere.
+int WholeSeconds(float seconds) {
+    if (!(seconds > 0)) return 0;
+    if (seconds >= 2147483520.f) return 2147483520;  // the largest float below 2^31
+    return static_cast<int>(seconds);
+}
+
 void PlaySound(SoundType sound) {
     engine::Scene* scene = engine::Scene::Current();
     if (ISoundLink* link = scene ? scene->Services().Find<ISoundLink>() : nullptr) link->PlaySound(sound, false);
@@ -198,11 +205,8 @@ void GameView::StartGame(LevelListItemInfo& level) {
 
     levelTime = -1;
     if (const ServerConfig* config = ServerConfig::inst()) {
-        for (const auto& entry : config->Config().Common.LevelTime) {
-            if (entry.id == level.title) {
-                levelTime = static_cast<float>(entry.value);
-                break;
-            }
+        if (const std::optional<int> seconds = config->LevelTimeOf(level.title)) {
+            levelTime = static_cast<float>(*seconds);
         }
     }
 
@@ -409,7 +413,10 @@ void GameView::OnApplicationPause(bool paused) {
 
 void GameView::UpdateGameTimer() {
     if (!IsTimed()) return;
-    if (gameCountdown < 0) gameCountdown = 0;
+    // Not a number counts as run out; the reads and the extra time bound it from above,
+    // and so does this, so the cast below always holds.
+    if (!(gameCountdown > 0)) gameCountdown = 0;
+    gameCountdown = std::min(gameCountdown, static_cast<float>(ServerConfig::MaxLevelSeconds));
     const int s = static_cast<int>(gameCountdown);
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d", s / 60, s % 60);
@@ -450,7 +457,7 @@ void GameView::FinishGame() {
         FirstTimePassed = true;
         Link<IPlaySync>().SendLevelCompleted(title);
         if (AnalyticsController* analytics = AnalyticsController::inst()) {
-            analytics->RegisterLevelCompleted(title, fails, hintsUsed, continuesUsed, static_cast<int>(realGameTimer));
+            analytics->RegisterLevelCompleted(title, fails, hintsUsed, continuesUsed, WholeSeconds(realGameTimer));
         }
         progress->RefreshAvailableLevels(currentLevel->pack);
         Link<IPlayDailyGoal>().PassLevel(*currentLevel);
@@ -564,8 +571,9 @@ void GameView::DropToLevels() {
 
 void GameView::AddLevelTime() {
     const ServerConfig* config = ServerConfig::inst();
-    gameCountdown += static_cast<float>(config ? config->Config().Common.ContinueTime
-                                               : server_config::CommonSettingsDO{}.ContinueTime);
+    const float extra = static_cast<float>(config ? config->Config().Common.ContinueTime
+                                                  : server_config::CommonSettingsDO{}.ContinueTime);
+    gameCountdown = std::min(std::max(gameCountdown, 0.f) + extra, static_cast<float>(ServerConfig::MaxLevelSeconds));
 }
 
 void GameView::ResetLevel() {

@@ -66,6 +66,19 @@ std::optional<std::string> MisfitOf(const CellList& saved, const CellList& start
     return std::nullopt;
 }
 
+// Some thirty years: more than anyone plays one level, far less than the float can hold.
+constexpr float kMostPlayingSeconds = 1e9f;
+
+// A saved clock, read from a file anyone may edit: bounded, with a line when it had to be.
+// Below 0 or not a number reads as 0; above `most`, as `beyond`.
+float BoundedSeconds(float seconds, float most, float beyond, const std::string& what) {
+    if (seconds >= 0 && seconds <= most) return seconds;
+    const float bounded = seconds > most ? beyond : 0.f;
+    engine::Log::Warning("[PlayerProgressManager] Saved " + what + " is out of bounds; read as " +
+                         std::to_string(static_cast<long long>(bounded)) + " s");
+    return bounded;
+}
+
 } // namespace
 
 void PlayerProgressManager::Awake() {
@@ -305,11 +318,14 @@ std::optional<LevelInfo> PlayerProgressManager::LoadUncompletedGame() {
 }
 
 float PlayerProgressManager::LoadUncompletedGameRealTime(const std::string& fileName) const {
-    return Store().GetFloat(P::UncompletedLevelTimeKey.For(fileName));
+    return BoundedSeconds(Store().GetFloat(P::UncompletedLevelTimeKey.For(fileName)),
+                          kMostPlayingSeconds, 0, "playing time of " + fileName);
 }
 
 float PlayerProgressManager::LoadUncompletedGameCountdown(const std::string& fileName) const {
-    return Store().GetFloat(P::UncompletedLevelFakeTimeKey.For(fileName));
+    return BoundedSeconds(Store().GetFloat(P::UncompletedLevelFakeTimeKey.For(fileName)),
+                          static_cast<float>(ServerConfig::MaxLevelSeconds),
+                          static_cast<float>(ServerConfig::MaxLevelSeconds), "countdown of " + fileName);
 }
 
 void PlayerProgressManager::RemoveUncompletedGame(const std::string& fileName, std::string_view title) {

@@ -77,6 +77,9 @@ public:
     // starts fresh instead of staying locked behind it.
     std::optional<LevelInfo> LoadUncompletedGame(const std::string& fileName);
     std::optional<LevelInfo> LoadUncompletedGame();
+    // The saved clocks, 0 when not stored. Read bounded, with a log line when out of
+    // bounds: a countdown within 0 and ServerConfig::MaxLevelSeconds (above, the most), a
+    // playing time within 0 and some thirty years (above, 0); not a number reads as 0.
     float LoadUncompletedGameRealTime(const std::string& fileName) const;
     float LoadUncompletedGameCountdown(const std::string& fileName) const;
     void RemoveUncompletedGame(const std::string& fileName, std::string_view title);
