@@ -196,7 +196,49 @@ void GameView::StartHighlightTimer() {
 
 // --- starting a level
 
+GameView::LevelToPlay GameView::LoadLevelToPlay(const LevelListItemInfo& level) {
+    LevelToPlay play;
+    PlayerProgressManager* progress = PlayerProgressManager::inst();
+    if (std::optional<LevelInfo> saved = progress ? progress->LoadUncompletedGame(level.fileName) : std::nullopt) {
+        play.info = std::move(saved);
+        play.resumed = true;
+    } else {
+        try {
+            play.info = LevelSerialization::LoadFromFile(level.fileName);
+        } catch (const std::exception& e) {
+            play.problem = e.what();
+            return play;
+        }
+    }
+    if (std::optional<std::string> why = GameBoard::WhyNotLaidOut(*play.info)) {
+        play.problem = std::move(*why);
+        play.info.reset();
+    }
+    return play;
+}
+
+bool GameView::CanStartGame(const LevelListItemInfo& level) const { return LoadLevelToPlay(level).info.has_value(); }
+
+void GameView::RefuseStart(const LevelListItemInfo& level, const std::string& problem) {
+    engine::Log::Error("Level " + level.title + " cannot be started: " + problem);
+    // A play still on screen (a restart) ends, and the player goes back to its pack.
+    if (isActive()) {
+        GameInProgress = false;
+        DropToLevels();
+    }
+    // Told on the next pass of the tweens, so the message never opens inside the closing
+    // of the popup that asked for the level (the resume offer is the same popup).
+    engine::Tween::DelayedCall(Lifetime(), 0, [] {
+        if (PopUp* popup = PopUp::inst()) popup->PopupInfo(Localization::GetText("util_levelUnreadable"), {});
+    });
+}
+
 void GameView::StartGame(LevelListItemInfo& level) {
+    LevelToPlay toPlay = LoadLevelToPlay(level);
+    if (!toPlay.info) {
+        RefuseStart(level, toPlay.problem);
+        return;
+    }
     ++playSerial_;
     playEnded_ = false;
     clocksRan_ = false;  // the time before this start belongs to no clock of its play
@@ -211,21 +253,10 @@ void GameView::StartGame(LevelListItemInfo& level) {
     }
 
     PlayerProgressManager* progress = PlayerProgressManager::inst();
-    std::optional<LevelInfo> saved = progress ? progress->LoadUncompletedGame(level.fileName) : std::nullopt;
-    const bool resumed = saved.has_value();
-    if (resumed) {
-        currentLevelInfo = std::move(*saved);
-    } else {
-        try {
-            currentLevelInfo = LevelSerialization::LoadFromFile(level.fileName);
-        } catch (const std::exception& e) {
-            engine::Log::Error("Level " + level.title + " cannot be started: " + e.what());
-            playEnded_ = true;
-            return;
-        }
-        if (progress && !progress->IsLevelCompleted(level.title)) {
-            if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterLevelStarted(level.title);
-        }
+    const bool resumed = toPlay.resumed;
+    currentLevelInfo = std::move(*toPlay.info);
+    if (!resumed && progress && !progress->IsLevelCompleted(level.title)) {
+        if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterLevelStarted(level.title);
     }
     if (resumed && progress) {
         realGameTimer = progress->LoadUncompletedGameRealTime(level.fileName);
@@ -250,8 +281,12 @@ void GameView::StartGame(LevelListItemInfo& level) {
             board->InitBoard(currentLevelInfo);
             frame.FitPanel();
         } catch (const std::exception& e) {
-            engine::Log::Error("Level " + level.title + " cannot be laid out: " + e.what());
+            // Checked before anything was shown, so only a fault of the screen itself gets
+            // here: no clock runs over an empty board.
             board->ClearBoard();
+            playEnded_ = true;
+            RefuseStart(level, std::string("its board cannot be laid out: ") + e.what());
+            return;
         }
     }
     ResetHighlightTimer();

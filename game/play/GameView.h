@@ -68,8 +68,11 @@ public:
     float timeLeft = 0;
 
     // --- level play
-    // A level that can be neither resumed nor read is logged and not started.
+    // A level that can be neither resumed nor read, or whose board cannot be laid out, is
+    // logged and not started: nothing on screen changes but a message to the player.
     void StartGame(LevelListItemInfo& level);
+    // Whether StartGame would play the level (asked before its energy is charged).
+    bool CanStartGame(const LevelListItemInfo& level) const;
     void ResetLevel();
     void FinishGame();
     bool CanStartNextGame();
@@ -116,6 +119,14 @@ protected:
     void OnApplicationPause(bool paused) override;
 
 private:
+    // What a start plays: the unfinished game or the level file, checked to make a board.
+    struct LevelToPlay {
+        std::optional<LevelInfo> info;  // none: the level cannot be played
+        bool resumed = false;
+        std::string problem;            // why not
+    };
+    static LevelToPlay LoadLevelToPlay(const LevelListItemInfo& level);
+    void RefuseStart(const LevelListItemInfo& level, const std::string& problem);
     // The clocks run now: a play is on, nothing stands over it and the game is not put aside.
     bool ClocksRun() const;
     engine::Routine HighlightRoutine();
