@@ -133,14 +133,17 @@ void BoardHex::RotateToAngle(float angle, bool tween) {
         iAmRotating = false;
         return;
     }
-    engine::Tween::DelayedCall(Lifetime(), motion::Seconds(RotationFinishDelay), [this] { OnHexRotationFinished(); });
+    // The lock is a rule of play, not part of the picture: with reduced motion the turn is
+    // shown in a blink, but the check and the lock keep their times, so two quick taps
+    // still turn the tile once.
+    engine::Tween::DelayedCall(Lifetime(), RotationFinishDelay, [this] { OnHexRotationFinished(); });
 }
 
 void BoardHex::OnHexRotationFinished() {
     UpdateHighLight();
     CheckNeighboursHighLight();
     if (board && CheckCellSolved()) board->ReportIfFinished();
-    engine::Tween::DelayedCall(Lifetime(), motion::Seconds(RotationUnlockDelay), [this] { iAmRotating = false; });
+    engine::Tween::DelayedCall(Lifetime(), RotationUnlockDelay, [this] { iAmRotating = false; });
 }
 
 bool BoardHex::TurnOneStep() {

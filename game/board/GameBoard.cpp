@@ -96,21 +96,28 @@ void GameBoard::SetScale() {
     GetNode().Rect().scale = {a, a};
 }
 
-void GameBoard::InitBoard(const LevelInfo& levelInfo) {
+std::optional<std::string> GameBoard::WhyNotLaidOut(const LevelInfo& levelInfo) {
     if (levelInfo.side < 1) {
-        throw std::invalid_argument("level " + levelInfo.fileName + " has a board side of " +
-                                    std::to_string(levelInfo.side) + "; it needs at least 1");
+        return "level " + levelInfo.fileName + " has a board side of " + std::to_string(levelInfo.side) +
+               "; it needs at least 1";
     }
-    ClearBoard();
     // A start list too short for the board is refused before any socket is made, so a
     // broken file with a huge side costs nothing (and the count cannot overflow).
     const long long side64 = levelInfo.side;
     const long long needed = 3 * side64 * side64 - 3 * side64 + 1;
     if (static_cast<long long>(levelInfo.startCellsInfo.size()) < needed) {
-        throw std::out_of_range("level " + levelInfo.fileName + " lists " +
-                                std::to_string(levelInfo.startCellsInfo.size()) + " start cells for a board of " +
-                                std::to_string(needed));
+        return "level " + levelInfo.fileName + " lists " + std::to_string(levelInfo.startCellsInfo.size()) +
+               " start cells for a board of " + std::to_string(needed);
     }
+    return std::nullopt;
+}
+
+void GameBoard::InitBoard(const LevelInfo& levelInfo) {
+    if (auto why = WhyNotLaidOut(levelInfo)) {
+        ClearBoard();
+        throw std::invalid_argument(*why);
+    }
+    ClearBoard();
     state_.Reset(levelInfo.side, levelInfo.startCellsInfo);
     state_.KeepHistory(true);
     solution_ = levelInfo.solutionCellsInfo;

@@ -99,6 +99,9 @@ public:
     // Throws when the level cannot be built (a side below 1, a start list shorter than
     // the board); the board is left empty then.
     void InitBoard(const LevelInfo& levelInfo);
+    // What InitBoard would refuse the level for, or nothing: asked before a start shows
+    // or charges anything.
+    static std::optional<std::string> WhyNotLaidOut(const LevelInfo& levelInfo);
     void ClearBoard();
     void ResizeIfRotated();
     bool IsResized() const { return resized; }

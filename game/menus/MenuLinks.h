@@ -11,12 +11,14 @@ class LevelListItemInfo;
 // Hand-overs of the scene, looked up as `scene.Services().Find<ILevelStart>()`; level
 // play, the energy controller, the daily goal and the sync replace the stand-ins.
 
-// GameView::StartGame: plays the level (its unfinished game when it has one). Energy is
-// charged by the caller.
+// GameView::StartGame: plays the level (its unfinished game when it has one), or tells
+// the player it cannot. Energy is charged by the caller, and only for a level that can
+// start: CanStartGame says so beforehand (the default, for what has no level play, yes).
 class ILevelStart {
 public:
     virtual ~ILevelStart() = default;
     virtual void StartGame(LevelListItemInfo& level) = 0;
+    virtual bool CanStartGame(LevelListItemInfo& /*level*/) { return true; }
 };
 
 // The energy the start popup reads and charges, and the energy shop it opens.

@@ -93,7 +93,10 @@ void StartLevelPopup::StartLevel() {
     PlayUiSound(SoundType::ButtonClick);
     IMenuEnergy* energy = Energy();
     bool toShop = noEnergyMode;
-    if (!toShop && llii && energy && !energy->IsEnergyUnlimited()) {
+    // A level that cannot start costs nothing: its start only tells the player so.
+    ILevelStart* start = GetScene().Services().Find<ILevelStart>();
+    const bool playable = !llii || !start || start->CanStartGame(*llii);
+    if (!toShop && playable && llii && energy && !energy->IsEnergyUnlimited()) {
         const int cost = llii->ActualEnergy();
         if (energy->EnergyCount() < cost) {
             toShop = true;

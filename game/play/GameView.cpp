@@ -65,6 +65,13 @@ I& Link() {
     return *services.Find<I>();
 }
 
+// Whole seconds toward zero, for a time that may have been read from anywhere.
+int WholeSeconds(float seconds) {
+    if (!(seconds > 0)) return 0;
+    if (seconds >= 2147483520.f) return 2147483520;  // the largest float below 2^31
+    return static_cast<int>(seconds);
+}
+
 void PlaySound(SoundType sound) {
     engine::Scene* scene = engine::Scene::Current();
     if (ISoundLink* link = scene ? scene->Services().Find<ISoundLink>() : nullptr) link->PlaySound(sound, false);
@@ -189,38 +196,67 @@ void GameView::StartHighlightTimer() {
 
 // --- starting a level
 
+GameView::LevelToPlay GameView::LoadLevelToPlay(const LevelListItemInfo& level) {
+    LevelToPlay play;
+    PlayerProgressManager* progress = PlayerProgressManager::inst();
+    if (std::optional<LevelInfo> saved = progress ? progress->LoadUncompletedGame(level.fileName) : std::nullopt) {
+        play.info = std::move(saved);
+        play.resumed = true;
+    } else {
+        try {
+            play.info = LevelSerialization::LoadFromFile(level.fileName);
+        } catch (const std::exception& e) {
+            play.problem = e.what();
+            return play;
+        }
+    }
+    if (std::optional<std::string> why = GameBoard::WhyNotLaidOut(*play.info)) {
+        play.problem = std::move(*why);
+        play.info.reset();
+    }
+    return play;
+}
+
+bool GameView::CanStartGame(const LevelListItemInfo& level) const { return LoadLevelToPlay(level).info.has_value(); }
+
+void GameView::RefuseStart(const LevelListItemInfo& level, const std::string& problem) {
+    engine::Log::Error("Level " + level.title + " cannot be started: " + problem);
+    // A play still on screen (a restart) ends, and the player goes back to its pack.
+    if (isActive()) {
+        GameInProgress = false;
+        DropToLevels();
+    }
+    // Told on the next pass of the tweens, so the message never opens inside the closing
+    // of the popup that asked for the level (the resume offer is the same popup).
+    engine::Tween::DelayedCall(Lifetime(), 0, [] {
+        if (PopUp* popup = PopUp::inst()) popup->PopupInfo(Localization::GetText("util_levelUnreadable"), {});
+    });
+}
+
 void GameView::StartGame(LevelListItemInfo& level) {
+    LevelToPlay toPlay = LoadLevelToPlay(level);
+    if (!toPlay.info) {
+        RefuseStart(level, toPlay.problem);
+        return;
+    }
     ++playSerial_;
     playEnded_ = false;
+    clocksRan_ = false;  // the time before this start belongs to no clock of its play
     FirstTimePassed = false;
     currentLevel = &level;
 
     levelTime = -1;
     if (const ServerConfig* config = ServerConfig::inst()) {
-        for (const auto& entry : config->Config().Common.LevelTime) {
-            if (entry.id == level.title) {
-                levelTime = static_cast<float>(entry.value);
-                break;
-            }
+        if (const std::optional<int> seconds = config->LevelTimeOf(level.title)) {
+            levelTime = static_cast<float>(*seconds);
         }
     }
 
     PlayerProgressManager* progress = PlayerProgressManager::inst();
-    std::optional<LevelInfo> saved = progress ? progress->LoadUncompletedGame(level.fileName) : std::nullopt;
-    const bool resumed = saved.has_value();
-    if (resumed) {
-        currentLevelInfo = std::move(*saved);
-    } else {
-        try {
-            currentLevelInfo = LevelSerialization::LoadFromFile(level.fileName);
-        } catch (const std::exception& e) {
-            engine::Log::Error("Level " + level.title + " cannot be started: " + e.what());
-            playEnded_ = true;
-            return;
-        }
-        if (progress && !progress->IsLevelCompleted(level.title)) {
-            if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterLevelStarted(level.title);
-        }
+    const bool resumed = toPlay.resumed;
+    currentLevelInfo = std::move(*toPlay.info);
+    if (!resumed && progress && !progress->IsLevelCompleted(level.title)) {
+        if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterLevelStarted(level.title);
     }
     if (resumed && progress) {
         realGameTimer = progress->LoadUncompletedGameRealTime(level.fileName);
@@ -245,8 +281,12 @@ void GameView::StartGame(LevelListItemInfo& level) {
             board->InitBoard(currentLevelInfo);
             frame.FitPanel();
         } catch (const std::exception& e) {
-            engine::Log::Error("Level " + level.title + " cannot be laid out: " + e.what());
+            // Checked before anything was shown, so only a fault of the screen itself gets
+            // here: no clock runs over an empty board.
             board->ClearBoard();
+            playEnded_ = true;
+            RefuseStart(level, std::string("its board cannot be laid out: ") + e.what());
+            return;
         }
     }
     ResetHighlightTimer();
@@ -363,12 +403,28 @@ void GameView::ShuffleBoard() {
 
 // --- clocks
 
+bool GameView::ClocksRun() const {
+    if (!GameInProgress || appPaused_) return false;
+    const ILevelEndPanels& panels = Link<ILevelEndPanels>();
+    return !panels.IsPauseOpen() && !panels.IsTimeOutOpen() && !Link<IPlayTutorials>().IsActive();
+}
+
 void GameView::Update() {
     // Every move and every undo comes with a frame, so the button follows them.
     if (undoButton) undoButton->interactable = board && board->CanUndo();
-    if (!GameInProgress) return;
-    const ILevelEndPanels& panels = Link<ILevelEndPanels>();
-    if (panels.IsPauseOpen() || panels.IsTimeOutOpen() || Link<IPlayTutorials>().IsActive()) return;
+    // A frame's time is playing time only when the clocks ran at the frame before it too:
+    // the first frame after a stop (the pause panel, the time-out, a lesson, the game put
+    // aside) covers the stop, and after the desktop loop slept or a phone came back from
+    // the background that is the whole time away.
+    const std::int64_t frameCount = GetScene().Time().frameCount;
+    const bool ranBefore = clocksRan_ && clocksFrame_ == frameCount - 1;
+    clocksRan_ = ClocksRun();
+    clocksFrame_ = frameCount;
+    if (!clocksRan_) return;
+    if (!ranBefore) {
+        GetScene().RequestFrame();  // the clocks go on from the next one
+        return;
+    }
     const float dt = GetScene().Time().deltaTime;
     realGameTimer += dt;
     gameCountdown -= dt;
@@ -383,9 +439,19 @@ void GameView::Update() {
     }
 }
 
+void GameView::OnApplicationPause(bool paused) {
+    // The level's clocks stand while the game is put aside, as a phone runs no frames then;
+    // put aside and back within one frame, that frame's time was not played either.
+    appPaused_ = paused;
+    clocksRan_ = false;
+}
+
 void GameView::UpdateGameTimer() {
     if (!IsTimed()) return;
-    if (gameCountdown < 0) gameCountdown = 0;
+    // Not a number counts as run out; the reads and the extra time bound it from above,
+    // and so does this, so the cast below always holds.
+    if (!(gameCountdown > 0)) gameCountdown = 0;
+    gameCountdown = std::min(gameCountdown, static_cast<float>(ServerConfig::MaxLevelSeconds));
     const int s = static_cast<int>(gameCountdown);
     char text[32];
     std::snprintf(text, sizeof text, "%02d:%02d", s / 60, s % 60);
@@ -414,6 +480,9 @@ std::optional<GameInPlay> GameView::CurrentGame() const {
 
 void GameView::FinishGame() {
     if (!GameInProgress || !currentLevel) return;
+    // A hint armed in the moment between the solving move and this has nothing left to
+    // put right: it ends with the play, glow and all.
+    DisableHint();
     const std::string title = currentLevel->title;
     PlayerProgressManager* progress = PlayerProgressManager::inst();
     const int hintsUsed = Store().GetInt(PlayerPrefsUtils::HintsUseKey.For(title));
@@ -423,7 +492,7 @@ void GameView::FinishGame() {
         FirstTimePassed = true;
         Link<IPlaySync>().SendLevelCompleted(title);
         if (AnalyticsController* analytics = AnalyticsController::inst()) {
-            analytics->RegisterLevelCompleted(title, fails, hintsUsed, continuesUsed, static_cast<int>(realGameTimer));
+            analytics->RegisterLevelCompleted(title, fails, hintsUsed, continuesUsed, WholeSeconds(realGameTimer));
         }
         progress->RefreshAvailableLevels(currentLevel->pack);
         Link<IPlayDailyGoal>().PassLevel(*currentLevel);
@@ -537,8 +606,9 @@ void GameView::DropToLevels() {
 
 void GameView::AddLevelTime() {
     const ServerConfig* config = ServerConfig::inst();
-    gameCountdown += static_cast<float>(config ? config->Config().Common.ContinueTime
-                                               : server_config::CommonSettingsDO{}.ContinueTime);
+    const float extra = static_cast<float>(config ? config->Config().Common.ContinueTime
+                                                  : server_config::CommonSettingsDO{}.ContinueTime);
+    gameCountdown = std::min(std::max(gameCountdown, 0.f) + extra, static_cast<float>(ServerConfig::MaxLevelSeconds));
 }
 
 void GameView::ResetLevel() {
@@ -565,7 +635,8 @@ void GameView::Show() {
 
 void GameView::Hide() {
     if (engine::Node* screen = GetNode().FindChild("Screen")) screen->SetActive(false);
-    hintMode = false;
+    // Fully, glow included: the next start finds nothing armed to take down.
+    DisableHint();
     GameInProgress = false;
     playEnded_ = true;
     Link<IPlayAds>().StopBannerAd();
@@ -621,6 +692,7 @@ void GameView::DisableHint() {
     if (!hintMode) return;
     PauseHighlightTimer(false);
     hintMode = false;
+    hintPulse_.Kill();
     if (engine::Image* anim = topPanel ? topPanel->HintBtnAnim() : nullptr) anim->GetNode().SetActive(false);
 }
 

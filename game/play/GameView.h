@@ -1,6 +1,7 @@
 // GameView: the level screen and the controller of one play of a level: start, clocks, hints, pause, loss, finish.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,8 +68,11 @@ public:
     float timeLeft = 0;
 
     // --- level play
-    // A level that can be neither resumed nor read is logged and not started.
+    // A level that can be neither resumed nor read, or whose board cannot be laid out, is
+    // logged and not started: nothing on screen changes but a message to the player.
     void StartGame(LevelListItemInfo& level);
+    // Whether StartGame would play the level (asked before its energy is charged).
+    bool CanStartGame(const LevelListItemInfo& level) const;
     void ResetLevel();
     void FinishGame();
     bool CanStartNextGame();
@@ -112,8 +116,19 @@ public:
 protected:
     void Start() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
+    // What a start plays: the unfinished game or the level file, checked to make a board.
+    struct LevelToPlay {
+        std::optional<LevelInfo> info;  // none: the level cannot be played
+        bool resumed = false;
+        std::string problem;            // why not
+    };
+    static LevelToPlay LoadLevelToPlay(const LevelListItemInfo& level);
+    void RefuseStart(const LevelListItemInfo& level, const std::string& problem);
+    // The clocks run now: a play is on, nothing stands over it and the game is not put aside.
+    bool ClocksRun() const;
     engine::Routine HighlightRoutine();
     void CheckNextPackToAnimate();
     void OpenPackOf(LevelListItemInfo* level);
@@ -125,6 +140,10 @@ private:
     float headingWidth_ = 0;
     int playSerial_ = 0;
     bool playEnded_ = true;
+    bool appPaused_ = false;
+    // The clocks ran at this frame's update: the next frame's time is playing time only then.
+    bool clocksRan_ = false;
+    std::int64_t clocksFrame_ = -1;
     engine::RoutineHandle highlightRoutine_;
     engine::Tween hintPulse_;
 };

@@ -72,11 +72,15 @@ public:
     void SaveUncompletedGame(const std::string& fileName, const std::string& savedState);
     void SaveUncompletedGameTime(const std::string& fileName, float realTime, float countdown);
     void SaveCurrentUncompletedGame();
-    // The level with its saved cells, or none. A save that cannot be read or no longer
-    // fits its level (another length, other tiles) is logged and discarded, so the level
-    // starts fresh instead of staying locked behind it.
+    // The level with its saved cells, or none. A save that cannot be read or could not
+    // come from playing its level (another length, other tiles, a tile moved or turned
+    // that may not be, a frozen one set free, one frozen where no hint puts it) is logged
+    // and discarded, so the level starts fresh instead of staying locked behind it.
     std::optional<LevelInfo> LoadUncompletedGame(const std::string& fileName);
     std::optional<LevelInfo> LoadUncompletedGame();
+    // The saved clocks, 0 when not stored. Read bounded, with a log line when out of
+    // bounds: a countdown within 0 and ServerConfig::MaxLevelSeconds (above, the most), a
+    // playing time within 0 and some thirty years (above, 0); not a number reads as 0.
     float LoadUncompletedGameRealTime(const std::string& fileName) const;
     float LoadUncompletedGameCountdown(const std::string& fileName) const;
     void RemoveUncompletedGame(const std::string& fileName, std::string_view title);

@@ -36,6 +36,22 @@ bool ServerConfig::IsLevelWithFS(std::string_view levelTitle) const {
     return std::find(levels.begin(), levels.end(), levelTitle) != levels.end();
 }
 
+std::optional<int> ServerConfig::LevelTimeOf(std::string_view levelTitle) const {
+    for (const IDValueItemDO& entry : _config.Common.LevelTime) {
+        if (entry.id != levelTitle) continue;
+        // The document refuses negative values; a huge one is read as the longest timer
+        // rather than one that can never be shown or run out.
+        if (entry.value > MaxLevelSeconds) {
+            engine::Log::Warning("[ServerConfig] LevelTime of " + std::string(levelTitle) + " is " +
+                                 std::to_string(entry.value) + " s; the level gets " +
+                                 std::to_string(MaxLevelSeconds) + " s");
+            return MaxLevelSeconds;
+        }
+        return std::max(entry.value, 0);
+    }
+    return std::nullopt;
+}
+
 std::map<std::string, std::string> ServerConfig::GetHeaders() {
     return {{"Accept", "*/*"}, {"Accept-Encoding", "gzip, deflate"}, {"User-Agent", "runscope/0.1"}};
 }

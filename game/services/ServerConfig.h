@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,12 @@ public:
 
     // Whether an interstitial may follow this level (exact title).
     bool IsLevelWithFS(std::string_view levelTitle) const;
+
+    // The longest level timer the game runs: 99:59, all that the timer's minutes show.
+    static constexpr int MaxLevelSeconds = 99 * 60 + 59;
+    // The level's timer from LevelTime (the first entry for the title), in seconds; a
+    // longer one is cut to MaxLevelSeconds, with a warning. None: the level is not timed.
+    std::optional<int> LevelTimeOf(std::string_view levelTitle) const;
 
     static std::map<std::string, std::string> GetHeaders();
 

@@ -37,6 +37,10 @@ public:
     void StartGame(LevelListItemInfo& level) override {
         if (GameView* view = GameView::inst()) view->StartGame(level);
     }
+    bool CanStartGame(LevelListItemInfo& level) override {
+        GameView* view = GameView::inst();
+        return view && view->CanStartGame(level);
+    }
 };
 
 class MenuEnergy : public IMenuEnergy {

@@ -36,7 +36,9 @@ namespace {
 
 struct RecordingStart : ILevelStart {
     std::vector<std::string> started;
+    bool playable = true;
     void StartGame(LevelListItemInfo& level) override { started.push_back(level.title); }
+    bool CanStartGame(LevelListItemInfo&) override { return playable; }
 };
 
 struct FakeEnergy : IMenuEnergy {
@@ -356,6 +358,20 @@ TEST_F(Menus, TheStartPopupChargesEnergyOrSendsThePlayerToTheShop) {
             EXPECT_EQ(energy.shopFrom.front(), "1-1");
         }
     }
+}
+
+TEST_F(Menus, ALevelThatCannotStartIsNotChargedAndItsStartTellsThePlayer) {
+    energy.count = 7;
+    start.playable = false;
+    StartLevelPopup& popup = StartPopup();
+    popup.ShowPopup(Level("1-1"));
+    app.Advance(0.5);
+    popup.StartLevel();
+    app.Advance(0.5);
+    EXPECT_TRUE(energy.charged.empty());
+    EXPECT_EQ(energy.count, 7);
+    EXPECT_EQ(start.started, std::vector<std::string>{"1-1"}) << "the start says why it cannot";
+    EXPECT_TRUE(energy.shopFrom.empty());
 }
 
 TEST_F(Menus, TheStartPopupNamesTheLevelAndATimedOneShowsItsNote) {

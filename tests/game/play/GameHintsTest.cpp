@@ -80,6 +80,41 @@ TEST_F(HintsTest, AHintOnAFrozenTileIsFreeAndDisarms) {
     EXPECT_EQ(Stored("hints_use_1-7"), 1);
 }
 
+TEST_F(HintsTest, AHintArmedAsTheLevelEndsEndsWithItAndGlowsNowhereAfter) {
+    engine::Node& glow = view->topPanel->HintBtnAnim()->GetNode();
+    // Ended by the finish (the hint pressed within the lock of the solving turn of 1-1),
+    // or by leaving the screen; the next level starts with nothing armed. (1-1 hides its
+    // hint buttons, so the glow is looked at by its own switch there.)
+    for (const bool byFinish : {true, false}) {
+        SCOPED_TRACE(byFinish ? "the finish" : "a hide");
+        progress->SetCoins(50);
+        progress->RemoveUncompletedGame(Level("1-1").fileName, "1-1");
+        Start("1-1");
+        if (byFinish) {
+            pointer.Tap(At(3));  // solves 1-1; the finish follows 0.225 s later
+            app.Advance(0.1);
+        }
+        view->OnHintPress();
+        ASSERT_TRUE(view->hintMode);
+        ASSERT_TRUE(glow.ActiveSelf());
+        if (byFinish) {
+            app.Advance(0.2);
+            ASSERT_EQ(panels.finishes, 1);
+            EXPECT_FALSE(view->hintMode) << "the finish disarms";
+            EXPECT_FALSE(glow.ActiveSelf());
+            panels.finishes = 0;
+        }
+        view->Hide();
+        EXPECT_FALSE(view->hintMode);
+        EXPECT_FALSE(glow.ActiveSelf()) << "a hide disarms fully";
+        Start("1-7");  // where the hint buttons show
+        EXPECT_FALSE(view->hintMode);
+        EXPECT_FALSE(glow.ActiveInHierarchy()) << "no glow carried into the next level";
+        EXPECT_FALSE(view->highlightPaused) << "the idle sweep counts again";
+        EXPECT_EQ(progress->Coins(), 50) << "nothing was paid";
+    }
+}
+
 TEST_F(HintsTest, TheBalanceNeverGoesBelowNothing) {
     Timed("1-7", 5);
     progress->SetCoins(10);

@@ -1,11 +1,14 @@
 // Level play: the start and its header, the clocks, the scramble, the finish's bookkeeping, loss, pause and routing.
 #include <algorithm>
 
+#include "engine/platform/Random.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/progress/PlayerPrefsUtils.h"
+#include "game/puzzle/BoardState.h"
+#include "game/puzzle/JsonWriter.h"
 #include "game/shell/ViewNames.h"
 #include "game/topbar/TopPanelFacade.h"
 #include "game/views/ViewManager.h"
@@ -136,6 +139,32 @@ TEST_F(GameViewTest, TheScrambleKeepsTurnOnlyTilesInPlaceAndTheSetOfTilesOnEvery
         scrambled += after != before ? 1 : 0;
     }
     EXPECT_GT(scrambled, 200) << "nearly every level comes out changed";
+}
+
+// The save check against what play makes: a timed start's scramble and then moves the
+// rules allow, at random, on every shipped level. Each such save must resume as it was.
+TEST_F(GameViewTest, EveryShippedLevelScrambledAndPlayedAtRandomResumesFromItsSave) {
+    engine::RandomGenerator random;
+    SCOPED_TRACE("seed " + std::to_string(random.SeedValue()));
+    engine::Random::Seed(random.SeedValue());
+    for (LevelListItemInfo* level : catalogue->AllLevelsList()) {
+        SCOPED_TRACE(level->title);
+        view->currentLevel = level;
+        view->currentLevelInfo = LevelSerialization::LoadFromFile(level->fileName);
+        view->ShuffleBoard();
+        BoardState state(view->currentLevelInfo.side, view->currentLevelInfo.startCellsInfo);
+        for (int tries = 0; tries < 60; ++tries) {
+            const int place = random.Range(0, state.CellCount());
+            const BoardMove move = random.Range(0, 2) == 0 ? BoardMove::Turn(place)
+                                                           : BoardMove::Swap(place, random.Range(0, state.CellCount()));
+            state.Apply(move);  // refused when the rules do not allow it
+        }
+        progress->SaveUncompletedGame(level->fileName, JsonWriter::WriteCells(state.Cells()));
+        const std::optional<LevelInfo> resumed = progress->LoadUncompletedGame(level->fileName);
+        ASSERT_TRUE(resumed.has_value());
+        EXPECT_EQ(resumed->startCellsInfo, state.Cells());
+        progress->RemoveUncompletedGame(level->fileName, level->title);
+    }
 }
 
 TEST_F(GameViewTest, AScrambleWithNothingThatMovesLeavesTheStartAndSaysSo) {

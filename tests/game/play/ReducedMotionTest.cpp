@@ -51,11 +51,20 @@ TEST_F(ReducedMotion, TheLevelClockAndATurnKeepTheirRules) {
     }
     ASSERT_GE(place, 0);
     BoardHex& piece = Piece(place);
-    const auto before = piece.cellInfo->hexInfo->currentRotation;
+    const HexInfo& tile = *piece.cellInfo->hexInfo;
+    const int before = tile.CurrentRotationNum();
     pointer.Tap(At(place));
     app.Frame(4);
-    EXPECT_NE(piece.cellInfo->hexInfo->currentRotation, before);
+    EXPECT_EQ(tile.CurrentRotationNum(), (before + 1) % 6);
+    EXPECT_TRUE(piece.IsRotating()) << "shown in a blink, but the turn's lock keeps its 0.375 s";
+    // Two quick taps turn the tile once, as without reduced motion.
+    app.Advance(0.1 - 4 * app.FrameStep());
+    pointer.Tap(At(place));
+    EXPECT_EQ(tile.CurrentRotationNum(), (before + 1) % 6);
+    app.Advance(0.3);
     EXPECT_FALSE(piece.IsRotating());
+    pointer.Tap(At(place));
+    EXPECT_EQ(tile.CurrentRotationNum(), (before + 2) % 6) << "a tap after the lock turns again";
 }
 
 TEST(ReducedMotionSetting, TheStoredSettingHoldsFromTheStart) {

@@ -2,18 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/platform/Guid.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/testing/HeadlessApp.h"
+#include "engine/testing/LogCapture.h"
 #include "engine/testing/TempDir.h"
 #include "game/progress/PlayerPrefsUtils.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/progress/ProgressLinks.h"
+#include "game/puzzle/BoardState.h"
 #include "game/puzzle/JsonWriter.h"
 #include "game/puzzle/LevelSerialization.h"
+#include "game/puzzle/LevelSolver.h"
 #include "game/shell/BuildConfigurator.h"
 #include "game/shell/GameOptions.h"
 #include "game/shell/GameScene.h"
@@ -44,15 +48,16 @@ public:
     void StartLevel(LevelListItemInfo& level) override { started.push_back(level.title); }
 };
 
-// L1's start with its first two tiles swapped: a game under way.
+// L1's start with its first tile turned a step (its tiles only turn): a game under way.
 CellList MovedStartOfL1() {
     CellList cells = LevelSerialization::LoadFromFile("L1").startCellsInfo;
-    std::vector<std::size_t> tiles;
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (cells[i] && cells[i]->hexInfo) tiles.push_back(i);
+    for (auto& cell : cells) {
+        if (cell && cell->hexInfo && !cell->hexInfo->fixed && cell->hexInfo->rotationType != RotationType::NoRotate) {
+            cell->hexInfo->RotateNext();
+            return cells;
+        }
     }
-    EXPECT_GE(tiles.size(), 2u);
-    std::swap(cells[tiles[0]], cells[tiles[1]]);
+    ADD_FAILURE() << "L1 has no tile that turns";
     return cells;
 }
 
@@ -306,6 +311,123 @@ TEST_F(Progress, ASaveThatDoesNotFitItsLevelIsDroppedAndTheLevelStartsFresh) {
         EXPECT_EQ(run.Prefs().GetString("uncompleted_level_names"), "[\"L2\"]");
         EXPECT_FALSE(store->HasUncompletedGameForTitle("1-1"));
         EXPECT_EQ(store->UncompletedGames().size(), 1u) << "the other save stays";
+    }
+}
+
+// The first place whose tile meets the test; -1 when none does.
+template <class Test>
+int FirstPlace(const CellList& cells, Test test) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i] && cells[i]->hexInfo && test(*cells[i]->hexInfo)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TEST_F(Progress, ASaveThatPlayCouldNotHaveMadeIsDroppedAndOneThatPlayMadeIsResumed) {
+    Build();
+    using R = RotationType;
+    const auto free = [](R kind) { return [kind](const HexInfo& t) { return !t.fixed && t.rotationType == kind; }; };
+    const auto frozen = [](const HexInfo& t) { return t.fixed; };
+    // A shipped level with every kind of tile: ones that only turn, only move, do both, and frozen ones.
+    LevelInfo level;
+    for (LevelListItemInfo* item : catalogue->AllLevelsList()) {
+        level = LevelSerialization::LoadFromFile(item->fileName);
+        const CellList& s = level.startCellsInfo;
+        if (FirstPlace(s, free(R::RotateNoMove)) >= 0 && FirstPlace(s, free(R::NoRotate)) >= 0 &&
+            FirstPlace(s, free(R::RotateAndMove)) >= 0 && FirstPlace(s, frozen) >= 0) {
+            break;
+        }
+        level = {};
+    }
+    ASSERT_FALSE(level.fileName.empty()) << "no level holds every kind of tile";
+    SCOPED_TRACE(level.fileName);
+    const CellList& start = level.startCellsInfo;
+    const int turnOnly = FirstPlace(start, free(R::RotateNoMove));
+    const int moveOnly = FirstPlace(start, free(R::NoRotate));
+    const int both = FirstPlace(start, free(R::RotateAndMove));
+    const int ice = FirstPlace(start, frozen);
+    // A tile that only turns, and whose pattern shows a turn of one step.
+    const int asymmetric = FirstPlace(start, [&](const HexInfo& t) {
+        if (t.fixed || t.rotationType != R::RotateNoMove) return false;
+        HexInfo once = t;
+        once.currentRotation = LineDirectionType::Top;
+        once.RotateNext();
+        return LevelSolver::TapsToUnturned(once) != 0;
+    });
+    ASSERT_GE(asymmetric, 0);
+    auto tile = [](CellList& cells, int place) -> HexInfo& { return *cells[static_cast<size_t>(place)]->hexInfo; };
+    auto swap = [](CellList& cells, int a, int b) {
+        std::swap(cells[static_cast<size_t>(a)], cells[static_cast<size_t>(b)]);
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void(CellList&)> change;
+        const char* refusal;  // null: resumed
+    };
+    const Case cases[] = {
+        {"moves and turns the player may make",
+         [&](CellList& c) {
+             swap(c, moveOnly, both);
+             tile(c, moveOnly).RotateNext();  // the tile that moves and turns, now there
+             tile(c, turnOnly).RotateNext();
+         },
+         nullptr},
+        {"a hint's work: the tile where the solution has it, unturned and frozen",
+         [&](CellList& c) {
+             BoardState state(level.side, c);
+             // The first place whose solution wants a tile that moves and turns, not there yet.
+             for (int p = 0; p < state.CellCount(); ++p) {
+                 const auto& wanted = level.solutionCellsInfo[static_cast<size_t>(p)];
+                 if (!wanted || !wanted->hexInfo || wanted->hexInfo->rotationType != R::RotateAndMove) continue;
+                 const int q = FirstPlace(c, [&](const HexInfo& t) { return !t.fixed && t.IsMatch(*wanted->hexInfo); });
+                 if (q < 0 || q == p || !state.CanDropOn(p)) continue;
+                 ASSERT_TRUE(state.HintSwap(p, q));
+                 ASSERT_TRUE(state.HintSettle(p));
+                 c = state.Cells();
+                 return;
+             }
+             ADD_FAILURE() << "no place for a hint";
+         },
+         nullptr},
+        {"a turn-only tile moved", [&](CellList& c) { swap(c, turnOnly, both); }, "may only turn"},
+        {"a move-only tile turned", [&](CellList& c) { tile(c, moveOnly).RotateNext(); },
+         "a tile that never turns is turned"},
+        {"fixed on a tile that must turn",
+         [&](CellList& c) {
+             HexInfo& t = tile(c, asymmetric);
+             t.currentRotation = LineDirectionType::Top;
+             t.RotateNext();
+             t.fixed = true;
+         },
+         "is frozen where or as no hint leaves it"},
+        {"a frozen tile moved", [&](CellList& c) { swap(c, ice, both); }, "the frozen tile of cell"},
+        {"a frozen tile set free", [&](CellList& c) { tile(c, ice).fixed = false; }, "the frozen tile of cell"},
+        {"a tile left out of the check brought in, or the other way",
+         [&](CellList& c) {
+             bool& fake = c[static_cast<size_t>(both)]->educationFake;
+             fake = !fake;
+         },
+         "its tiles are not the level's tiles"},
+    };
+    const std::string key = "level_progress_" + level.fileName;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::testing::LogCapture logs;
+        CellList saved = start;
+        c.change(saved);
+        app.Prefs().SetString(key, JsonWriter::WriteCells(saved));
+        app.Prefs().SetString("uncompleted_level_names", "[\"" + level.fileName + "\"]");
+        progress->LoadUncompletedGames();
+        const std::optional<LevelInfo> resumed = progress->LoadUncompletedGame(level.fileName);
+        EXPECT_EQ(resumed.has_value(), c.refusal == nullptr);
+        if (c.refusal) {
+            EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "Saved game of " + level.fileName + " discarded"));
+            EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, c.refusal));
+            EXPECT_FALSE(app.Prefs().HasKey(key)) << "dropped, so the level starts fresh";
+        } else if (resumed) {
+            EXPECT_EQ(resumed->startCellsInfo, saved);
+        }
     }
 }
 
