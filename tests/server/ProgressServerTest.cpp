@@ -235,6 +235,52 @@ TEST_F(ProgressServer, RequestsItCannotTrustChangeNothingAndNameNoSecretInTheLog
     EXPECT_TRUE(logs.Contains("POST /services/progress/reg_progress.php 400 undecipherable: "));
 }
 
+TEST_F(ProgressServer, IdsWithBrokenPercentEncodingAreRefusedNotStored) {
+    httplib::Client client("127.0.0.1", run->port);
+    const std::string base = std::string(progress_server::ProgressHttpServer::ProgressPath) + "?app=230&synctype=FB";
+    const struct {
+        const char* name;
+        std::string query;
+        std::string keyId;  // what the body is enciphered with
+        int status;
+    } cases[] = {
+        {"a percent without digits", "&syncid=%zz5", "%zz5", 400},
+        {"one digit", "&syncid=5%4", "5%4", 400},
+        {"a percent at the end", "&syncid=5%", "5%", 400},
+        {"a digit that is no hex digit", "&syncid=%G05", "%G05", 400},
+        {"two ids", "&syncid=5&syncid=6", "5", 400},
+        {"a good escape", "&syncid=a%20b%2B" + NewPlayerId(), "", 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string keyId = c.keyId;
+        if (keyId.empty()) keyId = httplib::detail::decode_url(c.query.substr(8), false);
+        const auto body = SyncMessage::Encode(Request(MethodDownloadFull), keyId);
+        const auto result =
+            client.Post((base + c.query).c_str(), std::string(body.begin(), body.end()), "application/octet-stream");
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->status, c.status);
+    }
+    EXPECT_TRUE(logs.Contains("POST /services/progress/reg_progress.php 400 bad query encoding"));
+}
+
+TEST_F(ProgressServer, WhatComesFromOutsideIsEscapedInTheLog) {
+    httplib::Client client("127.0.0.1", run->port);
+    for (const char* path : {"/services%0aprogress server: stopped", "/x%0d%01%1b[2J%7f%c3%a9\\"}) {
+        ASSERT_TRUE(client.Post(path, "x", "application/octet-stream"));
+    }
+    ASSERT_TRUE(client.Get("/services/progress/reg_progress.php%0a"));
+    run->Stop();
+    for (const auto& line : logs.Lines()) {
+        for (const char c : line.text) {
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << line.text;
+        }
+    }
+    EXPECT_TRUE(logs.Contains("POST /services\\nprogress server: stopped 404"));
+    EXPECT_TRUE(logs.Contains("POST /x\\r\\x01\\x1b[2J\\x7f\\xc3\\xa9\\\\ 404"));
+    EXPECT_TRUE(logs.Contains("GET /services/progress/reg_progress.php\\n 404"));
+}
+
 TEST(ProgressServerWithoutDatabase, AnswersUnavailableWithAResultCodeAndKeepsServing) {
     engine::testing::LogCapture logs;
     ServerRun run("host=/nonexistent-socket-folder connect_timeout=1", 2);
