@@ -27,6 +27,10 @@ const char* Usage() {
            "                     database are answered while the others wait for a connection\n"
            "  --header-timeout S seconds a client has to send a request's head (10)\n"
            "  --body-timeout S   seconds a client has to send a request's body (30)\n"
+           "  --connect-timeout S, --statement-timeout S, --lock-timeout S\n"
+           "                     seconds the database has to take a connection (5), to run a\n"
+           "                     statement (5; also the wait for a free connection), and a\n"
+           "                     statement to get a lock (2); past them the request gets 503\n"
            "  --no-schema        do not create the tables at start (the operator made them)\n";
 }
 
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
     int connections = 8;
     int workers = 0;
     progress_server::HttpLimits limits;
+    progress_server::StoreTimeouts timeouts;
     bool makeSchema = true;
     std::string database;
     if (const char* fromEnvironment = std::getenv("TILIORA_PROGRESS_DB")) database = fromEnvironment;
@@ -89,6 +94,9 @@ int main(int argc, char** argv) {
                 workers = std::stoi(*v);
             } else if (std::chrono::milliseconds* time = args[i] == "--header-timeout"      ? &limits.headTimeout
                                                        : args[i] == "--body-timeout"      ? &limits.bodyTimeout
+                                                       : args[i] == "--connect-timeout"   ? &timeouts.connect
+                                                       : args[i] == "--statement-timeout" ? &timeouts.statement
+                                                       : args[i] == "--lock-timeout"      ? &timeouts.lockWait
                                                                                           : nullptr) {
                 const auto* v = value();
                 if (!v) return 2;
@@ -116,12 +124,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     limits.workers = static_cast<std::size_t>(workers);
+    timeouts.poolWait = timeouts.statement;
     if (!engine::Crypto::BlowfishAvailable()) {
         engine::Log::Error("progress server: OpenSSL's legacy provider (Blowfish) is not available");
         return 1;
     }
 
-    progress_server::ConnectionPool pool(database, static_cast<std::size_t>(connections));
+    progress_server::ConnectionPool pool(database, static_cast<std::size_t>(connections), timeouts);
     progress_server::ProgressStore store(pool);
     try {
         if (makeSchema) store.EnsureSchema();

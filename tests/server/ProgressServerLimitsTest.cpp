@@ -1,5 +1,7 @@
-// The progress server against hostile clients: requests bounded in size and time, whatever their framing.
+// The progress server against hostile clients and a stuck database: bounded requests, deadlines, and 503 instead of a wait without end.
 #include <gtest/gtest.h>
+
+#include <libpq-fe.h>
 
 #include <atomic>
 #include <chrono>
@@ -217,6 +219,164 @@ TEST_F(ProgressServerSlowClients, AreCutAtTheirDeadlineAndOthersAreServedMeanwhi
     EXPECT_EQ(cut.load(), static_cast<int>(Workers));
     EXPECT_TRUE(logs.Contains("request head not received in time"));
     EXPECT_TRUE(logs.Contains("POST /services/progress/reg_progress.php 408 body not received in time"));
+}
+
+// A schema of the test's own, so that locking its tables holds up no other test.
+class PrivateSchema {
+public:
+    explicit PrivateSchema(const std::string& conninfo) : name_("locks" + NewPlayerId()) {
+        admin_ = PQconnectdb(conninfo.c_str());
+        Exec("CREATE SCHEMA " + name_);
+        conninfo_ = conninfo + " options='-c search_path=" + name_ + "'";
+    }
+    ~PrivateSchema() {
+        Exec("ROLLBACK");
+        Exec("DROP SCHEMA " + name_ + " CASCADE");
+        PQfinish(admin_);
+    }
+    const std::string& Conninfo() const { return conninfo_; }
+    // Holds both tables until the schema goes, as a long migration would.
+    void LockTables() {
+        Exec("BEGIN");
+        Exec("LOCK TABLE " + name_ + ".progress_players, " + name_ + ".progress_levels IN ACCESS EXCLUSIVE MODE");
+    }
+    void UnlockTables() { Exec("ROLLBACK"); }
+    // Statements waiting for a lock in this schema's tables.
+    int Waiting() {
+        const std::string sql = "SELECT count(*) FROM pg_locks WHERE NOT granted AND relation IN ('" + name_ +
+                                ".progress_players'::regclass, '" + name_ + ".progress_levels'::regclass)";
+        PGresult* result = PQexec(admin_, sql.c_str());
+        const int count = PQresultStatus(result) == PGRES_TUPLES_OK ? std::atoi(PQgetvalue(result, 0, 0)) : -1;
+        PQclear(result);
+        return count;
+    }
+
+private:
+    void Exec(const std::string& sql) { PQclear(PQexec(admin_, sql.c_str())); }
+
+    std::string name_;
+    std::string conninfo_;
+    pg_conn* admin_ = nullptr;
+};
+
+ServerOptions Impatient() {
+    ServerOptions options = WithConnections(2);
+    options.http.workers = 8;
+    options.store.connect = 300ms;
+    options.store.statement = 3s;
+    options.store.lockWait = 1s;
+    options.store.poolWait = 300ms;
+    return options;
+}
+
+TEST(ProgressServerSlowDatabase, ALockedTableGives503AndRequestsWithoutDatabaseNeverWait) {
+    const auto conninfo = TestDatabase();
+    if (!conninfo) GTEST_SKIP() << SkipReason;
+    engine::testing::LogCapture logs;
+    PrivateSchema schema(*conninfo);
+    ServerRun run(schema.Conninfo(), Impatient());
+    run.Start();
+    schema.LockTables();
+    const std::string player = NewPlayerId();
+
+    // Both connections of the pool wait for the lock.
+    std::atomic<int> waitingDone{0};
+    std::vector<Exchange> waiting(2);
+    std::vector<std::thread> uploads;
+    for (auto& exchange : waiting) {
+        uploads.emplace_back([&] {
+            SyncProgressDO progress;
+            progress.completedLevels = std::vector<std::string>{"1-1"};
+            exchange = Post(run.port, player, Request(MethodUpload, progress));
+            ++waitingDone;
+        });
+    }
+    for (int i = 0; i < 100 && schema.Waiting() < 2; ++i) std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(schema.Waiting(), 2);
+
+    httplib::Client client("127.0.0.1", run.port);
+    client.set_read_timeout(5, 0);
+    const auto good = SyncMessage::Encode(Request(MethodDownloadFull), player);
+    const struct {
+        const char* name;
+        std::string path;
+        int status;
+    } withoutDatabase[] = {
+        {"a bad app", "/services/progress/reg_progress.php?app=x&syncid=" + player + "&synctype=FB", 400},
+        {"a broken id", "/services/progress/reg_progress.php?app=230&syncid=%zz&synctype=FB", 400},
+        {"no such path", "/services/progress/nothing.php", 404},
+    };
+    for (const auto& c : withoutDatabase) {
+        SCOPED_TRACE(c.name);
+        const auto result = client.Post(c.path.c_str(), std::string(good.begin(), good.end()), "application/octet-stream");
+        EXPECT_EQ(result ? result->status : 0, c.status);
+        EXPECT_EQ(waitingDone.load(), 0);
+    }
+    // A third request finds no free connection and does not wait for one for good.
+    const Exchange third = Post(run.port, player, Request(MethodDownloadFull));
+    EXPECT_EQ(third.status, 503);
+    EXPECT_EQ(waitingDone.load(), 0);
+    for (auto& upload : uploads) upload.join();
+    for (const auto& exchange : waiting) {
+        EXPECT_EQ(exchange.status, 503);
+        ASSERT_TRUE(exchange.answer);
+        EXPECT_EQ(exchange.answer->resultCode, static_cast<int>(ResultCode::StoreUnavailable));
+    }
+    EXPECT_TRUE(logs.Contains("lock timeout"));
+    EXPECT_TRUE(logs.Contains("no database connection free"));
+}
+
+TEST(ProgressServerSlowDatabase, EachStatementHasATimeOfItsOwn) {
+    const auto conninfo = TestDatabase();
+    if (!conninfo) GTEST_SKIP() << SkipReason;
+    engine::testing::LogCapture logs;
+    PrivateSchema schema(*conninfo);
+    ServerOptions options = Impatient();
+    // The lock wait is cut by the statement's own time.
+    options.store.lockWait = 10s;
+    options.store.statement = 300ms;
+    ServerRun run(schema.Conninfo(), options);
+    run.Start();
+    schema.LockTables();
+    for (const char* method : {MethodDownloadFull, MethodUpload}) {
+        SCOPED_TRACE(method);
+        const Exchange exchange = Post(run.port, NewPlayerId(), Request(method, SyncProgressDO{}));
+        EXPECT_EQ(exchange.status, 503);
+    }
+    EXPECT_TRUE(logs.Contains("statement timeout"));
+    // The connections that failed were rolled back, and serve again once the lock is gone.
+    schema.UnlockTables();
+    for (int i = 0; i < 4; ++i) {
+        SyncProgressDO progress;
+        progress.completedLevels = std::vector<std::string>{"1-1"};
+        const Exchange exchange = Post(run.port, NewPlayerId(), Request(MethodUpload, progress));
+        EXPECT_EQ(exchange.status, 200);
+    }
+}
+
+// A database host that takes the connection and never says a word.
+TEST(ProgressServerSlowDatabase, ADatabaseThatNeverAnswersGives503) {
+    if (!TestDatabase()) GTEST_SKIP() << SkipReason;
+    engine::testing::LogCapture logs;
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(silent, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(silent, 16), 0);
+    ASSERT_EQ(::getsockname(silent, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    {
+        ServerRun run("host=127.0.0.1 port=" + std::to_string(ntohs(address.sin_port)) + " user=nobody dbname=nothing",
+                      Impatient());
+        run.Start(false);
+        const Exchange exchange = Post(run.port, NewPlayerId(), Request(MethodDownloadFull));
+        EXPECT_EQ(exchange.status, 503);
+        ASSERT_TRUE(exchange.answer);
+        EXPECT_EQ(exchange.answer->resultCode, static_cast<int>(ResultCode::StoreUnavailable));
+    }
+    ::close(silent);
+    EXPECT_TRUE(logs.Contains("no database connection"));
 }
 
 } // namespace

@@ -53,6 +53,7 @@ inline std::string NewPlayerId() {
 struct ServerOptions {
     std::size_t connections = 8;
     progress_server::HttpLimits http;
+    progress_server::StoreTimeouts store;
 };
 
 inline ServerOptions WithConnections(std::size_t connections) {
@@ -66,7 +67,7 @@ public:
     explicit ServerRun(const std::string& conninfo, std::size_t connections = 8)
         : ServerRun(conninfo, WithConnections(connections)) {}
     ServerRun(const std::string& conninfo, const ServerOptions& options)
-        : pool(conninfo, options.connections), store(pool), service(store),
+        : pool(conninfo, options.connections, options.store), store(pool), service(store),
           http(service, options.http) {}
     ~ServerRun() { Stop(); }
 
