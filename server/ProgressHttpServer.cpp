@@ -487,6 +487,8 @@ ProgressHttpServer::ProgressHttpServer(ProgressService& service, HttpLimits limi
         if (current) {
             current->status = response.status;
             outcome = !current->outcome.empty() ? current->outcome : std::string(Reason(current->stream->cut()));
+            // The library's own refusal of a request line or header it cannot read.
+            if (outcome.empty() && response.status == 400) outcome = "malformed request";
             started = current->stream->HeadCompletedAt();
         }
         const auto ms = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
