@@ -26,7 +26,7 @@ struct Server {
     progress_server::ConnectionPool pool;
     progress_server::ProgressStore store{pool};
     progress_server::ProgressService service{store};
-    progress_server::ProgressHttpServer http{service, 16};
+    progress_server::ProgressHttpServer http{service, {.workers = 16}};
     std::thread thread;
     int port = 0;
 

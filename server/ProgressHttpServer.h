@@ -2,10 +2,12 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
 
+#include "game/sync/SyncMessage.h"
 #include "server/ProgressService.h"
 
 namespace httplib {
@@ -14,6 +16,25 @@ class Server;
 
 namespace progress_server {
 
+// What one connection may cost the server: how long it may take to say what it wants, and
+// how much of it the server keeps.
+struct HttpLimits {
+    // Requests handled at once; more than the database connections, so that a request
+    // that needs no database is answered while the others wait for one.
+    std::size_t workers = 32;
+    // The whole request head (request line and headers), from the first wait for it.
+    std::chrono::milliseconds headTimeout{10000};
+    // The whole body, from the end of the head.
+    std::chrono::milliseconds bodyTimeout{30000};
+    // Each write of the answer.
+    std::chrono::milliseconds writeTimeout{10000};
+    // A kept-alive connection waiting for its next request.
+    std::chrono::milliseconds keepAliveTimeout{5000};
+    std::size_t maxHeadBytes = 16 * 1024;
+    // After decoding: the message itself, which is never larger.
+    std::size_t maxBodyBytes = progress_sync::SyncMessage::MaxMessageBytes;
+};
+
 class ProgressHttpServer {
 public:
     static constexpr const char* ProgressPath = "/services/progress/reg_progress.php";
@@ -21,8 +42,7 @@ public:
     // waits there instead of being refused.
     static constexpr int ListenBacklog = 1024;
 
-    // `threads`: requests served at once (each holds a database connection while it runs).
-    ProgressHttpServer(ProgressService& service, std::size_t threads);
+    explicit ProgressHttpServer(ProgressService& service, HttpLimits limits = {});
     ~ProgressHttpServer();
     ProgressHttpServer(const ProgressHttpServer&) = delete;
     ProgressHttpServer& operator=(const ProgressHttpServer&) = delete;
@@ -39,6 +59,7 @@ public:
 
 private:
     ProgressService& service_;
+    HttpLimits limits_;
     std::unique_ptr<httplib::Server> http_;
     std::atomic<std::size_t> requests_{0};
     int listenSocket_ = -1;

@@ -1,8 +1,11 @@
 // ProgressService: the checks of a request, the store's merge, and the answer enciphered with the player's key.
 #include "server/ProgressService.h"
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <exception>
+#include <string_view>
 
 #include "engine/platform/Crypto.h"
 #include "game/sync/SyncMessage.h"
@@ -43,12 +46,21 @@ bool IsPlayerId(const std::string& id) {
     return true;
 }
 
-bool IsTitle(const std::string& title) {
-    if (title.empty() || title.size() > ProgressService::MaxTitleLength) return false;
-    for (const char c : title) {
-        if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e) return false;
-    }
-    return true;
+// The catalogue's form: pack number, hyphen, level number, each 1 to 999 without a
+// sign or a leading zero ("1-1", "11-20").
+bool IsTitle(std::string_view title) {
+    auto number = [](std::string_view digits) {
+        if (digits.empty() || digits.size() > 3 || digits[0] == '0') return false;
+        return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    const std::size_t hyphen = title.find('-');
+    return hyphen != std::string_view::npos && number(title.substr(0, hyphen)) && number(title.substr(hyphen + 1));
+}
+
+std::int64_t TicksNow() {
+    constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return UnixEpochTicks + std::chrono::duration_cast<std::chrono::microseconds>(now).count() * 10;
 }
 
 } // namespace
@@ -92,14 +104,32 @@ ServiceAnswer ProgressService::Handle(const std::string& app, const std::string&
     try {
         if (upload) {
             if (!request->syncProgressDO) return answer(ResultCode::BadRequest, "upload without progress");
-            if (const auto& titles = request->syncProgressDO->completedLevels) {
-                if (titles->size() > MaxTitlesPerUpload) return answer(ResultCode::BadRequest, "upload with too many levels");
-                for (const auto& title : *titles) {
-                    if (!IsTitle(title)) return answer(ResultCode::BadRequest, "upload with a bad level title");
+            progress_sync::SyncProgressDO& progress = *request->syncProgressDO;
+            std::string notes;
+            if (auto& titles = progress.completedLevels) {
+                if (titles->size() > MaxTitlesPerPlayer) {
+                    return answer(ResultCode::BadRequest, "upload with too many levels");
                 }
+                // What is not a title is left out and the rest goes in: a game sends back
+                // the list it received, and an older server may have kept anything.
+                const auto bad =
+                    std::remove_if(titles->begin(), titles->end(), [](const std::string& t) { return !IsTitle(t); });
+                if (const auto dropped = std::distance(bad, titles->end()); dropped > 0) {
+                    notes += ", level titles left out: " + std::to_string(dropped);
+                }
+                titles->erase(bad, titles->end());
             }
-            store_.Upload(key, *request->syncProgressDO);
-            return answer(ResultCode::Ok, request->method);
+            if (progress.firstLaunchTime != 0 && (progress.firstLaunchTime < EarliestFirstLaunchTicks ||
+                                                  progress.firstLaunchTime > TicksNow() + FirstLaunchTicksAhead)) {
+                // A device whose clock was wrong at its first start: no date rather than a
+                // wrong one that would win as the earliest for good.
+                progress.firstLaunchTime = 0;
+                notes += ", first start out of range left out";
+            }
+            if (!store_.Upload(key, progress).levelsTaken) {
+                notes += ", new levels past the cap of " + std::to_string(MaxTitlesPerPlayer) + " left out";
+            }
+            return answer(ResultCode::Ok, request->method + notes);
         }
         const StoredProgress stored = store_.Download(key);
         progress_sync::SyncProgressDO progress;

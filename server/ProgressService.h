@@ -30,8 +30,11 @@ public:
     using TokenCheck = std::function<bool(const std::string& playerId, const std::string& token)>;
 
     static constexpr std::size_t MaxPlayerIdLength = 128;
-    static constexpr std::size_t MaxTitleLength = 32;
-    static constexpr std::size_t MaxTitlesPerUpload = 10000;
+    // A first start is kept when it lies between these: ticks (100 ns since year 1) of
+    // 2000-01-01 and a day past the server's clock (the game's times are local, up to
+    // 14 hours ahead of UTC). Outside, it is taken as "no date".
+    static constexpr std::int64_t EarliestFirstLaunchTicks = 630'822'816'000'000'000;
+    static constexpr std::int64_t FirstLaunchTicksAhead = 864'000'000'000;
 
     explicit ProgressService(ProgressStore& store, TokenCheck check = {});
 

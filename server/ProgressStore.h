@@ -1,6 +1,7 @@
 // ProgressStore: players' progress in PostgreSQL, merged so that no upload ever loses what another sent.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Level titles one player may have stored: the catalogue has a few hundred.
+inline constexpr std::size_t MaxTitlesPerPlayer = 1000;
+
+// How long a request waits on the database before it is answered 503.
+struct StoreTimeouts {
+    // Opening a connection (libpq's connect_timeout unless the connection string names one).
+    std::chrono::milliseconds connect{5000};
+    // Each statement (statement_timeout), and the wait for its answer.
+    std::chrono::milliseconds statement{5000};
+    // Each wait for a row or table lock (lock_timeout).
+    std::chrono::milliseconds lockWait{2000};
+    // The wait for a free connection of the pool.
+    std::chrono::milliseconds poolWait{5000};
+};
+
 // Who a record belongs to: the application, the login's network and the player's id
 // there. The player's id leads every key, so both tables can be distributed by it.
 struct PlayerKey {
@@ -31,12 +47,13 @@ struct PlayerKey {
     std::string playerId;
 };
 
-// A small pool of libpq connections shared by the server's threads; a connection
-// that broke is reset before it is handed out again.
+// A small pool of libpq connections shared by the server's threads. A connection that
+// broke, or whose state is unknown after a wait that ran out, is closed and a new one
+// is made when it is needed.
 class ConnectionPool {
 public:
     // `conninfo` as libpq takes it; empty means libpq's environment (PGHOST, PGUSER, …).
-    ConnectionPool(std::string conninfo, std::size_t size);
+    ConnectionPool(std::string conninfo, std::size_t size, StoreTimeouts timeouts = {});
     ~ConnectionPool();
     ConnectionPool(const ConnectionPool&) = delete;
     ConnectionPool& operator=(const ConnectionPool&) = delete;
@@ -44,28 +61,36 @@ public:
     class Lease {
     public:
         Lease(ConnectionPool& pool, pg_conn* connection) : pool_(&pool), connection_(connection) {}
-        Lease(Lease&& other) noexcept : pool_(other.pool_), connection_(other.connection_) { other.connection_ = nullptr; }
+        Lease(Lease&& other) noexcept : pool_(other.pool_), connection_(other.connection_), broken_(other.broken_) {
+            other.connection_ = nullptr;
+        }
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         Lease& operator=(Lease&&) = delete;
         ~Lease() {
-            if (connection_) pool_->Release(connection_);
+            if (connection_) pool_->Release(connection_, broken_);
         }
         pg_conn* Get() const { return connection_; }
+        // Not to be used again: it is closed when the lease ends.
+        void MarkBroken() { broken_ = true; }
 
     private:
         ConnectionPool* pool_;
         pg_conn* connection_;
+        bool broken_ = false;
     };
 
-    // Waits for a free connection; throws StoreError when none can be made.
+    // Waits at most `poolWait` for a free connection; throws StoreError when none is
+    // free then or none can be made.
     Lease Acquire();
+    const StoreTimeouts& Timeouts() const { return timeouts_; }
 
 private:
-    void Release(pg_conn* connection);
+    void Release(pg_conn* connection, bool broken);
 
     std::string conninfo_;
     std::size_t size_;
+    StoreTimeouts timeouts_;
     std::size_t made_ = 0;
     std::vector<pg_conn*> idle_;
     std::mutex mutex_;
@@ -83,6 +108,13 @@ struct StoredProgress {
     std::string serverUserId;
 };
 
+struct UploadResult {
+    // False when the upload's new levels would have taken the player past
+    // MaxTitlesPerPlayer: none of them was stored, the rest of the record was.
+    bool levelsTaken = false;
+    std::string serverUserId;
+};
+
 class ProgressStore {
 public:
     explicit ProgressStore(ConnectionPool& pool) : pool_(pool) {}
@@ -90,13 +122,15 @@ public:
     // Creates the tables when they are missing; safe to run on every start.
     void EnsureSchema();
     // The player's progress; a player seen for the first time gets a record and a
-    // server user id now. One statement.
+    // server user id now.
+    // Each call is one transaction, sent in one round trip, with the pool's statement
+    // and lock timeouts; a timeout, like any failure of the database, throws StoreError.
     StoredProgress Download(const PlayerKey& key);
     // Merges an upload: the union of levels, the OR of the flags, hints and purchases
     // taken unless they are the "no value" marker, the earliest first start that is
-    // not 0. One statement, so concurrent uploads of one player lose nothing.
-    // Returns the player's server user id.
-    std::string Upload(const PlayerKey& key, const progress_sync::SyncProgressDO& progress);
+    // not 0. One transaction that locks the player's row first, so concurrent uploads
+    // of one player lose nothing and cannot take the player past MaxTitlesPerPlayer.
+    UploadResult Upload(const PlayerKey& key, const progress_sync::SyncProgressDO& progress);
 
 private:
     ConnectionPool& pool_;

@@ -1,5 +1,6 @@
 // tiliora-progress-server: the reference progress server; settings from flags and the environment, never a built-in password.
 #include <pthread.h>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
@@ -21,8 +22,25 @@ const char* Usage() {
            "  --port N           port (8080)\n"
            "  --database INFO    libpq connection string (default: $TILIORA_PROGRESS_DB, else libpq's\n"
            "                     PGHOST, PGUSER, PGPASSFILE, ... environment)\n"
-           "  --connections N    database connections, and requests served at once (8)\n"
+           "  --connections N    database connections (8)\n"
+           "  --workers N        requests handled at once (4 x --connections); those that need no\n"
+           "                     database are answered while the others wait for a connection\n"
+           "  --header-timeout S seconds a client has to send a request's head (10)\n"
+           "  --body-timeout S   seconds a client has to send a request's body (30)\n"
+           "  --connect-timeout S, --statement-timeout S, --lock-timeout S\n"
+           "                     seconds the database has to take a connection (5), to run a\n"
+           "                     statement (5; also the wait for a free connection), and a\n"
+           "                     statement to get a lock (2); past them the request gets 503\n"
            "  --no-schema        do not create the tables at start (the operator made them)\n";
+}
+
+// Seconds as given on the command line ("0.5", "30"), within a sane range.
+bool ParseSeconds(const std::string& text, std::chrono::milliseconds& out) {
+    std::size_t used = 0;
+    const double seconds = std::stod(text, &used);
+    if (used != text.size() || !(seconds >= 0.001 && seconds <= 3600)) return false;
+    out = std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
+    return true;
 }
 
 } // namespace
@@ -38,6 +56,9 @@ int main(int argc, char** argv) {
     std::string host = "127.0.0.1";
     int port = 8080;
     int connections = 8;
+    int workers = 0;
+    progress_server::HttpLimits limits;
+    progress_server::StoreTimeouts timeouts;
     bool makeSchema = true;
     std::string database;
     if (const char* fromEnvironment = std::getenv("TILIORA_PROGRESS_DB")) database = fromEnvironment;
@@ -67,6 +88,22 @@ int main(int argc, char** argv) {
                 const auto* v = value();
                 if (!v) return 2;
                 connections = std::stoi(*v);
+            } else if (args[i] == "--workers") {
+                const auto* v = value();
+                if (!v) return 2;
+                workers = std::stoi(*v);
+            } else if (std::chrono::milliseconds* time = args[i] == "--header-timeout"      ? &limits.headTimeout
+                                                       : args[i] == "--body-timeout"      ? &limits.bodyTimeout
+                                                       : args[i] == "--connect-timeout"   ? &timeouts.connect
+                                                       : args[i] == "--statement-timeout" ? &timeouts.statement
+                                                       : args[i] == "--lock-timeout"      ? &timeouts.lockWait
+                                                                                          : nullptr) {
+                const auto* v = value();
+                if (!v) return 2;
+                if (!ParseSeconds(*v, *time)) {
+                    std::cerr << args[i - 1] << " is a number of seconds, 0.001 to 3600\n";
+                    return 2;
+                }
             } else if (args[i] == "--no-schema") {
                 makeSchema = false;
             } else if (args[i] == "--help" || args[i] == "-h") {
@@ -77,20 +114,23 @@ int main(int argc, char** argv) {
                 return 2;
             }
         } catch (const std::exception&) {
-            std::cerr << args[i - 1] << " needs a whole number\n";
+            std::cerr << args[i - 1] << " needs a number\n";
             return 2;
         }
     }
-    if (port < 1 || port > 65535 || connections < 1 || connections > 1024) {
-        std::cerr << "--port is 1 to 65535 and --connections 1 to 1024\n";
+    if (workers == 0) workers = 4 * connections;
+    if (port < 1 || port > 65535 || connections < 1 || connections > 1024 || workers < 1 || workers > 4096) {
+        std::cerr << "--port is 1 to 65535, --connections 1 to 1024 and --workers 1 to 4096\n";
         return 2;
     }
+    limits.workers = static_cast<std::size_t>(workers);
+    timeouts.poolWait = timeouts.statement;
     if (!engine::Crypto::BlowfishAvailable()) {
         engine::Log::Error("progress server: OpenSSL's legacy provider (Blowfish) is not available");
         return 1;
     }
 
-    progress_server::ConnectionPool pool(database, static_cast<std::size_t>(connections));
+    progress_server::ConnectionPool pool(database, static_cast<std::size_t>(connections), timeouts);
     progress_server::ProgressStore store(pool);
     try {
         if (makeSchema) store.EnsureSchema();
@@ -99,7 +139,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     progress_server::ProgressService service(store);
-    progress_server::ProgressHttpServer server(service, static_cast<std::size_t>(connections));
+    progress_server::ProgressHttpServer server(service, limits);
     if (server.Bind(host, port) < 0) {
         engine::Log::Error("progress server: cannot listen on " + host + ":" + std::to_string(port));
         return 1;
