@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -167,7 +169,14 @@ std::unique_ptr<ApplicationBus> ApplicationBus::Own(const std::string& name, con
     }
     owned->stopRead_ = pipe[0];
     owned->stopWrite_ = pipe[1];
+    // The thread takes no quit signals (it inherits this mask): they go to a thread that
+    // acts on them.
+    sigset_t quits, previous;
+    sigemptyset(&quits);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&quits, signal);
+    pthread_sigmask(SIG_BLOCK, &quits, &previous);
     owned->thread_ = std::thread([bus = owned.get()] { bus->Serve(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     result = OwnResult::Owned;
     return owned;
 }
