@@ -18,6 +18,7 @@
 #include "engine/app/GameTimeWallClock.h"
 #include "engine/app/ScriptParser.h"
 #include "engine/app/ScriptRunner.h"
+#include "engine/app/SingleInstance.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/base/Log.h"
@@ -33,10 +34,12 @@
 #include "engine/render/Window.h"
 #include "engine/app/WindowInput.h"
 #include "game/board/LevelScreen.h"
+#include "game/device/AppIds.h"
 #include "game/device/PUNotificationsModuleImplDesktop.h"
 #include "game/device/PUNotificationsModuleImplDevelopment.h"
 #include "game/device/PlatformUtils.h"
 #include "game/gallery/GalleryScene.h"
+#include "game/notifications/GameActivation.h"
 #include "game/notifications/NotifyCommand.h"
 #include "game/shell/GameOptions.h"
 #include "game/shell/GameScene.h"
@@ -128,11 +131,44 @@ private:
     std::filesystem::path path_;
 };
 
+// One game per data folder: before anything reads the folder, this start takes it (what
+// it holds is returned), hands over to the game that runs on it, or is turned away;
+// `turnedAway` then says this start ends, after its one line on stderr.
+std::unique_ptr<engine::SingleInstance> TakeDataFolder(const GameOptions& options, bool useBus,
+                                                       bool& turnedAway) {
+    engine::SingleInstance::Options one;
+    one.appId = Nordax::DesktopAppId;
+    one.dataDir = engine::DataDir::Get();
+    one.defaultDataDir = engine::DataDir::Default();
+    one.useBus = useBus;
+    if (options.openedFromNotification >= 0) {
+        one.action = Nordax::OpenNotificationAction;
+        one.actionParameter = options.openedFromNotification;
+    }
+    engine::SingleInstance::Result begun = engine::SingleInstance::Begin(one);
+    turnedAway = begun.outcome != engine::SingleInstance::Outcome::Run;
+    const std::string folder = one.dataDir.string();
+    if (begun.outcome == engine::SingleInstance::Outcome::HandedOver) {
+        std::fprintf(stderr, "tiliora: Tiliora is already running on %s; it was asked to come forward\n",
+                     folder.c_str());
+    } else if (begun.outcome == engine::SingleInstance::Outcome::AlreadyRunning) {
+        const std::string who = begun.holderPid > 0 ? " (process " + std::to_string(begun.holderPid) + ")" : "";
+        std::fprintf(stderr, "tiliora: Tiliora is already running on %s%s; this start leaves it alone\n",
+                     folder.c_str(), who.c_str());
+    }
+    return std::move(begun.owned);
+}
+
 // Runs the scene on a fixed 60 fps clock without a display, through the script if one is
 // given and then for `after` seconds of game time, then draws the frame once with the
 // software renderer and writes it (after a script's quit: the frame it quit in).
 int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCommand>& commands) {
     const ScratchDataDir scratch(options.dataDir.empty());
+    // A picture's run writes its data folder too (at its end); it never does so beside a
+    // game on the same folder. It is no one's window, so it takes no name on the bus.
+    bool turnedAway = false;
+    const auto folder = TakeDataFolder(options, false, turnedAway);
+    if (turnedAway) return 1;  // no picture
     // Pictures and scripted checks leave no timers behind on the developer's desktop.
     Nordax::PlatformUtils::SetNotificationsImpl(std::make_unique<Nordax::PUNotificationsModuleImplDevelopment>());
     const int width = options.width > 0 ? options.width : 1080;
@@ -190,10 +226,13 @@ int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCo
 // and a launch opened from a notification says which one (with the hour it was opened at).
 void UseDesktopNotifications(const GameOptions& options) {
     Nordax::PUNotificationsModuleImplDesktop::Setup setup;
-    if (!options.resourcesDir.empty()) {
+    // The timer's run (and the game a click on its note opens) use this run's folders.
+    for (const auto& [option, dir] : {std::pair<const char*, const std::string&>{"--resources", options.resourcesDir},
+                                      std::pair<const char*, const std::string&>{"--data-dir", options.dataDir}}) {
+        if (dir.empty()) continue;
         std::error_code error;
-        const auto root = std::filesystem::absolute(options.resourcesDir, error);
-        setup.notifyArgs = {"--resources", error ? options.resourcesDir : root.string()};
+        const auto absolute = std::filesystem::absolute(dir, error);
+        setup.notifyArgs.insert(setup.notifyArgs.end(), {option, error ? dir : absolute.string()});
     }
     if (options.openedFromNotification >= 0) {
         setup.startedNotificationId = options.openedFromNotification;
@@ -203,6 +242,9 @@ void UseDesktopNotifications(const GameOptions& options) {
 }
 
 int RunWindow(const GameOptions& options, const std::vector<engine::ScriptCommand>& commands) {
+    bool turnedAway = false;
+    const auto folder = TakeDataFolder(options, true, turnedAway);
+    if (turnedAway) return 0;
     UseDesktopNotifications(options);
     engine::Window::Options windowOptions;
     windowOptions.width = options.width;
@@ -275,6 +317,11 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     // work posted from another thread is one.
     runtime.App().SetIdleWait([&](double seconds) { window->WaitForEvent(seconds); });
     runtime.MainThread().SetWake(engine::Window::Wake);
+    // Another start on this folder, or a click on one of the game's notes, calls here.
+    if (engine::ApplicationBus* bus = folder ? folder->Bus() : nullptr) {
+        engine::Window* shown = window.get();
+        bus->SetHandlers(GameActivationHandlers(runtime.MainThread().GetPoster(), [shown] { shown->Raise(); }));
+    }
     // A run that counts frames gets them all.
     if (options.frames > 0) runtime.App().AddWakeSource([] { return 0.0; });
     runtime.App().Run();

@@ -240,6 +240,12 @@ void Window::SetFullscreen(bool fullscreen) {
     UpdatePixelSize();
 }
 
+void Window::Raise() {
+    // A minimised window comes back first (its restore event resumes the game as usual).
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0) SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
+}
+
 void Window::PumpEvents(Application& app) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {

@@ -78,6 +78,9 @@ public:
     // exposure, F11, the pointer (the mouse; touches arrive as mouse events) and back.
     void PumpEvents(Application& app);
     void SetFullscreen(bool fullscreen);
+    // Brings the window to the front (restored when minimised), as far as the window
+    // manager lets it: another start of the game asked for it. Main thread only.
+    void Raise();
     bool Fullscreen() const { return fullscreen_; }
 
 private:

@@ -14,6 +14,10 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/platform/ApplicationBus.h"
+#include "engine/platform/AtomicFile.h"
+#include "engine/platform/DataDir.h"
+#include "game/device/AppIds.h"
 #include "game/device/PUNotificationsDesktopBus.h"
 
 extern char** environ;
@@ -37,8 +41,8 @@ bool UserManagerSocketExists() {
     return std::filesystem::exists(std::filesystem::path(runtime) / "systemd" / "private", error);
 }
 
-// The game in this process's place (execvp): the timer's run ends as the game starts,
-// and the game keeps the unit the timer started. Returns only when that failed.
+// The game in this process's place (execvp): the listening run ends as the game starts.
+// Returns only when that failed.
 void BecomeProgram(const std::vector<std::string>& argv) {
     if (argv.empty()) return;
     std::vector<char*> args;
@@ -59,6 +63,15 @@ PUNotificationsModuleImplDesktop::PUNotificationsModuleImplDesktop(Setup setup) 
     if (setup_.executable.empty()) setup_.executable = ThisProgram();
     if (!setup_.userManagerRunning) setup_.userManagerRunning = &UserManagerSocketExists;
     if (!setup_.open) setup_.open = &BecomeProgram;
+    if (setup_.gameBusName.empty()) {
+        setup_.gameBusName =
+            engine::ApplicationBus::NameForFolder(DesktopAppId, engine::DataDir::Get(), engine::DataDir::Default());
+    }
+    if (setup_.recordFolder.empty()) setup_.recordFolder = engine::DataDir::Get();
+    if (!setup_.inServiceUnit) {
+        const char* invocation = std::getenv("INVOCATION_ID");
+        setup_.inServiceUnit = invocation != nullptr && *invocation != '\0';
+    }
 }
 
 std::string PUNotificationsModuleImplDesktop::UnitName(std::int32_t notificationId) {
@@ -130,6 +143,8 @@ void PUNotificationsModuleImplDesktop::ScheduleNotification(const std::string& /
 }
 
 void PUNotificationsModuleImplDesktop::CancelNotification(std::int32_t notificationId) {
+    // A note already on screen goes too (it needs only the bus, not the manager).
+    CloseShown(notificationId);
     if (!Available()) return;
     // Stopping a timer that is not there fails quietly: that is the usual case.
     setup_.run({"systemctl", "--user", "--quiet", "stop", UnitName(notificationId) + ".timer"});
@@ -150,11 +165,13 @@ std::int32_t PUNotificationsModuleImplDesktop::GetStartedNotificationHour() {
 bool PUNotificationsModuleImplDesktop::ShowNow(std::int32_t notificationId, const std::string& title,
                                                const std::string& message) {
     std::string error;
-    if (!PUNotificationsDesktopBus::Notify(setup_.busAddress, notificationId, title, message, error)) {
+    const auto shown = PUNotificationsDesktopBus::Notify(setup_.busAddress, notificationId, title, message, error);
+    if (!shown) {
         engine::Log::Warning("PlatformUtils: notification " + std::to_string(notificationId) +
                              " could not be shown: " + error);
         return false;
     }
+    Record(notificationId, *shown);
     engine::Log::Info("PlatformUtils: Showed notification with id " + std::to_string(notificationId));
     return true;
 }
@@ -162,19 +179,46 @@ bool PUNotificationsModuleImplDesktop::ShowNow(std::int32_t notificationId, cons
 bool PUNotificationsModuleImplDesktop::ShowNowAndOpenOnClick(std::int32_t notificationId, const std::string& title,
                                                              const std::string& message, double waitSeconds) {
     std::string error;
-    const auto answer =
-        PUNotificationsDesktopBus::NotifyAndListen(setup_.busAddress, notificationId, title, message, waitSeconds, error);
+    std::optional<PUNotificationsDesktopBus::Shown> shown;
+    const auto answer = PUNotificationsDesktopBus::NotifyAndListen(
+        setup_.busAddress, notificationId, title, message, waitSeconds,
+        [&](const PUNotificationsDesktopBus::Shown& note) {
+            shown = note;
+            Record(notificationId, note);
+        },
+        error);
     if (!answer) {
         engine::Log::Warning("PlatformUtils: notification " + std::to_string(notificationId) +
                              " could not be shown: " + error);
         return false;
     }
     engine::Log::Info("PlatformUtils: Showed notification with id " + std::to_string(notificationId));
-    if (*answer == PUNotificationsDesktopBus::Answer::Clicked) {
-        engine::Log::Info("PlatformUtils: notification " + std::to_string(notificationId) + " clicked; opening the game");
-        setup_.open(OpenCommand(notificationId));
-    }
+    // A note still on screen at the end of the wait keeps its record, so the game's next
+    // start or resume closes it.
+    if (shown && *answer != PUNotificationsDesktopBus::Answer::NoAnswer) DropRecord(notificationId, *shown);
+    if (*answer == PUNotificationsDesktopBus::Answer::Clicked) OpenFromClick(notificationId);
     return true;
+}
+
+void PUNotificationsModuleImplDesktop::OpenFromClick(std::int32_t notificationId) {
+    const std::string id = std::to_string(notificationId);
+    std::string error;
+    const auto delivery = engine::ApplicationBus::ActivateAction(setup_.gameBusName, setup_.busAddress,
+                                                                 OpenNotificationAction, notificationId, error);
+    if (delivery == engine::ApplicationBus::Delivery::Delivered) {
+        engine::Log::Info("PlatformUtils: notification " + id + " clicked; the running game opens it");
+        return;
+    }
+    // None runs (or it did not answer: the start below then finds it and ends).
+    engine::Log::Info("PlatformUtils: notification " + id + " clicked; opening the game");
+    if (*setup_.inServiceUnit) {
+        const int code = setup_.run(OpenInUnitCommand(notificationId));
+        if (code == 0) return;
+        engine::Log::Warning("PlatformUtils: the game could not be started in a unit of its own (systemd-run " +
+                             (code < 0 ? std::string("not found") : "exit code " + std::to_string(code)) +
+                             "); it takes the place of the notification's run");
+    }
+    setup_.open(OpenCommand(notificationId));
 }
 
 std::vector<std::string> PUNotificationsModuleImplDesktop::OpenCommand(std::int32_t notificationId) const {
@@ -183,6 +227,96 @@ std::vector<std::string> PUNotificationsModuleImplDesktop::OpenCommand(std::int3
     argv.push_back("--opened-from-notification");
     argv.push_back(std::to_string(notificationId));
     return argv;
+}
+
+std::vector<std::string> PUNotificationsModuleImplDesktop::OpenInUnitCommand(std::int32_t notificationId) const {
+    std::vector<std::string> argv = {"systemd-run", "--user", "--quiet", "--collect", "--description=Tiliora"};
+    // A unit gets the manager's environment; the display and the bus are the ones of this run.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"}) {
+        if (const char* value = std::getenv(name); value && *value) {
+            argv.push_back(std::string("--setenv=") + name + "=" + value);
+        }
+    }
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const std::string address = !setup_.busAddress.empty() ? setup_.busAddress : bus ? bus : "";
+    if (!address.empty()) argv.push_back("--setenv=DBUS_SESSION_BUS_ADDRESS=" + address);
+    argv.push_back("--");
+    const std::vector<std::string> game = OpenCommand(notificationId);
+    argv.insert(argv.end(), game.begin(), game.end());
+    return argv;
+}
+
+std::filesystem::path PUNotificationsModuleImplDesktop::RecordFile(std::int32_t notificationId) const {
+    return setup_.recordFolder / ("shown-notification-" + std::to_string(notificationId));
+}
+
+namespace {
+
+std::string RecordText(const PUNotificationsDesktopBus::Shown& shown) {
+    return std::to_string(shown.id) + " " + shown.service + "\n";
+}
+
+// "<service id> <service name>", as RecordText wrote it; none for anything else.
+std::optional<PUNotificationsDesktopBus::Shown> ParseRecord(const std::string& text) {
+    const auto space = text.find(' ');
+    if (space == std::string::npos || space == 0 || space > 10) return std::nullopt;
+    PUNotificationsDesktopBus::Shown shown;
+    std::uint64_t id = 0;
+    for (std::size_t i = 0; i < space; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        id = id * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    if (id == 0 || id > UINT32_MAX) return std::nullopt;
+    shown.id = static_cast<std::uint32_t>(id);
+    shown.service = text.substr(space + 1);
+    if (!shown.service.empty() && shown.service.back() == '\n') shown.service.pop_back();
+    // A unique bus name: ":" then dots and digits, short.
+    if (shown.service.size() < 2 || shown.service.size() > 64 || shown.service[0] != ':') return std::nullopt;
+    for (std::size_t i = 1; i < shown.service.size(); ++i) {
+        const char c = shown.service[i];
+        if (!(c == '.' || (c >= '0' && c <= '9'))) return std::nullopt;
+    }
+    return shown;
+}
+
+} // namespace
+
+void PUNotificationsModuleImplDesktop::Record(std::int32_t notificationId,
+                                              const PUNotificationsDesktopBus::Shown& shown) {
+    if (shown.service.empty()) return;  // nothing to check a later close against
+    const engine::AtomicFile file(RecordFile(notificationId), "PlatformUtils");
+    if (const auto failed = file.Write(RecordText(shown))) {
+        engine::Log::Warning("PlatformUtils: the shown notification " + std::to_string(notificationId) +
+                             " is not recorded (" + *failed + "); the game cannot close it");
+    }
+}
+
+void PUNotificationsModuleImplDesktop::DropRecord(std::int32_t notificationId,
+                                                  const PUNotificationsDesktopBus::Shown& shown) {
+    const engine::AtomicFile file(RecordFile(notificationId), "PlatformUtils");
+    const auto read = file.Read();
+    // A later run of the same id may have written its own note there.
+    if (read.kind != engine::AtomicFile::ReadResult::Kind::Read || read.text != RecordText(shown)) return;
+    std::error_code error;
+    std::filesystem::remove(file.Path(), error);
+}
+
+void PUNotificationsModuleImplDesktop::CloseShown(std::int32_t notificationId) {
+    const std::filesystem::path path = RecordFile(notificationId);
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return;  // the usual case
+    const engine::AtomicFile file(path, "PlatformUtils");
+    const auto read = file.Read();
+    const auto shown = read.kind == engine::AtomicFile::ReadResult::Kind::Read ? ParseRecord(read.text) : std::nullopt;
+    const std::string id = std::to_string(notificationId);
+    if (!shown) {
+        engine::Log::Warning("PlatformUtils: the record of shown notification " + id + " cannot be read; it is dropped");
+    } else if (std::string why; PUNotificationsDesktopBus::Close(setup_.busAddress, *shown, why)) {
+        engine::Log::Info("PlatformUtils: Closed shown notification with id " + id);
+    } else {
+        engine::Log::Info("PlatformUtils: shown notification " + id + " not closed: " + why);
+    }
+    std::filesystem::remove(path, error);
 }
 
 int PUNotificationsModuleImplDesktop::Spawn(const std::vector<std::string>& argv) {

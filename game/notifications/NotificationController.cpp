@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "game/device/PlatformUtils.h"
@@ -64,8 +65,15 @@ void NotificationController::ClearNotifications() {
 
 void NotificationController::SaveOpeningNotification() {
     auto& notifications = Nordax::PlatformUtils::Notifications();
-    // Both reads consume what the launch carried; the game only needs them gone.
-    if (notifications.GetStartedNotificationId() >= 0) notifications.GetStartedNotificationHour();
+    // Both reads consume what the launch carried.
+    const std::int32_t id = notifications.GetStartedNotificationId();
+    if (id < 0) return;
+    ReportOpenedFromNotification(id, notifications.GetStartedNotificationHour());
+}
+
+void NotificationController::ReportOpenedFromNotification(std::int32_t notificationId, std::int32_t hour) {
+    engine::Log::Info("NotificationController: opened from notification " + std::to_string(notificationId) +
+                      " (hour " + std::to_string(hour) + ")");
 }
 
 void NotificationController::ScheduleFullEnergy() {

@@ -32,6 +32,9 @@ public:
     void ScheduleNotifications();
     void ClearNotifications();
     void SaveOpeningNotification();
+    // The one report of a note the player opened the game from: at a start or resume
+    // (SaveOpeningNotification), and on the desktop when a click reaches the running game.
+    static void ReportOpenedFromNotification(std::int32_t notificationId, std::int32_t hour);
     void ScheduleFullEnergy();
     void ScheduleDailyGoal();
     // Moves a note due in the quiet hours to 9:00 (see OffsetLocalTime).

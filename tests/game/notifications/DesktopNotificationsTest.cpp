@@ -8,8 +8,12 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
+#include <optional>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -17,16 +21,17 @@
 #include <thread>
 #include <vector>
 
+#include "engine/platform/ApplicationBus.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/LogCapture.h"
+#include "engine/testing/PrivateSessionBus.h"
 #include "engine/testing/TempDir.h"
 #include "game/device/PUNotificationsDesktopBus.h"
 #include "game/device/PUNotificationsModuleImplDesktop.h"
 #include "game/notifications/NotificationController.h"
 #include "game/notifications/NotifyCommand.h"
 #include "game/shell/Localization.h"
-
-extern char** environ;
+#include "tests/game/notifications/MockNotificationService.h"
 
 namespace {
 
@@ -35,7 +40,8 @@ using Argv = std::vector<std::string>;
 
 // A desktop with a user manager that records what it was asked to run.
 struct RecordedDesktop {
-    explicit RecordedDesktop(bool managerRunning = true, int exitCode = 0, std::string busAddress = {}) {
+    explicit RecordedDesktop(bool managerRunning = true, int exitCode = 0, std::string busAddress = {},
+                             std::filesystem::path recordFolder = {}, bool inServiceUnit = false) {
         Desktop::Setup setup;
         setup.run = [this, exitCode](const Argv& argv) {
             runs.push_back(argv);
@@ -46,17 +52,17 @@ struct RecordedDesktop {
         setup.busAddress = std::move(busAddress);
         setup.userManagerRunning = [managerRunning] { return managerRunning; };
         setup.open = [this](const Argv& argv) { opened.push_back(argv); };
+        setup.gameBusName = "com.brendale.tlr.test";
+        // Never the developer's own folder.
+        setup.recordFolder = recordFolder.empty() ? records.Path() : recordFolder;
+        setup.inServiceUnit = inServiceUnit;
         desktop = std::make_unique<Desktop>(setup);
     }
+    engine::testing::TempDir records;
     std::vector<Argv> runs;
     std::vector<Argv> opened;  // the game a clicked notification opened
     std::unique_ptr<Desktop> desktop;
 };
-
-// The address of a private bus the test starts in its own folder.
-std::string PrivateBusAddress(engine::testing::TempDir& dir) {
-    return "unix:path=" + (dir.Path() / "bus").string();
-}
 
 TEST(DesktopNotifications, ATimerRunsTheGameWithTheIdAtTheDueTimeAndNoBusMeansNoTimer) {
     engine::testing::TempDir dir;
@@ -118,161 +124,22 @@ TEST(DesktopNotifications, SpawnRunsWithoutAShellAndTellsAMissingProgram) {
 
 // ---- against a real session bus
 
-std::string FindProgram(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "/usr/bin:/bin");
-    std::string dir;
-    while (std::getline(dirs, dir, ':')) {
-        const auto candidate = std::filesystem::path(dir) / name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    }
-    return {};
-}
-
-// The Python that has dbusmock: Debian's, or the first one on the path.
-std::string PythonWithDbusmock() {
-    for (const std::string& python : {std::string("/usr/bin/python3"), FindProgram("python3")}) {
-        if (python.empty() || access(python.c_str(), X_OK) != 0) continue;
-        if (Desktop::Spawn({python, "-c", "import dbusmock"}) == 0) return python;
-    }
-    return {};
-}
-
-// A child process the test started and ends by its id.
-class Child {
-public:
-    Child(const Argv& argv, const std::vector<std::string>& extraEnv) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        std::vector<char*> args, envp;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Child() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-    }
-    // For a child that ends by itself: its exit code (-1 when it did not exit).
-    int Wait() {
-        int status = 0;
-        const bool exited = pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status);
-        pid_ = -1;
-        return exited ? WEXITSTATUS(status) : -1;
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    bool Started() const { return pid_ > 0; }
-
-private:
-    pid_t pid_ = -1;
-};
-
-bool NameHasOwner(const std::string& address, const char* name) {
-    sd_bus* bus = nullptr;
-    bool owned = false;
-    if (sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, address.c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
-        sd_bus_start(bus) >= 0) {
-        sd_bus_message* reply = nullptr;
-        int has = 0;
-        if (sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                               "NameHasOwner", nullptr, &reply, "s", name) >= 0 &&
-            sd_bus_message_read(reply, "b", &has) >= 0) {
-            owned = has != 0;
-        }
-        sd_bus_message_unref(reply);
-    }
-    sd_bus_flush_close_unref(bus);
-    return owned;
-}
-
-// The mock service says the player clicked (ActionInvoked "default") or dismissed
-// (NotificationClosed) the notifications with the ids 1 to 10: a listener hears only its own.
-void PlayerAnswersOnTheMock(const std::string& address, bool click) {
-    sd_bus* bus = nullptr;
-    if (sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, address.c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
-        sd_bus_start(bus) >= 0) {
-        for (std::uint32_t id = 1; id <= 10; ++id) {
-            sd_bus_message* call = nullptr;
-            sd_bus_message* reply = nullptr;
-            sd_bus_error error{};
-            const bool built =
-                sd_bus_message_new_method_call(bus, &call, "org.freedesktop.Notifications",
-                                               "/org/freedesktop/Notifications", "org.freedesktop.DBus.Mock",
-                                               "EmitSignal") >= 0 &&
-                sd_bus_message_append(call, "sss", "org.freedesktop.Notifications",
-                                      click ? "ActionInvoked" : "NotificationClosed", click ? "us" : "uu") >= 0 &&
-                sd_bus_message_open_container(call, 'a', "v") >= 0 && sd_bus_message_append(call, "v", "u", id) >= 0 &&
-                (click ? sd_bus_message_append(call, "v", "s", "default") : sd_bus_message_append(call, "v", "u", 2u)) >=
-                    0 &&
-                sd_bus_message_close_container(call) >= 0;
-            EXPECT_TRUE(built);
-            if (built) {
-                EXPECT_GE(sd_bus_call(bus, call, 2'000'000, &error, &reply), 0) << (error.name ? error.name : "");
-            }
-            sd_bus_error_free(&error);
-            sd_bus_message_unref(reply);
-            sd_bus_message_unref(call);
-        }
-    }
-    sd_bus_flush_close_unref(bus);
-}
-
-int NotifyCount(const std::string& calls) {
-    int n = 0;
-    for (size_t at = calls.find(" Notify "); at != std::string::npos; at = calls.find(" Notify ", at + 1)) ++n;
-    return n;
-}
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
-
-std::string ReadAll(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using notification_test::MockNotificationService;
+using engine::testing::ChildProcess;
+using engine::testing::WaitFor;
+using notification_test::ReadAll;
 
 TEST(DesktopNotificationsOnABus, TheNotificationArrivesWithItsTitleTextAndId) {
-    const std::string daemon = FindProgram("dbus-daemon");
-    if (daemon.empty()) GTEST_SKIP() << "dbus-daemon is not installed (scripts/deps installs it)";
-    const std::string python = PythonWithDbusmock();
-    if (python.empty()) GTEST_SKIP() << "python3-dbusmock is not installed (scripts/deps installs it)";
-
-    engine::testing::TempDir dir;
-    const std::string address = PrivateBusAddress(dir);
-    Child bus({daemon, "--session", "--nofork", "--nopidfile", "--address=" + address}, {});
-    ASSERT_TRUE(bus.Started());
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.Path() / "bus"); }, std::chrono::seconds(10)))
-        << "the bus did not come up";
-    const auto log = dir.Path() / "notifications.log";
-    Child service({python, "-m", "dbusmock", "--template", "notification_daemon", "-l", log.string()},
-                  {"DBUS_SESSION_BUS_ADDRESS=" + address});
-    ASSERT_TRUE(service.Started());
-    ASSERT_TRUE(WaitFor([&] { return NameHasOwner(address, "org.freedesktop.Notifications"); },
-                        std::chrono::seconds(20)))
-        << "the mock notification service did not come up";
+    const MockNotificationService mock;
+    if (!mock.SkipReason().empty()) GTEST_SKIP() << mock.SkipReason();
+    ASSERT_TRUE(mock.Up()) << "the mock notification service did not come up";
+    const std::string address = mock.Address();
+    const auto log = mock.Log();
+    engine::testing::TempDir data;
 
     // The run a timer starts: the texts of the player's language, our id as a hint.
     engine::testing::HeadlessApp app;
-    RecordedDesktop fake(true, 0, address);
+    RecordedDesktop fake(true, 0, address, data.Path());
     ASSERT_TRUE(ShowDueNotification(1000, *fake.desktop));
     ASSERT_TRUE(ShowDueNotification(2000, *fake.desktop));
     EXPECT_FALSE(ShowDueNotification(7, *fake.desktop)) << "none of the game's notes";
@@ -302,11 +169,11 @@ TEST(DesktopNotificationsOnABus, TheNotificationArrivesWithItsTitleTextAndId) {
     // The game itself, as a timer runs it: `tiliora --notify 1000`.
     const auto game = std::filesystem::path(TILIORA_TEST_BINARY_DIR) / ".." / "app" / "tiliora";
     ASSERT_TRUE(std::filesystem::exists(game)) << game;
-    Child timerRun({game.string(), "--notify", "1000"},
-                   {"DBUS_SESSION_BUS_ADDRESS=" + address, "ASAN_OPTIONS=detect_leaks=0"});
+    ChildProcess timerRun({game.string(), "--notify", "1000", "--data-dir", data.Path().string()},
+                          {"DBUS_SESSION_BUS_ADDRESS=" + address, "ASAN_OPTIONS=detect_leaks=0"});
     // It listens for a click on its note until the player dismisses it.
-    ASSERT_TRUE(WaitFor([&] { return NotifyCount(ReadAll(log)) == 3; }, std::chrono::seconds(20)));
-    PlayerAnswersOnTheMock(address, false);
+    ASSERT_TRUE(WaitFor([&] { return mock.NotifyCount() == 3; }, std::chrono::seconds(20)));
+    mock.PlayerAnswers(false);
     EXPECT_EQ(timerRun.Wait(), 0);
     const std::string third = ReadAll(log).substr(calls.size());
     EXPECT_NE(third.find(" Notify \"Tiliora\" 0 \"\" \"" + title + "\" \"" + energy + "\""), std::string::npos)
@@ -318,15 +185,16 @@ TEST(DesktopNotificationsOnABus, TheNotificationArrivesWithItsTitleTextAndId) {
     for (const bool click : {false, true}) {
         SCOPED_TRACE(click ? "clicked" : "dismissed");
         fake.opened.clear();
-        const int before = NotifyCount(ReadAll(log));
+        const int before = mock.NotifyCount();
         bool shown = false;
         std::thread listener([&] { shown = ShowDueNotification(2000, *fake.desktop, 20); });
-        const bool appeared = WaitFor([&] { return NotifyCount(ReadAll(log)) > before; }, std::chrono::seconds(10));
-        PlayerAnswersOnTheMock(address, click);
+        const bool appeared = WaitFor([&] { return mock.NotifyCount() > before; }, std::chrono::seconds(10));
+        mock.PlayerAnswers(click);
         listener.join();
         ASSERT_TRUE(appeared);
         EXPECT_TRUE(shown);
         if (click) {
+            // No game runs on the folder: the click opens one.
             EXPECT_EQ(fake.opened, (std::vector<Argv>{{"/opt/tiliora/bin/tiliora", "--resources",
                                                        "/opt/tiliora/share/resources", "--opened-from-notification",
                                                        "2000"}}));
@@ -347,12 +215,9 @@ TEST(DesktopNotificationsOnABus, TheNotificationArrivesWithItsTitleTextAndId) {
 }
 
 TEST(DesktopNotificationsOnABus, NoUserManagerSchedulesNothingAndSaysSoOnce) {
-    const std::string daemon = FindProgram("dbus-daemon");
-    if (daemon.empty()) GTEST_SKIP() << "dbus-daemon is not installed (scripts/deps installs it)";
-    engine::testing::TempDir dir;
-    const std::string address = PrivateBusAddress(dir);
-    Child bus({daemon, "--session", "--nofork", "--nopidfile", "--address=" + address}, {});
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir.Path() / "bus"); }, std::chrono::seconds(10)));
+    const engine::testing::PrivateSessionBus bus;
+    if (!bus.Available()) GTEST_SKIP() << "dbus-daemon is not installed (scripts/deps installs it)";
+    const std::string address = bus.Address();
 
     engine::testing::LogCapture logs;
     RecordedDesktop fake(false, 0, address);
@@ -368,6 +233,142 @@ TEST(DesktopNotificationsOnABus, NoUserManagerSchedulesNothingAndSaysSoOnce) {
     RecordedDesktop failing(true, 1, address);
     failing.desktop->ScheduleNotification("1", "Tiliora", 1000, 600, "t", "m", {});
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "the timer of notification 1000 could not be started"));
+}
+
+
+// ---- one game per save: a click goes to the running game, cancelling closes what is shown
+
+// What a game running on the folder was asked on the bus.
+struct RunningGame {
+    explicit RunningGame(const std::string& address) {
+        engine::ApplicationBus::OwnResult result = engine::ApplicationBus::OwnResult::NoBus;
+        std::string error;
+        bus = engine::ApplicationBus::Own("com.brendale.tlr.test", address, result, error);
+        EXPECT_TRUE(bus) << error;
+        if (!bus) return;
+        engine::ApplicationBus::Handlers handlers;
+        handlers.activateAction = [this](const std::string& action, std::optional<std::int64_t> parameter) {
+            std::lock_guard lock(mutex);
+            actions.push_back(action + " " + std::to_string(parameter.value_or(-1)));
+        };
+        bus->SetHandlers(std::move(handlers));
+    }
+    std::vector<std::string> Actions() {
+        std::lock_guard lock(mutex);
+        return actions;
+    }
+    std::mutex mutex;
+    std::vector<std::string> actions;
+    std::unique_ptr<engine::ApplicationBus> bus;
+};
+
+// Shows note 2000 as its timer's run would, and has the player click it.
+void ClickANote(const MockNotificationService& mock, Desktop& desktop) {
+    const int before = mock.NotifyCount();
+    bool shown = false;
+    std::thread listener([&] { shown = ShowDueNotification(2000, desktop, 20); });
+    const bool appeared = WaitFor([&] { return mock.NotifyCount() > before; }, std::chrono::seconds(10));
+    mock.PlayerAnswers(true);
+    listener.join();
+    EXPECT_TRUE(appeared);
+    EXPECT_TRUE(shown);
+}
+
+TEST(SingleInstanceNotifications, AClickGoesToTheGameRunningOnTheFolderAndOpensOneOnlyWhenNoneRuns) {
+    const MockNotificationService mock;
+    if (!mock.SkipReason().empty()) GTEST_SKIP() << mock.SkipReason();
+    ASSERT_TRUE(mock.Up());
+    engine::testing::HeadlessApp app;
+    const Argv game = {"/opt/tiliora/bin/tiliora", "--resources", "/opt/tiliora/share/resources",
+                       "--opened-from-notification", "2000"};
+    {
+        // The game runs: the click is its ActivateAction, and no second game is started.
+        RunningGame running(mock.Address());
+        RecordedDesktop fake(true, 0, mock.Address());
+        ClickANote(mock, *fake.desktop);
+        EXPECT_TRUE(WaitFor([&] { return running.Actions().size() == 1; }, std::chrono::seconds(5)));
+        EXPECT_EQ(running.Actions(), std::vector<std::string>{"open-notification 2000"});
+        EXPECT_TRUE(fake.opened.empty());
+        EXPECT_TRUE(fake.runs.empty());
+        EXPECT_TRUE(app.Logs().Contains("notification 2000 clicked; the running game opens it"));
+    }
+    {
+        // None runs, and the note's run is a unit of the user's manager: the game gets a
+        // unit of its own (in the note's, it would keep the next timer of that id from
+        // being made), with this run's display and bus.
+        RecordedDesktop fake(true, 0, mock.Address(), {}, true);
+        ClickANote(mock, *fake.desktop);
+        EXPECT_TRUE(fake.opened.empty());
+        ASSERT_EQ(fake.runs.size(), 1u);
+        const Argv& unit = fake.runs[0];
+        EXPECT_EQ(Argv(unit.begin(), unit.begin() + 5),
+                  (Argv{"systemd-run", "--user", "--quiet", "--collect", "--description=Tiliora"}));
+        const auto dashes = std::find(unit.begin(), unit.end(), "--");
+        ASSERT_NE(dashes, unit.end());
+        EXPECT_EQ(Argv(dashes + 1, unit.end()), game);
+        EXPECT_NE(std::find(unit.begin(), dashes, "--setenv=DBUS_SESSION_BUS_ADDRESS=" + mock.Address()), dashes);
+        EXPECT_EQ(fake.desktop->OpenInUnitCommand(2000), unit);
+    }
+    {
+        // systemd-run fails: the game takes the run's place, as outside a unit.
+        RecordedDesktop fake(true, 1, mock.Address(), {}, true);
+        ClickANote(mock, *fake.desktop);
+        EXPECT_EQ(fake.opened, std::vector<Argv>{game});
+    }
+}
+
+TEST(SingleInstanceNotifications, CancellingClosesTheShownNotesAndEndsTheRunsThatListenToThem) {
+    const MockNotificationService mock;
+    if (!mock.SkipReason().empty()) GTEST_SKIP() << mock.SkipReason();
+    ASSERT_TRUE(mock.Up());
+    engine::testing::HeadlessApp app;
+    engine::testing::TempDir data;
+    RecordedDesktop note(true, 0, mock.Address(), data.Path());  // the timer's run of note 1000
+    RecordedDesktop game(true, 0, mock.Address(), data.Path());  // the game, at its next start
+
+    std::atomic<bool> ended{false};
+    bool shown = false;
+    std::thread listener([&] {
+        shown = ShowDueNotification(1000, *note.desktop, 20);
+        ended = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(note.desktop->RecordFile(1000)); },
+                        std::chrono::seconds(10)));
+    game.desktop->CancelAllNotifications({1000, 2000});
+    // The note is closed, and its run hears that and ends well before its wait is out.
+    const bool endedSoon = WaitFor([&] { return ended.load(); }, std::chrono::seconds(5));
+    listener.join();
+    EXPECT_TRUE(endedSoon);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(notification_test::CountOf(mock.Calls(), " CloseNotification 1\n"), 1) << mock.Calls();
+    EXPECT_FALSE(std::filesystem::exists(game.desktop->RecordFile(1000)));
+    EXPECT_TRUE(app.Logs().Contains("PlatformUtils: Closed shown notification with id 1000"));
+    // Timers are still stopped as before.
+    ASSERT_EQ(game.runs.size(), 2u);
+    EXPECT_EQ(game.runs[0].back(), "tiliora-notification-1000.timer");
+
+    // A record from a service that is gone (another login) closes nothing of anyone's; an
+    // unreadable one is dropped.
+    engine::testing::WriteFile(game.desktop->RecordFile(2000), "7 :1.99999\n");
+    game.desktop->CancelNotification(2000);
+    EXPECT_EQ(notification_test::CountOf(mock.Calls(), "CloseNotification"), 1) << mock.Calls();
+    EXPECT_FALSE(std::filesystem::exists(game.desktop->RecordFile(2000)));
+    engine::testing::WriteFile(game.desktop->RecordFile(2000), "seven :1.2; rm -rf\n");
+    game.desktop->CancelNotification(2000);
+    EXPECT_TRUE(app.Logs().Contains(engine::LogLevel::Warning, "the record of shown notification 2000 cannot be read"));
+    EXPECT_FALSE(std::filesystem::exists(game.desktop->RecordFile(2000)));
+
+    // The game's own timer run, `tiliora --notify 2000`, on the same folder.
+    const auto program = std::filesystem::path(TILIORA_TEST_BINARY_DIR) / ".." / "app" / "tiliora";
+    const int before = mock.NotifyCount();
+    ChildProcess timerRun({program.string(), "--notify", "2000", "--data-dir", data.Path().string()},
+                          {"DBUS_SESSION_BUS_ADDRESS=" + mock.Address(), "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(game.desktop->RecordFile(2000)); },
+                        std::chrono::seconds(20)));
+    EXPECT_EQ(mock.NotifyCount(), before + 1);
+    game.desktop->CancelAllNotifications({1000, 2000});
+    EXPECT_TRUE(WaitFor([&] { return timerRun.Ended(); }, std::chrono::seconds(10))) << "the run ends with its note";
+    EXPECT_EQ(timerRun.Wait(), 0);
 }
 
 } // namespace

@@ -6,11 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/MainThreadQueue.h"
+#include "engine/platform/ApplicationBus.h"
 #include "engine/testing/HeadlessApp.h"
+#include "engine/testing/PrivateSessionBus.h"
 #include "game/device/IPUNotificationsModuleImpl.h"
 #include "game/device/PUNotificationsModuleImplDevelopment.h"
 #include "game/device/PlatformUtils.h"
 #include "game/economy/DailyGoal.h"
+#include "game/notifications/GameActivation.h"
 #include "game/notifications/NotificationController.h"
 #include "game/notifications/NotificationLinks.h"
 #include "game/progress/PlayerPrefsUtils.h"
@@ -210,6 +214,53 @@ TEST_F(Notifications, StartRegistersReadsTheLaunchOnceAndCancelsBoth) {
     EXPECT_EQ(device->reads, (std::vector<std::string>{"id", "hour", "id"})) << "the launch was consumed at start";
     EXPECT_EQ(device->cancelledAll.size(), 2u);
     EXPECT_TRUE(NotificationController::inst()->appPauseCalled);
+}
+
+// One game per save: a click on a note while the game runs reaches it on the session bus.
+class SingleInstanceActivation : public Notifications {};
+
+TEST_F(SingleInstanceActivation, AClickThatReachesTheRunningGameIsReportedAsAStartFromTheNote) {
+    const engine::testing::PrivateSessionBus bus;
+    if (!bus.Available()) GTEST_SKIP() << "dbus-daemon is not installed (scripts/deps installs it)";
+    Build(true, 1000, 14);
+    EXPECT_TRUE(app.Logs().Contains("NotificationController: opened from notification 1000 (hour 14)"))
+        << "a start from the note";
+
+    engine::ApplicationBus::OwnResult owned = engine::ApplicationBus::OwnResult::NoBus;
+    std::string error;
+    const std::string name = "com.brendale.tlr.test";
+    auto game = engine::ApplicationBus::Own(name, bus.Address(), owned, error);
+    ASSERT_TRUE(game) << error;
+    int raised = 0;
+    game->SetHandlers(GameActivationHandlers(engine::MainThreadQueue::Current()->GetPoster(), [&] { ++raised; }));
+
+    using engine::ApplicationBus;
+    ASSERT_EQ(ApplicationBus::ActivateAction(name, bus.Address(), "open-notification", 2000, error),
+              ApplicationBus::Delivery::Delivered)
+        << error;
+    // The same report as the start's, at the hour of the click.
+    EXPECT_TRUE(app.RunUntilReal(
+        [&] { return app.Logs().Contains("NotificationController: opened from notification 2000 (hour 12)"); }, 5));
+    EXPECT_EQ(raised, 1);
+
+    ASSERT_EQ(ApplicationBus::Activate(name, bus.Address(), error), ApplicationBus::Delivery::Delivered);
+    EXPECT_TRUE(app.RunUntilReal([&] { return raised == 2; }, 5));
+    EXPECT_TRUE(app.Logs().Contains("another start asked for the game; its window comes forward"));
+
+    // What is not a note of ours raises nothing and reports nothing.
+    ASSERT_EQ(ApplicationBus::ActivateAction(name, bus.Address(), "delete-save", 1000, error),
+              ApplicationBus::Delivery::Delivered);
+    ASSERT_EQ(ApplicationBus::ActivateAction(name, bus.Address(), "open-notification", std::nullopt, error),
+              ApplicationBus::Delivery::Delivered);
+    EXPECT_TRUE(app.RunUntilReal(
+        [&] {
+            int unknown = 0;
+            for (const auto& line : app.Logs().Lines()) unknown += line.text.find("does not know") != std::string::npos;
+            return unknown == 2;
+        },
+        5));
+    EXPECT_EQ(raised, 2);
+    EXPECT_FALSE(app.Logs().Contains("delete-save")) << "another process's words stay out of the log";
 }
 
 TEST_F(Notifications, EmptyEnergyAtTenIsFullAtTenPastOne) {
