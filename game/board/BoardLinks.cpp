@@ -1,4 +1,4 @@
-// BoardLinks: the stand-ins log or play what the later parts of the game will do.
+// BoardLinks: the stand-ins log or play what the rest of the game does, for scenes that lack it.
 #include "game/board/BoardLinks.h"
 
 #include <memory>

@@ -44,7 +44,7 @@ void EconomyReportToAnalytics::RegisterDailyReward(int day) {
 }
 
 void StartLevelPopupStandIn::ShowPopup(LevelListItemInfo& level) {
-    engine::Log::Info("Start popup of level " + level.title + " requested; it is not part of this build yet");
+    engine::Log::Info("Start popup of level " + level.title + " requested; this scene has no start popup");
 }
 
 bool ProgressLevelCompletions::IsLevelCompleted(const std::string& title) {

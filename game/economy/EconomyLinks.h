@@ -47,7 +47,7 @@ public:
 // Sets today's implementation of every hand-over above that nothing has set yet.
 void RegisterEconomyStandIns(engine::Services& services);
 
-// --- the analytics and progress adapters, and a stand-in until the start popup exists
+// --- the analytics and progress adapters, and a stand-in for scenes without the start popup
 
 // Hands the reports to AnalyticsController (coins spent go through the progress store's report).
 class EconomyReportToAnalytics : public IEconomyReport {
@@ -59,7 +59,7 @@ public:
     void RegisterDailyReward(int day) override;
 };
 
-// Logs the request: the level start popup is not part of this build yet.
+// Logs the request, in a scene without the level start popup.
 class StartLevelPopupStandIn : public IStartLevelPopup {
 public:
     void ShowPopup(LevelListItemInfo& level) override;

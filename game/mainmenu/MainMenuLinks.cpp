@@ -1,4 +1,4 @@
-// MainMenuLinks: the main menu's stand-in says what the reward calendar will do.
+// MainMenuLinks: the main menu's stand-in for scenes without the reward calendar.
 #include "game/mainmenu/MainMenuLinks.h"
 
 #include <memory>
@@ -11,6 +11,6 @@ void RegisterMainMenuStandIns(engine::Services& services) {
 }
 
 void StartupRewardsStandIn::ShowPopup(std::function<void()> onClose) {
-    engine::Log::Info("Reward calendar requested; it is not part of this build yet");
+    engine::Log::Info("Reward calendar requested; this scene has no calendar");
     if (onClose) onClose();
 }

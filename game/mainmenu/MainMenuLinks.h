@@ -22,7 +22,7 @@ public:
 // Gives the scene today's stand-in for the hand-over above when it has none yet.
 void RegisterMainMenuStandIns(engine::Services& services);
 
-// --- stand-in until the calendar exists
+// --- stand-in for scenes without the calendar (a test scene)
 
 class StartupRewardsStandIn : public IStartupRewards {
 public:

@@ -16,7 +16,7 @@ void RegisterMenuStandIns(engine::Services& services) {
 }
 
 void LevelStartStandIn::StartGame(LevelListItemInfo& level) {
-    engine::Log::Info("Level " + level.title + " requested; the level screen is not part of this build yet");
+    engine::Log::Info("Level " + level.title + " requested; this scene has no level screen");
 }
 
 void MenuEnergyStandIn::DecreaseEnergy(int amount) {

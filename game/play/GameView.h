@@ -149,7 +149,7 @@ private:
 };
 
 // The view under the scene's view layer, hidden, with the hand-overs the board and the
-// progress store reach it through; the later parts' stand-ins where none is set.
+// progress store reach it through; stand-ins where the scene has none set.
 GameView& BuildGameView(engine::Scene& scene);
 // --play TITLE, or the `game` row of --view: once the scene has started, the level with
 // that title (the catalogue's first level for an empty title) starts as the start popup

@@ -1,4 +1,4 @@
-// PlayLinks: the stand-ins log what the later parts of the game will do.
+// PlayLinks: the stand-ins log what the rest of the game does, for scenes that lack it.
 #include "game/play/PlayLinks.h"
 
 #include <memory>

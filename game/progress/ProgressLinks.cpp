@@ -15,12 +15,12 @@ void RegisterProgressStandIns(engine::Services& services) {
 }
 
 void ResumeLevelStandIn::Ask(const LevelListItemInfo& level, std::function<void()> /*yes*/, std::function<void()> no) {
-    engine::Log::Info("Saved game of level " + level.title + " offered; the level screen is not part of this build yet");
+    engine::Log::Info("Saved game of level " + level.title + " offered; this scene has no level screen");
     if (no) no();
 }
 
 void ResumeLevelStandIn::StartLevel(LevelListItemInfo& level) {
-    engine::Log::Info("Level " + level.title + " requested; the level screen is not part of this build yet");
+    engine::Log::Info("Level " + level.title + " requested; this scene has no level screen");
 }
 
 void ProgressReportStandIn::RegisterCoinsSpent(int coins, const std::string& item) {

@@ -17,7 +17,7 @@ public:
     virtual void PlaySound(SoundType sound, bool forced) = 0;
 };
 
-// Until the audio controller exists: plays the clip named after the sound on an
+// In a scene without the audio controller: plays the clip named after the sound on an
 // engine sound player of its own, at full volume.
 class SoundPlayerStandIn : public ISoundLink {
 public:
