@@ -3,8 +3,8 @@
 
 #include "engine/platform/Resources.h"
 #include "engine/testing/HeadlessApp.h"
+#include "game/progress/LevelSerialization.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/puzzle/LevelSerialization.h"
 
 namespace {
 

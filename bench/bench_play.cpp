@@ -12,10 +12,10 @@
 #include "game/board/GameBoard.h"
 #include "game/play/GameView.h"
 #include "game/progress/LevelListItemInfo.h"
+#include "game/progress/LevelSerialization.h"
 #include "game/puzzle/BoardGeometry.h"
-#include "game/puzzle/LevelSerialization.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 
 namespace {
 

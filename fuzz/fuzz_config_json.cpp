@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "game/services/ServerConfigJson.h"
+#include "game/config/ServerConfigJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // A server's answer may be anything; the client caps it far above this, but

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/base/Log.h"
-#include "game/shell/StringTable.h"
+#include "game/base/StringTable.h"
 
 namespace {
 

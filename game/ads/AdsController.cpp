@@ -7,10 +7,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "game/ads/AdsLinks.h"
+#include "game/base/BuildConfigurator.h"
+#include "game/base/BuildTypeSettings.h"
+#include "game/config/ServerConfig.h"
 #include "game/services/AnalyticsController.h"
-#include "game/services/ServerConfig.h"
-#include "game/shell/BuildConfigurator.h"
-#include "game/shell/BuildTypeSettings.h"
 
 bool AdsController::AdsEnabled() const { return BuildConfigurator::Instance().Ads.AdsEnabled; }
 

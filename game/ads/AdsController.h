@@ -10,7 +10,7 @@
 #include "game/ads/IBannerAdsPovider.h"
 #include "game/ads/IFSAdsProvider.h"
 #include "game/ads/IVideoAdsProvider.h"
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 
 // Until Init() there is no provider: banners stay hidden, an interstitial request
 // answers at once (after reporting its try and its failure) and a video request

@@ -9,7 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "game/ads/AdsController.h"
-#include "game/shell/BuildTypeSettings.h"
+#include "game/base/BuildTypeSettings.h"
 #include "game/views/UiKit.h"
 
 using engine::AnchorPoint;

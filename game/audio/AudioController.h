@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/base/Event.h"
-#include "game/shell/Singleton.h"
-#include "game/shell/SoundLink.h"
-#include "game/shell/SoundType.h"
+#include "game/base/Singleton.h"
+#include "game/base/SoundLink.h"
+#include "game/base/SoundType.h"
 
 namespace engine {
 class MusicPlayer;

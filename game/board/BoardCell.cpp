@@ -6,9 +6,9 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/NodeTweens.h"
+#include "game/base/Motion.h"
 #include "game/board/BoardHex.h"
 #include "game/board/GameBoard.h"
-#include "game/views/Motion.h"
 
 namespace {
 

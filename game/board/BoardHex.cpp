@@ -10,11 +10,11 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/NodeTweens.h"
+#include "game/base/Motion.h"
+#include "game/base/SoundLink.h"
 #include "game/board/BoardCell.h"
 #include "game/board/GameBoard.h"
 #include "game/puzzle/BoardState.h"
-#include "game/shell/SoundLink.h"
-#include "game/views/Motion.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Component.h"
 #include "engine/base/Math.h"
+#include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/WeakRef.h"
+#include "game/base/SoundType.h"
 #include "game/board/HexSprites.h"
-#include "game/shell/SoundType.h"
 #include "game/puzzle/CellInfo.h"
 
 namespace engine {

@@ -8,11 +8,11 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/NodeTweens.h"
+#include "game/base/SoundLink.h"
 #include "game/board/BoardCell.h"
 #include "game/board/BoardHex.h"
 #include "game/board/GameBoard.h"
 #include "game/board/HintEffects.h"
-#include "game/shell/SoundLink.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/KeyboardInput.h"
 #include "engine/ui/PointerEventData.h"
+#include "game/base/SoundLink.h"
 #include "game/board/BoardCell.h"
 #include "game/board/BoardHex.h"
 #include "game/board/GameBoard.h"
-#include "game/shell/SoundLink.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Services.h"
-#include "game/shell/SoundLink.h"
+#include "game/base/SoundLink.h"
 
 void RegisterBoardStandIns(engine::Services& services) {
     services.SetIfAbsent<IGameViewLink>([] { return std::make_shared<GameViewStandIn>(); });

@@ -8,7 +8,7 @@ class Node;
 class Services;
 } // namespace engine
 
-// Hand-overs of the scene, like those of game/shell/ShellLinks.h: the board looks them
+// Hand-overs of the scene, like those of game/base/ShellLinks.h: the board looks them
 // up as `scene.Services().Find<IGameViewLink>()`; sounds go through ISoundLink
 // (game/shell/SoundLink.h).
 

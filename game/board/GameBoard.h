@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/ui/WeakRef.h"
+#include "game/base/Singleton.h"
 #include "game/board/BoardLinks.h"
 #include "game/board/HintEffects.h"
 #include "game/puzzle/BoardGeometry.h"
 #include "game/puzzle/BoardState.h"
 #include "game/puzzle/LevelInfo.h"
-#include "game/shell/Singleton.h"
 
 namespace engine {
 class Image;

@@ -14,13 +14,14 @@
 #include "engine/ui/Text.h"
 #include "game/ads/AdsController.h"
 #include "game/ads/AdsTestButtons.h"
+#include "game/ads/FirstViewStandIn.h"
+#include "game/base/ApplicationController.h"
+#include "game/base/Localization.h"
+#include "game/base/ShellLinks.h"
 #include "game/board/BoardCell.h"
 #include "game/board/BoardFrame.h"
 #include "game/board/GameBoard.h"
-#include "game/puzzle/LevelSerialization.h"
-#include "game/shell/ApplicationController.h"
-#include "game/shell/Localization.h"
-#include "game/shell/ShellLinks.h"
+#include "game/progress/LevelSerialization.h"
 #include "game/views/ViewLayer.h"
 
 namespace {

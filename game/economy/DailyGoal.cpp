@@ -7,11 +7,11 @@
 #include "engine/base/Log.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/base/PlayerPrefsUtils.h"
+#include "game/config/ServerConfig.h"
 #include "game/progress/LevelListItemInfo.h"
 #include "game/progress/PackInfo.h"
-#include "game/progress/PlayerPrefsUtils.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/services/ServerConfig.h"
 
 namespace {
 

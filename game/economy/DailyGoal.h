@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 
 class LevelListItemInfo;
 class PackInfo;

@@ -8,9 +8,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/base/Localization.h"
+#include "game/base/Palette.h"
 #include "game/progress/PackInfo.h"
-#include "game/shell/Localization.h"
-#include "game/shell/Palette.h"
 #include "game/views/UiKit.h"
 
 void RegisterDailyGoalStandIns(engine::Services& services) {

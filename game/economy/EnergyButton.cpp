@@ -10,10 +10,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/base/Palette.h"
+#include "game/base/TimeFormatter.h"
 #include "game/economy/EnergyController.h"
 #include "game/economy/EnergyStorePopup.h"
-#include "game/shell/Palette.h"
-#include "game/shell/TimeFormatter.h"
 #include "game/views/UiKit.h"
 #include "game/views/UiSound.h"
 

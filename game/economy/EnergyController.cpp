@@ -6,9 +6,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/PreferenceStore.h"
-#include "game/progress/PlayerPrefsUtils.h"
-#include "game/services/ServerConfig.h"
-#include "game/shell/BuildConfigurator.h"
+#include "game/base/BuildConfigurator.h"
+#include "game/base/PlayerPrefsUtils.h"
+#include "game/config/ServerConfig.h"
 
 namespace {
 

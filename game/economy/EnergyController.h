@@ -6,7 +6,7 @@
 #include "engine/base/Event.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/routine/Routine.h"
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 
 // Energy refills one unit per OneEnergyTime up to the ceiling (NominalEnergy), also
 // while the game is closed: only the start of the running interval is stored, and the

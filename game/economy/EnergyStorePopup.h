@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/routine/Routine.h"
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/views/IPopup.h"
 
 namespace engine {

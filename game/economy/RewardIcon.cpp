@@ -11,7 +11,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/NodeTweens.h"
 #include "engine/ui/Text.h"
-#include "game/shell/Palette.h"
+#include "game/base/Palette.h"
 #include "game/views/UiKit.h"
 #include "game/views/UiSound.h"
 

@@ -7,11 +7,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/base/PlayerPrefsUtils.h"
+#include "game/config/ServerConfig.h"
 #include "game/economy/EconomyLinks.h"
 #include "game/economy/EnergyController.h"
-#include "game/progress/PlayerPrefsUtils.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/services/ServerConfig.h"
 
 namespace {
 

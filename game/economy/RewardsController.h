@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/platform/LocalClock.h"
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 
 // The calendar counts whole calendar days between full local dates: the date of the last
 // gift taken (or of the switch-on) and today. 0 days: not due; 1: due; 2 or more: due

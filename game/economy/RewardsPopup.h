@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/views/IPopup.h"
 
 namespace engine {

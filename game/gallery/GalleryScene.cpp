@@ -1,10 +1,10 @@
 // GalleryScene: the few components the gallery runs with.
 #include "game/gallery/GalleryScene.h"
 
+#include "game/base/ApplicationController.h"
+#include "game/base/BuildTypeSettings.h"
 #include "game/gallery/GalleryView.h"
-#include "game/shell/ApplicationController.h"
-#include "game/shell/BuildTypeSettings.h"
-#include "game/shell/ShellLinks.h"
+#include "game/root/ShellStandIns.h"
 #include "game/views/PopUp.h"
 #include "game/views/ScreenLock.h"
 #include "game/views/ViewManager.h"

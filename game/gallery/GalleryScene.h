@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/Scene.h"
-#include "game/shell/GameOptions.h"
+#include "game/root/GameOptions.h"
 
 // The application controller (frame rate, tweens, the tablet question), the
 // gallery view on the scene root's canvas as the current view, the view manager,

@@ -23,11 +23,11 @@
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
-#include "game/shell/ApplicationController.h"
-#include "game/shell/Localization.h"
-#include "game/shell/Palette.h"
-#include "game/shell/StringTable.h"
-#include "game/shell/TextEqualer.h"
+#include "game/base/ApplicationController.h"
+#include "game/base/Localization.h"
+#include "game/base/Palette.h"
+#include "game/base/StringTable.h"
+#include "game/base/TextEqualer.h"
 #include "game/views/PopUp.h"
 
 using engine::AnchorPoint;

@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "game/base/ShellLinks.h"
+#include "game/base/Singleton.h"
 #include "game/progress/ProgressLinks.h"
-#include "game/shell/ShellLinks.h"
-#include "game/shell/Singleton.h"
 #include "game/views/IView.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 // TestWindowView: the developer's view of test buttons: coins, and the "test" placements of the ads.
 #pragma once
 
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/views/IView.h"
 
 namespace engine {

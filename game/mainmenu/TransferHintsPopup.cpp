@@ -8,13 +8,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/base/ApplicationController.h"
+#include "game/base/Localization.h"
+#include "game/base/Palette.h"
+#include "game/base/PlayerPrefsUtils.h"
 #include "game/mainmenu/MainMenu.h"
-#include "game/progress/PlayerPrefsUtils.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/services/AnalyticsController.h"
-#include "game/shell/ApplicationController.h"
-#include "game/shell/Localization.h"
-#include "game/shell/Palette.h"
 #include "game/views/UiSound.h"
 
 using engine::AnchorPoint;

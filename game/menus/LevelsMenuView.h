@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/views/IView.h"
 
 namespace engine {

@@ -6,9 +6,9 @@
 #include "engine/core/Node.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/base/ApplicationController.h"
+#include "game/progress/LevelSerialization.h"
 #include "game/progress/PackInfo.h"
-#include "game/puzzle/LevelSerialization.h"
-#include "game/shell/ApplicationController.h"
 
 void PackStyler::Awake() {
     if (packName) {

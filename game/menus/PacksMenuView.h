@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/views/IView.h"
 
 namespace engine {

@@ -6,12 +6,12 @@
 #include "engine/base/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
+#include "game/base/ApplicationController.h"
+#include "game/base/Localization.h"
+#include "game/config/ServerConfig.h"
 #include "game/device/PlatformUtils.h"
 #include "game/economy/DailyGoal.h"
 #include "game/notifications/NotificationLinks.h"
-#include "game/services/ServerConfig.h"
-#include "game/shell/ApplicationController.h"
-#include "game/shell/Localization.h"
 
 namespace {
 

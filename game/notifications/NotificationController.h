@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/platform/LocalClock.h"
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 
 // Schedules on pause and on quit, cancels on start and on resume, so at most one
 // notification of each kind is pending. The device side is Nordax::PlatformUtils::

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/Services.h"
-#include "game/services/ServerConfig.h"
+#include "game/config/ServerConfig.h"
 
 void RegisterNotificationStandIns(engine::Services& services) {
     services.SetIfAbsent<IEnergyForNotifications>([] { return std::make_shared<EnergyForNotificationsStandIn>(); });

@@ -8,9 +8,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/FrameClock.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/base/Localization.h"
 #include "game/device/PUNotificationsModuleImplDesktop.h"
 #include "game/notifications/NotificationController.h"
-#include "game/shell/Localization.h"
 
 bool ShowDueNotification(std::int32_t notificationId, Nordax::PUNotificationsModuleImplDesktop& desktop,
                          double listenSeconds) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/routine/Routine.h"
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/views/IOverlay.h"
 
 namespace engine {

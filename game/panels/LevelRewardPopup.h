@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/views/IPopup.h"
 
 namespace engine {

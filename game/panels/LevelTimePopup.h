@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/views/IPopup.h"
 
 namespace engine {

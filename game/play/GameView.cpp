@@ -20,25 +20,24 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/NodeTweens.h"
 #include "engine/ui/Text.h"
+#include "game/base/ApplicationController.h"
+#include "game/base/BuildTypeSettings.h"
+#include "game/base/Localization.h"
+#include "game/base/Motion.h"
+#include "game/base/PlayerPrefsUtils.h"
+#include "game/base/SoundLink.h"
 #include "game/board/BoardCell.h"
 #include "game/board/BoardHex.h"
 #include "game/board/BoardKeyboard.h"
 #include "game/board/GameBoard.h"
+#include "game/config/ServerConfig.h"
 #include "game/play/PlayLinks.h"
-#include "game/progress/PlayerPrefsUtils.h"
+#include "game/progress/LevelSerialization.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/puzzle/LevelSerialization.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/AnalyticsVocabulary.h"
-#include "game/services/ServerConfig.h"
-#include "game/shell/ApplicationController.h"
-#include "game/shell/BuildTypeSettings.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/Localization.h"
-#include "game/shell/SoundLink.h"
 #include "game/topbar/TopPanelFacade.h"
 #include "game/views/ButtonFocus.h"
-#include "game/views/Motion.h"
 #include "game/views/PopUp.h"
 #include "game/views/UiKit.h"
 #include "game/views/UiSound.h"
@@ -870,7 +869,7 @@ void PlayLevelWhenStarted(engine::Scene& scene, const std::string& title) {
     scene.CreateNode("PlayOption").AddComponent<PlayOnStart>().title = title;
 }
 
-void ShowGameViewFirst(engine::Scene& scene, const GameOptions& options) {
+void ShowGameViewFirst(engine::Scene& scene, bool levelChosen) {
     // --play starts its own level; the view alone plays the catalogue's first one.
-    if (options.play.empty()) PlayLevelWhenStarted(scene, "");
+    if (!levelChosen) PlayLevelWhenStarted(scene, "");
 }

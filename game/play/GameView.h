@@ -9,11 +9,11 @@
 #include "engine/core/Scene.h"
 #include "engine/routine/Routine.h"
 #include "engine/tween/Tween.h"
+#include "game/base/Singleton.h"
 #include "game/board/BoardFrame.h"
 #include "game/board/HintEffects.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/LevelInfo.h"
-#include "game/shell/Singleton.h"
 #include "game/views/IView.h"
 
 namespace engine {
@@ -25,7 +25,6 @@ class Text;
 class GameBoard;
 class LevelListItemInfo;
 class TopPanelFacade;
-struct GameOptions;
 
 // One play runs from StartGame to FinishGame, LoseLevel, a restart or leaving the
 // screen. Answers that come back later (the rewarded video, the tutorial's delayed
@@ -155,5 +154,5 @@ GameView& BuildGameView(engine::Scene& scene);
 // that title (the catalogue's first level for an empty title) starts as the start popup
 // would start it, without charging energy.
 void PlayLevelWhenStarted(engine::Scene& scene, const std::string& title);
-// The `game` row of the --view table.
-void ShowGameViewFirst(engine::Scene& scene, const GameOptions& options);
+// The `game` row of the --view table; `levelChosen`: --play named the level to start.
+void ShowGameViewFirst(engine::Scene& scene, bool levelChosen);

@@ -3,7 +3,7 @@
 
 #include <charconv>
 
-#include "game/services/ServerConfig.h"
+#include "game/config/ServerConfig.h"
 
 namespace {
 

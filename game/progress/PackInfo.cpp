@@ -1,7 +1,7 @@
 // PackInfo: the coin price of a pack from the configuration's pack prices.
 #include "game/progress/PackInfo.h"
 
-#include "game/services/ServerConfig.h"
+#include "game/config/ServerConfig.h"
 
 std::int32_t PackInfo::Price() {
     if (coinsPrice != -1) return coinsPrice;

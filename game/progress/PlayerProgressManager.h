@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/base/Event.h"
+#include "game/base/Singleton.h"
 #include "game/progress/PackInfo.h"
 #include "game/puzzle/LevelInfo.h"
-#include "game/shell/Singleton.h"
 
 // Everything lives in the preference store under the keys of PlayerPrefsUtils; this
 // component keeps only the unfinished games in memory (in the order they were first

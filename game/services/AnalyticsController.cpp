@@ -7,15 +7,15 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/base/BuildConfigurator.h"
+#include "game/base/BuildTypeSettings.h"
+#include "game/base/PlayerPrefsUtils.h"
 #include "game/device/PlatformUtils.h"
-#include "game/progress/PlayerPrefsUtils.h"
 #include "game/services/AnalyticsLinks.h"
 #include "game/services/AnalyticsLogRecorder.h"
 #include "game/services/AnalyticsVocabulary.h"
 #include "game/services/ConsoleUtils.h"
 #include "game/services/MeasurementSender.h"
-#include "game/shell/BuildConfigurator.h"
-#include "game/shell/BuildTypeSettings.h"
 
 namespace V = AnalyticsVocabulary;
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "engine/base/Event.h"
+#include "game/base/Singleton.h"
 #include "game/services/AnalyticsSettings.h"
 #include "game/services/AnalyticsTracker.h"
 #include "game/services/MeasurementSender.h"
-#include "game/shell/Singleton.h"
 
 
 

@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Resources.h"
-#include "game/shell/BuildConfigurator.h"
+#include "game/base/BuildConfigurator.h"
 
 namespace {
 

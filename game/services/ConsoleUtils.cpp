@@ -9,11 +9,11 @@
 #include "engine/platform/HttpClient.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/PreferenceStore.h"
+#include "game/base/BuildConfigurator.h"
+#include "game/base/PlayerPrefsUtils.h"
 #include "game/device/PlatformUtils.h"
-#include "game/progress/PlayerPrefsUtils.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/AnalyticsLinks.h"
-#include "game/shell/BuildConfigurator.h"
 
 namespace Nordax {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "engine/platform/HttpRequest.h"
-#include "game/progress/PlayerPrefsUtils.h"
-#include "game/shell/Singleton.h"
+#include "game/base/PlayerPrefsUtils.h"
+#include "game/base/Singleton.h"
 
 namespace Nordax {
 

@@ -1,7 +1,7 @@
 // NotificationsButton: the application controller keeps the setting and reports each change to analytics.
 #include "game/settings/NotificationsButton.h"
 
-#include "game/shell/ApplicationController.h"
+#include "game/base/ApplicationController.h"
 
 bool NotificationsButton::GetState() {
     ApplicationController* app = ApplicationController::inst();

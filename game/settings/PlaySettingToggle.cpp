@@ -2,8 +2,8 @@
 #include "game/settings/PlaySettingToggle.h"
 
 #include "engine/platform/PreferenceStore.h"
-#include "game/progress/PlayerPrefsUtils.h"
-#include "game/views/Motion.h"
+#include "game/base/Motion.h"
+#include "game/base/PlayerPrefsUtils.h"
 
 bool PlaySettingToggle::IsOn(std::string_view key) {
     return !key.empty() && engine::PreferenceStore::HasInstance() && engine::PreferenceStore::Instance().GetInt(key, 0) > 0;

@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/NodeTweens.h"
-#include "game/shell/SoundLink.h"
+#include "game/base/SoundLink.h"
 
 using engine::AnchorPoint;
 using engine::Layout;

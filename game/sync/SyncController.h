@@ -10,8 +10,8 @@
 #include "engine/base/Event.h"
 #include "engine/platform/HttpRequest.h"
 #include "engine/routine/Routine.h"
+#include "game/base/Singleton.h"
 #include "game/progress/ProgressLinks.h"
-#include "game/shell/Singleton.h"
 #include "game/sync/ISyncStateManager.h"
 #include "game/sync/SyncRecords.h"
 

@@ -10,10 +10,10 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
+#include "game/base/ApplicationController.h"
+#include "game/base/Palette.h"
 #include "game/economy/EnergyButton.h"
-#include "game/shell/ApplicationController.h"
 #include "game/topbar/CoinsCounter.h"
-#include "game/shell/Palette.h"
 #include "game/views/UiKit.h"
 
 using engine::AnchorPoint;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/Math.h"
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/views/Pool.h"
 #include "game/views/PoolInfo.h"
 

@@ -10,8 +10,8 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/NodeTweens.h"
-#include "game/shell/ApplicationController.h"
-#include "game/views/Motion.h"
+#include "game/base/ApplicationController.h"
+#include "game/base/Motion.h"
 #include "game/views/UiSound.h"
 
 namespace {

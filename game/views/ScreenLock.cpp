@@ -1,6 +1,6 @@
 // ScreenLock: the blocker, the fade tweens and the nodes they work on.
 #include "game/views/ScreenLock.h"
-#include "game/views/Motion.h"
+#include "game/base/Motion.h"
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"

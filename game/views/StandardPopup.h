@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/core/Node.h"
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/views/IPopup.h"
 #include "game/views/PopupBaseUtils.h"
 #include "game/views/UiKit.h"

@@ -9,8 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
-#include "game/shell/ApplicationController.h"
-#include "game/shell/Palette.h"
+#include "game/base/ApplicationController.h"
+#include "game/base/Palette.h"
 #include "game/views/PopupBaseUtils.h"
 #include "game/views/UiSound.h"
 

@@ -2,7 +2,7 @@
 #include "game/views/UiSound.h"
 
 #include "engine/core/Scene.h"
-#include "game/shell/SoundLink.h"
+#include "game/base/SoundLink.h"
 
 void PlayUiSound(SoundType sound) {
     engine::Scene* scene = engine::Scene::Current();

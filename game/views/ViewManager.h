@@ -1,7 +1,7 @@
 // ViewManager: switches the full-screen views with a fade, remembers the current popup and routes the back key.
 #pragma once
 
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 #include "game/views/IPopup.h"
 #include "game/views/IView.h"
 

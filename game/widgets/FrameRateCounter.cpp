@@ -9,7 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Text.h"
-#include "game/shell/BuildTypeSettings.h"
+#include "game/base/BuildTypeSettings.h"
 
 namespace {
 

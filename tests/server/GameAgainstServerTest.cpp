@@ -7,10 +7,10 @@
 
 #include "engine/platform/PreferenceStore.h"
 #include "engine/testing/HeadlessApp.h"
-#include "game/progress/PlayerPrefsUtils.h"
+#include "game/base/PlayerPrefsUtils.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 #include "game/sync/DeveloperSyncLogin.h"
 #include "game/sync/SyncController.h"
 #include "tests/server/ServerTestRun.h"

@@ -12,7 +12,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
-#include "game/services/ServerConfigJson.h"
+#include "game/config/ServerConfigJson.h"
 
 struct DevServer::State {
     Options options;

@@ -11,8 +11,8 @@
 #include "game/ads/AdsController.h"
 #include "game/ads/HouseAdNetwork.h"
 #include "game/ads/NoFillAdNetwork.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 
 TEST(AdsOptions, TheNetworkAndItsFillAreReadAndBadValuesRefused) {
     std::string error;

@@ -7,12 +7,12 @@
 #include "engine/core/Services.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/ads/AdsController.h"
+#include "game/base/BuildConfigurator.h"
+#include "game/base/BuildTypeSettings.h"
+#include "game/config/ServerConfig.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/AnalyticsLinks.h"
 #include "game/services/ConsoleUtils.h"
-#include "game/services/ServerConfig.h"
-#include "game/shell/BuildConfigurator.h"
-#include "game/shell/BuildTypeSettings.h"
 #include "tests/game/ads/RecordingAdNetwork.h"
 
 namespace ads_test {

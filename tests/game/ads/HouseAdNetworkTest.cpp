@@ -13,7 +13,7 @@
 #include "game/ads/HouseAdNetwork.h"
 #include "game/ads/HouseAdsView.h"
 #include "game/ads/NoFillAdNetwork.h"
-#include "game/shell/Localization.h"
+#include "game/base/Localization.h"
 #include "game/views/IView.h"
 #include "game/views/ViewManager.h"
 #include "tests/game/ads/AdsTestRun.h"

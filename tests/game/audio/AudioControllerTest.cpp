@@ -9,9 +9,9 @@
 #include "engine/platform/Resources.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/audio/AudioController.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
-#include "game/shell/SoundLink.h"
+#include "game/base/SoundLink.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 
 namespace {
 

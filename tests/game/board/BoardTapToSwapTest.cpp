@@ -2,7 +2,7 @@
 #include "tests/game/board/BoardTestScene.h"
 
 #include "engine/platform/PreferenceStore.h"
-#include "game/progress/PlayerPrefsUtils.h"
+#include "game/base/PlayerPrefsUtils.h"
 
 namespace boardtest {
 namespace {

@@ -4,8 +4,8 @@
 #include "engine/ui/Raycaster.h"
 #include "game/puzzle/BoardGeometry.h"
 #include "game/puzzle/JsonParser.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 
 namespace boardtest {
 namespace {

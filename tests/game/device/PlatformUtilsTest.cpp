@@ -8,12 +8,12 @@
 #include "DeviceTestModules.h"
 #include "engine/platform/OpenUrl.h"
 #include "engine/testing/LogCapture.h"
+#include "game/base/ShellLinks.h"
 #include "game/device/PUCommonModule.h"
 #include "game/device/PUCommonModuleImplDesktop.h"
 #include "game/device/PUCommonModuleImplDevelopment.h"
 #include "game/device/PUVibrationModuleImplDevelopment.h"
 #include "game/device/PlatformUtils.h"
-#include "game/shell/ShellLinks.h"
 
 using Nordax::AppIds;
 using Nordax::PlatformUtils;

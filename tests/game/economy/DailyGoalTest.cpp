@@ -8,13 +8,13 @@
 
 #include "engine/platform/PreferenceStore.h"
 #include "engine/testing/HeadlessApp.h"
+#include "game/base/PlayerPrefsUtils.h"
+#include "game/config/ServerConfig.h"
 #include "game/economy/DailyGoal.h"
-#include "game/progress/PlayerPrefsUtils.h"
+#include "game/progress/LevelSerialization.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/puzzle/LevelSerialization.h"
-#include "game/services/ServerConfig.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include "engine/core/Node.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/PointerDriver.h"
+#include "game/base/SoundLink.h"
+#include "game/config/ServerConfig.h"
 #include "game/economy/EconomyLinks.h"
 #include "game/economy/EnergyController.h"
 #include "game/progress/LevelListItemInfo.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/services/ServerConfig.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
-#include "game/shell/SoundLink.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 
 namespace economytest {
 

@@ -8,9 +8,9 @@
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/testing/HeadlessApp.h"
+#include "game/base/PlayerPrefsUtils.h"
+#include "game/config/ServerConfig.h"
 #include "game/economy/EnergyController.h"
-#include "game/progress/PlayerPrefsUtils.h"
-#include "game/services/ServerConfig.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/base/Localization.h"
 #include "game/economy/EnergyButton.h"
 #include "game/economy/EnergyStorePopup.h"
-#include "game/shell/Localization.h"
 #include "game/views/ViewManager.h"
 #include "tests/game/economy/EconomyTestScene.h"
 

@@ -7,13 +7,13 @@
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/testing/HeadlessApp.h"
+#include "game/base/PlayerPrefsUtils.h"
 #include "game/economy/EconomyLinks.h"
 #include "game/economy/EnergyController.h"
 #include "game/economy/RewardsController.h"
-#include "game/progress/PlayerPrefsUtils.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 
 namespace {
 

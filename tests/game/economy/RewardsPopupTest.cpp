@@ -9,11 +9,11 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/base/Localization.h"
+#include "game/base/PlayerPrefsUtils.h"
 #include "game/economy/RewardIcon.h"
 #include "game/economy/RewardsController.h"
 #include "game/economy/RewardsPopup.h"
-#include "game/progress/PlayerPrefsUtils.h"
-#include "game/shell/Localization.h"
 #include "game/views/ViewManager.h"
 #include "tests/game/economy/EconomyTestScene.h"
 

@@ -19,8 +19,8 @@
 #include "game/board/BoardLinks.h"
 #include "game/board/GameBoard.h"
 #include "game/board/LevelScreen.h"
+#include "game/progress/LevelSerialization.h"
 #include "game/puzzle/BoardState.h"
-#include "game/puzzle/LevelSerialization.h"
 #include "game/puzzle/PuzzlePrinters.h"
 
 namespace {

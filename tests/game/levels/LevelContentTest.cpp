@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "engine/testing/HeadlessApp.h"
+#include "game/config/ServerConfigDO.h"
+#include "game/progress/LevelSerialization.h"
 #include "game/puzzle/BoardGeometry.h"
 #include "game/puzzle/BoardState.h"
 #include "game/puzzle/JsonWriter.h"
-#include "game/puzzle/LevelSerialization.h"
 #include "game/puzzle/LevelSolver.h"
-#include "game/services/ServerConfigDO.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/PrivateSessionBus.h"
 #include "engine/testing/TempDir.h"
+#include "game/base/Localization.h"
 #include "game/device/PUNotificationsDesktopBus.h"
 #include "game/device/PUNotificationsModuleImplDesktop.h"
 #include "game/notifications/NotificationController.h"
 #include "game/notifications/NotifyCommand.h"
-#include "game/shell/Localization.h"
 #include "tests/game/notifications/MockNotificationService.h"
 
 namespace {

@@ -10,6 +10,8 @@
 #include "engine/platform/ApplicationBus.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/PrivateSessionBus.h"
+#include "game/base/Localization.h"
+#include "game/base/PlayerPrefsUtils.h"
 #include "game/device/IPUNotificationsModuleImpl.h"
 #include "game/device/PUNotificationsModuleImplDevelopment.h"
 #include "game/device/PlatformUtils.h"
@@ -17,11 +19,9 @@
 #include "game/notifications/GameActivation.h"
 #include "game/notifications/NotificationController.h"
 #include "game/notifications/NotificationLinks.h"
-#include "game/progress/PlayerPrefsUtils.h"
+#include "game/progress/LevelSerialization.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/puzzle/LevelSerialization.h"
-#include "game/shell/GameScene.h"
-#include "game/shell/Localization.h"
+#include "game/root/GameScene.h"
 #include "tests/game/device/DeviceTestModules.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "game/shell/GameOptions.h"
+#include "game/root/GameOptions.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/platform/PreferenceStore.h"
-#include "game/progress/PlayerPrefsUtils.h"
+#include "game/base/PlayerPrefsUtils.h"
 #include "tests/game/panels/PanelsTestScene.h"
 
 namespace panelstest {

@@ -3,17 +3,17 @@
 
 #include <string>
 
-#include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/base/Localization.h"
 #include "game/economy/DailyGoalPopup.h"
 #include "game/economy/RewardsController.h"
 #include "game/economy/RewardsPopup.h"
 #include "game/menus/LevelsMenuView.h"
 #include "game/menus/StartLevelPopup.h"
 #include "game/progress/PackInfo.h"
-#include "game/shell/Localization.h"
 #include "tests/game/panels/PanelsTestScene.h"
 
 namespace panelstest {

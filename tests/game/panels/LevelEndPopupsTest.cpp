@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/ui/Text.h"
+#include "game/base/Localization.h"
+#include "game/base/PlayerPrefsUtils.h"
 #include "game/menus/LevelsMenuView.h"
 #include "game/menus/StartLevelPopup.h"
-#include "game/progress/PlayerPrefsUtils.h"
-#include "game/shell/Localization.h"
 #include "tests/game/panels/PanelsTestScene.h"
 
 namespace panelstest {

@@ -1,10 +1,10 @@
 // Hints in level play: the paid hint and its price, the video hint's answers, the idle sweep, and every shipped level hinted to its end.
 #include "engine/platform/Reachability.h"
 #include "engine/testing/LogCapture.h"
-#include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/shell/Localization.h"
+#include "game/base/Localization.h"
 #include "game/topbar/TopPanelFacade.h"
 #include "game/views/PopUp.h"
 #include "game/views/ViewManager.h"

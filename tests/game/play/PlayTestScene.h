@@ -16,14 +16,14 @@
 #include "game/board/BoardCell.h"
 #include "game/board/BoardHex.h"
 #include "game/board/GameBoard.h"
+#include "game/config/ServerConfig.h"
 #include "game/play/GameView.h"
 #include "game/play/PlayLinks.h"
 #include "game/progress/LevelListItemInfo.h"
+#include "game/progress/LevelSerialization.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/puzzle/LevelSerialization.h"
-#include "game/services/ServerConfig.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 
 namespace playtest {
 

@@ -5,9 +5,9 @@
 #include "engine/platform/PreferenceStore.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Text.h"
+#include "game/base/Motion.h"
 #include "game/board/BoardHex.h"
 #include "game/topbar/TopPanelFacade.h"
-#include "game/views/Motion.h"
 #include "game/views/PopUp.h"
 #include "tests/game/play/PlayTestScene.h"
 

@@ -8,12 +8,12 @@
 #include "engine/platform/Resources.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/TempDir.h"
+#include "game/base/BuildTypeSettings.h"
+#include "game/config/ServerConfig.h"
+#include "game/progress/LevelSerialization.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/puzzle/LevelSerialization.h"
-#include "game/services/ServerConfig.h"
-#include "game/shell/BuildTypeSettings.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 
 namespace {
 

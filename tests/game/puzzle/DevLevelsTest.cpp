@@ -5,9 +5,9 @@
 #include <set>
 #include <string>
 
+#include "game/progress/LevelSerialization.h"
 #include "game/puzzle/BoardGeometry.h"
 #include "game/puzzle/BoardState.h"
-#include "game/puzzle/LevelSerialization.h"
 
 namespace {
 

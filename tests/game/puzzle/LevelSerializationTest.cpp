@@ -8,8 +8,8 @@
 
 #include "engine/platform/Resources.h"
 #include "engine/testing/LogCapture.h"
+#include "game/progress/LevelSerialization.h"
 #include "game/puzzle/JsonParser.h"
-#include "game/puzzle/LevelSerialization.h"
 
 namespace {
 

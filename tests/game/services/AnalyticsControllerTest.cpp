@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "engine/testing/TempDir.h"
+#include "game/base/BuildTypeSettings.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/ConsoleUtils.h"
-#include "game/shell/BuildTypeSettings.h"
 #include "tests/game/services/AnalyticsTestRun.h"
 
 using engine::testing::HeadlessApp;

@@ -8,9 +8,9 @@
 
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/LocalHttpServer.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 #include "game/services/AnalyticsLinks.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
 
 namespace analytics_test {
 

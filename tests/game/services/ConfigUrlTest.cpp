@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/services/ConfigUrl.h"
+#include "game/config/ConfigUrl.h"
 
 TEST(ConfigUrl, AllowsTlsAnywhereAndPlainHttpOnlyToLoopback) {
     struct Case {

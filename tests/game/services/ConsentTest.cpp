@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "engine/testing/PointerDriver.h"
+#include "game/base/BuildConfigurator.h"
 #include "game/mainmenu/PolicyPopup.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/ConsoleUtils.h"
 #include "game/services/MeasurementSender.h"
 #include "game/settings/SettingsMenuView.h"
-#include "game/shell/BuildConfigurator.h"
 #include "game/views/ViewManager.h"
 #include "tests/game/services/AnalyticsTestRun.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "game/services/ServerConfigJson.h"
+#include "game/config/ServerConfigJson.h"
 
 using namespace server_config;
 

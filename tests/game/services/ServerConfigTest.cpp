@@ -8,10 +8,10 @@
 #include "engine/platform/LocalClock.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/LocalHttpServer.h"
-#include "game/services/ServerConfig.h"
-#include "game/services/ServerConfigJson.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/config/ServerConfig.h"
+#include "game/config/ServerConfigJson.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 
 using engine::LogLevel;
 using engine::testing::HeadlessApp;

@@ -8,8 +8,8 @@
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/PointerDriver.h"
 #include "game/audio/AudioController.h"
-#include "game/shell/ApplicationController.h"
-#include "game/shell/SoundLink.h"
+#include "game/base/ApplicationController.h"
+#include "game/base/SoundLink.h"
 #include "tests/game/shell/ShellTestLinks.h"
 
 namespace settingstest {

@@ -3,9 +3,9 @@
 
 #include "engine/platform/OpenUrl.h"
 #include "engine/testing/HeadlessApp.h"
-#include "game/shell/ApplicationController.h"
-#include "game/shell/BuildConfigurator.h"
-#include "game/shell/GameScene.h"
+#include "game/base/ApplicationController.h"
+#include "game/base/BuildConfigurator.h"
+#include "game/root/GameScene.h"
 #include "ShellTestLinks.h"
 
 using engine::testing::HeadlessApp;

@@ -7,10 +7,10 @@
 #include "engine/platform/Resources.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/TempDir.h"
-#include "game/shell/BuildConfigurator.h"
-#include "game/shell/BuildTypeSettings.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/base/BuildConfigurator.h"
+#include "game/base/BuildTypeSettings.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 
 using engine::testing::HeadlessApp;
 

@@ -14,9 +14,9 @@
 #include "game/play/GameView.h"
 #include "game/play/PlayLinks.h"
 #include "game/progress/LevelListItemInfo.h"
-#include "game/puzzle/LevelSerialization.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/progress/LevelSerialization.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 #include "game/sync/SyncController.h"
 
 namespace {

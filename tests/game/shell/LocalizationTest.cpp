@@ -10,7 +10,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/TempDir.h"
-#include "game/shell/Localization.h"
+#include "game/base/Localization.h"
 
 using engine::LogLevel;
 using engine::testing::HeadlessApp;

@@ -7,11 +7,11 @@
 #include "engine/testing/HeadlessApp.h"
 #include "game/economy/DailyGoalPopup.h"
 #include "game/economy/EnergyStorePopup.h"
-#include "game/mainmenu/TutorialPopup.h"
 #include "game/economy/RewardsPopup.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
-#include "game/shell/PopupNames.h"
+#include "game/mainmenu/TutorialPopup.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
+#include "game/root/PopupNames.h"
 #include "game/views/ViewManager.h"
 
 TEST(PopupNames, TheOptionTakesANameOfTheTableAndSaysWhichOnesThereAre) {

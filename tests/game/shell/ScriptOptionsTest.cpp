@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 
-#include "game/shell/GameOptions.h"
-#include "game/shell/ViewNames.h"
+#include "game/root/GameOptions.h"
+#include "game/root/ViewNames.h"
 
 TEST(ScriptOptions, ScriptViewAndClockAreRead) {
     std::string error;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Services.h"
-#include "game/shell/ShellLinks.h"
+#include "game/base/ShellLinks.h"
 
 struct FakeDevice : IDeviceInfo {
     int version = 230;

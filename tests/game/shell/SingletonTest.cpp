@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/testing/HeadlessApp.h"
-#include "game/shell/Singleton.h"
+#include "game/base/Singleton.h"
 
 using engine::LogLevel;
 using engine::testing::HeadlessApp;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/testing/LogCapture.h"
-#include "game/shell/StringTable.h"
+#include "game/base/StringTable.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/testing/LogCapture.h"
-#include "game/shell/StringTable.h"
+#include "game/base/StringTable.h"
 
 namespace fs = std::filesystem;
 

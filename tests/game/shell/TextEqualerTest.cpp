@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/testing/HeadlessApp.h"
-#include "engine/ui/TextMeasurer.h"
 #include "engine/ui/Text.h"
-#include "game/shell/TextEqualer.h"
-#include "game/shell/TextEqualerWithFlags.h"
+#include "engine/ui/TextMeasurer.h"
+#include "game/base/TextEqualer.h"
+#include "game/base/TextEqualerWithFlags.h"
 
 using engine::Text;
 using engine::testing::HeadlessApp;

@@ -3,7 +3,7 @@
 
 #include "../device/DeviceTestModules.h"
 #include "engine/testing/HeadlessApp.h"
-#include "game/shell/TimeFormatter.h"
+#include "game/base/TimeFormatter.h"
 
 namespace {
 const TimeUnits kUnits{"d", "h", "m", "s"};

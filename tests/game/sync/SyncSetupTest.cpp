@@ -5,8 +5,8 @@
 
 #include "engine/platform/PreferenceStore.h"
 #include "engine/testing/HeadlessApp.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 #include "game/sync/DeveloperSyncLogin.h"
 #include "game/sync/SyncController.h"
 

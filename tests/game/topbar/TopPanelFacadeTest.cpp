@@ -12,9 +12,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/shell/ApplicationController.h"
+#include "game/base/ApplicationController.h"
+#include "game/base/SoundLink.h"
 #include "game/topbar/TopPanelFacade.h"
-#include "game/shell/SoundLink.h"
 
 namespace {
 

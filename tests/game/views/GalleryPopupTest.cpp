@@ -14,9 +14,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "game/base/Localization.h"
 #include "game/gallery/GalleryScene.h"
 #include "game/gallery/GalleryView.h"
-#include "game/shell/Localization.h"
 #include "game/views/PopUp.h"
 #include "game/views/ViewManager.h"
 

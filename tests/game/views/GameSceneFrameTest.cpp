@@ -3,8 +3,8 @@
 
 #include "engine/testing/HeadlessApp.h"
 #include "game/board/LevelScreen.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 #include "game/views/PopUp.h"
 #include "game/views/ScreenLock.h"
 #include "game/views/ViewManager.h"

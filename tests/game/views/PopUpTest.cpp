@@ -6,8 +6,8 @@
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/shell/ApplicationController.h"
-#include "game/shell/Localization.h"
+#include "game/base/ApplicationController.h"
+#include "game/base/Localization.h"
 #include "tests/game/views/ViewsTestScene.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerHandlers.h"
-#include "game/shell/SoundLink.h"
+#include "game/base/SoundLink.h"
 #include "game/views/IOverlay.h"
 #include "game/views/IView.h"
 #include "game/views/PopUp.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Node.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/ui/Text.h"
-#include "game/shell/BuildTypeSettings.h"
+#include "game/base/BuildTypeSettings.h"
 #include "game/widgets/FrameRateCounter.h"
 
 namespace {

@@ -9,10 +9,10 @@
 
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/TempDir.h"
+#include "game/config/ServerConfig.h"
+#include "game/root/GameOptions.h"
+#include "game/root/GameScene.h"
 #include "game/services/AnalyticsController.h"
-#include "game/services/ServerConfig.h"
-#include "game/shell/GameOptions.h"
-#include "game/shell/GameScene.h"
 #include "tools/devserver/DevServer.h"
 
 using engine::LogLevel;

@@ -1,0 +1,260 @@
+// ServerConfigJson: the field tables of the configuration records, shared by the reader and the writer.
+#include "game/config/ServerConfigJson.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/records/FieldTable.h"
+#include "game/records/JsonLimits.h"
+#include "game/records/JsonStreamReader.h"
+#include "game/records/JsonTreeValue.h"
+#include "game/records/JsonValueKind.h"
+#include "game/records/RecordPath.h"
+
+using namespace server_config;
+
+namespace {
+
+// The checks beyond the JSON type: what the consumers index or divide by. A document
+// that breaks one is refused whole rather than patched, so the game runs either on what
+// the server meant or on defaults. They name no value: the text came from a server.
+template <std::size_t Count>
+std::optional<std::string> AtLeastElements(const std::vector<std::int32_t>& items) {
+    if (items.size() >= Count) return std::nullopt;
+    return "needs at least " + std::to_string(Count) + " elements, has " + std::to_string(items.size());
+}
+
+std::optional<std::string> NotNegative(const std::int32_t& value) {
+    return value < 0 ? std::optional<std::string>("must not be negative") : std::nullopt;
+}
+
+// The energy refill divides by it.
+std::optional<std::string> AtLeastOne(const std::int32_t& value) {
+    return value < 1 ? std::optional<std::string>("must be at least 1") : std::nullopt;
+}
+
+} // namespace
+
+// Every IDValueItemDO sits in a level or pack table, whose values count coins, energy or seconds.
+template <>
+struct FieldTable<IDValueItemDO> {
+    static constexpr std::string_view kind = "table entry";
+    static constexpr std::tuple fields{
+        Field{"id", &IDValueItemDO::id},
+        Field{"value", &IDValueItemDO::value, &NotNegative},
+    };
+};
+
+template <>
+struct FieldTable<PriceSettingsDO> {
+    static constexpr std::string_view kind = "price settings";
+    static constexpr std::tuple fields{
+        Field{"HintPrice", &PriceSettingsDO::HintPrice},
+        Field{"ContinuePrice", &PriceSettingsDO::ContinuePrice},
+        Field{"EnergyPrices", &PriceSettingsDO::EnergyPrices, &AtLeastElements<3>},
+        Field{"PackPrices", &PriceSettingsDO::PackPrices},
+    };
+};
+
+template <>
+struct FieldTable<AdsSettingsDO> {
+    static constexpr std::string_view kind = "ads settings";
+    static constexpr std::tuple fields{
+        Field{"FullscreenLevels", &AdsSettingsDO::FullscreenLevels},
+    };
+};
+
+template <>
+struct FieldTable<CommonSettingsDO> {
+    static constexpr std::string_view kind = "common settings";
+    static constexpr std::tuple fields{
+        Field{"NominalEnergy", &CommonSettingsDO::NominalEnergy},
+        Field{"OneEnergyTime", &CommonSettingsDO::OneEnergyTime, &AtLeastOne},
+        Field{"ContinueTime", &CommonSettingsDO::ContinueTime},
+        Field{"HintForVideoEnabled", &CommonSettingsDO::HintForVideoEnabled},
+        Field{"LevelEnergy", &CommonSettingsDO::LevelEnergy},
+        Field{"LevelTime", &CommonSettingsDO::LevelTime},
+        Field{"LevelCoinsReward", &CommonSettingsDO::LevelCoinsReward},
+        Field{"LevelEnergyReward", &CommonSettingsDO::LevelEnergyReward},
+        Field{"UnlimitedEnergyTime", &CommonSettingsDO::UnlimitedEnergyTime, &AtLeastElements<3>},
+        Field{"DailyRewardEnabled", &CommonSettingsDO::DailyRewardEnabled},
+        Field{"DailyRewardAmount", &CommonSettingsDO::DailyRewardAmount, &AtLeastElements<5>},
+    };
+};
+
+template <>
+struct FieldTable<DailyGoalDo> {
+    static constexpr std::string_view kind = "daily goal";
+    static constexpr std::tuple fields{
+        Field{"Duration", &DailyGoalDo::Duration},
+        Field{"LevelsToPass", &DailyGoalDo::LevelsToPass},
+        Field{"GapBetween", &DailyGoalDo::GapBetween},
+        Field{"ThreeCrownsReward", &DailyGoalDo::ThreeCrownsReward},
+    };
+};
+
+template <>
+struct FieldTable<ServerConfigDO> {
+    static constexpr std::string_view kind = "configuration";
+    static constexpr std::tuple fields{
+        Field{"Prices", &ServerConfigDO::Prices},
+        Field{"Ads", &ServerConfigDO::Ads},
+        Field{"Common", &ServerConfigDO::Common},
+        Field{"DailyGoal", &ServerConfigDO::DailyGoal},
+    };
+};
+
+namespace {
+
+using Json = nlohmann::json;
+// Written in record order, so the text reads like the tables of the records.
+using OrderedJson = nlohmann::ordered_json;
+
+// The default document is some 3 KB with 200 values; a server's may grow, but never to this.
+constexpr JsonLimits kConfigLimits{
+    .maxBytes = 1024 * 1024, .maxDepth = 32, .maxValues = 50000, .maxKeysPerObject = 256};
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T>
+struct IsVector<std::vector<T>> : std::true_type {};
+
+// Walks the document and the records side by side, with the path it is at so a
+// refusal can say where. It runs on the text itself (JsonStreamValue) and on a parsed
+// tree (JsonTreeValue), taking each value once.
+class Reader {
+public:
+    template <class T, class Value>
+    static void Read(Value& node, T& out, const RecordPath& path) {
+        if constexpr (std::is_same_v<T, bool>) {
+            if (node.Kind() != JsonValueKind::Boolean) Fail(path, "must be true or false");
+            out = node.Boolean();
+        } else if constexpr (std::is_same_v<T, std::int32_t>) {
+            if (node.Kind() != JsonValueKind::Int32) Fail(path, "must be a 32-bit integer");
+            out = static_cast<std::int32_t>(node.Integer());
+        } else if constexpr (std::is_same_v<T, std::string>) {
+            // A null string is a string that is not there (an entry without an id).
+            const JsonValueKind kind = node.Kind();
+            if (kind == JsonValueKind::Null) {
+                out.clear();
+            } else {
+                if (kind != JsonValueKind::String) Fail(path, "must be a string");
+                out = node.String();
+            }
+        } else if constexpr (IsVector<T>::value) {
+            if (node.Kind() != JsonValueKind::Array) Fail(path, "must be an array");
+            T items;
+            std::size_t i = 0;
+            node.Elements([&](auto& element) {
+                typename T::value_type item{};
+                Read(element, item, path.Element(i++));
+                items.push_back(std::move(item));
+            });
+            out = std::move(items);
+        } else {
+            static_assert(TabledRecord<T>);
+            if (node.Kind() != JsonValueKind::Object) Fail(path, "must be an object");
+            // `out` already holds its defaults; only the members present change it.
+            ForEachMember<T>(node, [&](const auto& field, auto& value) {
+                const RecordPath where = path.Field(field.name);
+                auto& member = out.*field.member;
+                Read(value, member, where);
+                if (auto refusal = field_table::Refusal(field, member)) Fail(where, *refusal);
+            });
+        }
+    }
+
+private:
+    // A tree is asked for its members in the order of the table, so that of two faults
+    // the one in the first field is told.
+    template <class T, class Visit>
+    static void ForEachMember(JsonTreeValue<Json>& node, Visit&& visit) {
+        field_table::ForEachField<T>([&](const auto& field) {
+            if (auto value = node.Find(field.name)) visit(field, *value);
+        });
+    }
+
+    // The text comes in its own order. Which fault comes first does not matter here: on
+    // any, the text is read again as a tree, which tells it.
+    template <class T, class Source, class Visit>
+    static void ForEachMember(JsonStreamValue<Source>& node, Visit&& visit) {
+        unsigned seen = 0;
+        node.Fields([&](std::string_view key, auto& value) {
+            field_table::VisitFieldAt<T>(key, [&](const auto& field, std::size_t index) {
+                // A key given twice: the last value counts, which only a tree can tell.
+                if (seen & (1u << index)) node.RepeatedKey();
+                seen |= 1u << index;
+                visit(field, value);
+            });
+        });
+    }
+
+    [[noreturn]] static void Fail(const RecordPath& path, std::string_view problem) {
+        throw ServerConfigFormatError((path.IsRoot() ? std::string("the document") : path.Render()) + " " +
+                                      std::string(problem));
+    }
+};
+
+template <class T>
+OrderedJson ToJson(const T& value) {
+    if constexpr (IsVector<T>::value) {
+        OrderedJson array = OrderedJson::array();
+        for (const auto& item : value) array.push_back(ToJson(item));
+        return array;
+    } else if constexpr (TabledRecord<T>) {
+        OrderedJson object = OrderedJson::object();
+        field_table::ForEachField<T>(
+            [&](const auto& field) { object[std::string(field.name)] = ToJson(value.*field.member); });
+        return object;
+    } else {
+        return OrderedJson(value);
+    }
+}
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+} // namespace
+
+std::optional<ServerConfigDO> ServerConfigJson::Read(std::string_view text) {
+    if (IsBlank(text)) return std::nullopt;
+    std::optional<ServerConfigDO> config;
+    try {
+        const bool read = JsonStreamReader::Read(text, kConfigLimits, [&](auto& root) {
+            if (root.Kind() == JsonValueKind::Null) return;
+            Reader::Read(root, config.emplace(), RecordPath{});
+        });
+        if (read) return config;
+    } catch (const ServerConfigFormatError&) {
+        // The tree tells which refusal the text earns first, and whether it is JSON at all.
+    }
+    return ReadWithTree(text);
+}
+
+std::optional<ServerConfigDO> ServerConfigJson::ReadWithTree(std::string_view text) {
+    if (IsBlank(text)) return std::nullopt;
+    if (auto refusal = kConfigLimits.Refusal(text)) throw ServerConfigFormatError(*refusal);
+    Json document;
+    try {
+        document = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& error) {
+        // The reader's own message quotes the text around the fault; keep only where.
+        throw ServerConfigFormatError("not valid JSON (at byte " + std::to_string(error.byte) + ")");
+    } catch (const Json::exception&) {
+        // JSON, but holding what no double can ("1e400").
+        throw ServerConfigFormatError("not readable JSON (a number out of range)");
+    }
+    if (document.is_null()) return std::nullopt;
+    ServerConfigDO config;
+    JsonTreeValue<Json> root(document);
+    Reader::Read(root, config, RecordPath{});
+    return config;
+}
+
+std::string ServerConfigJson::Write(const ServerConfigDO& config, int indent) { return ToJson(config).dump(indent); }

@@ -1,0 +1,72 @@
+// PopupNames: the table of popups by name, so scripts reach a popup before the screens that open it exist.
+#include "game/root/PopupNames.h"
+
+#include <array>
+#include <functional>
+#include <utility>
+
+#include "engine/core/Component.h"
+#include "engine/core/Node.h"
+#include "game/economy/DailyGoalPopup.h"
+#include "game/economy/EnergyStorePopup.h"
+#include "game/economy/RewardsController.h"
+#include "game/economy/RewardsPopup.h"
+#include "game/mainmenu/TutorialPopup.h"
+
+namespace {
+
+// Opens its popup in its Start: after the application controller's, which shows the first view.
+class OpenPopupAtStart : public engine::Component {
+public:
+    std::function<void()> open;
+
+protected:
+    void Start() override {
+        if (open) open();
+    }
+};
+
+void OpenAtStart(engine::Scene& scene, std::function<void()> open) {
+    scene.CreateNode("OpenPopupAtStart").AddComponent<OpenPopupAtStart>().open = std::move(open);
+}
+
+void OpenEnergyShop(engine::Scene& scene, const GameOptions&) {
+    OpenAtStart(scene, [] {
+        if (EnergyStorePopup* shop = EnergyStorePopup::inst()) shop->ShowPopup();
+    });
+}
+
+void OpenRewards(engine::Scene& scene, const GameOptions&) {
+    // As the start-up chain asks first: that finds a missed day. It opens whatever the answer.
+    OpenAtStart(scene, [] {
+        if (RewardsController* rewards = RewardsController::inst()) rewards->ShowRewardsPanel();
+        if (RewardsPopup* calendar = RewardsPopup::inst()) calendar->ShowPopup({});
+    });
+}
+
+const std::array<PopupName, 4> kPopups = {{
+    {"energy", &OpenEnergyShop},
+    {"rewards", &OpenRewards},
+    {"crown", &OpenDailyGoalPopupForDeveloper},
+    {"tutorial", &OpenTutorialPopupForDeveloper},
+}};
+
+} // namespace
+
+std::span<const PopupName> PopupNames() { return kPopups; }
+
+const PopupName* FindPopupName(std::string_view name) {
+    for (const PopupName& popup : kPopups) {
+        if (popup.name == name) return &popup;
+    }
+    return nullptr;
+}
+
+std::string PopupNameList() {
+    std::string list;
+    for (const PopupName& popup : kPopups) {
+        if (!list.empty()) list += ", ";
+        list += popup.name;
+    }
+    return list;
+}
