@@ -1,7 +1,9 @@
 # Fails when an include runs up a layer: an engine folder including a layer it may not
-# use (cmake/EngineLayers.cmake), the engine including game code, or the game
-# including the test harness. Run: cmake -DSOURCE_DIR=<repo> -P cmake/LayerCheck.cmake
+# use (cmake/EngineLayers.cmake), the engine including game code, a game folder including
+# a game folder its row does not name (cmake/GameLayers.cmake), or the game including the
+# test harness. Run: cmake -DSOURCE_DIR=<repo> -P cmake/LayerCheck.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/EngineLayers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/GameLayers.cmake)
 
 set(problems "")
 function(check_file file layer allowed)
@@ -11,11 +13,7 @@ function(check_file file layer allowed)
     string(REGEX MATCH "\"(engine|game)/([A-Za-z0-9_]+)/" m "${line}")
     set(top ${CMAKE_MATCH_1})
     set(folder ${CMAKE_MATCH_2})
-    if(top STREQUAL "game")
-      set(target "game")
-    else()
-      set(target "engine/${folder}")
-    endif()
+    set(target "${top}/${folder}")
     list(FIND allowed "${target}" found)
     if(found EQUAL -1 AND NOT target STREQUAL "${layer}")
       set(problems "${problems}\n  ${rel}: ${line}  (${layer} may not use ${target})")
@@ -48,16 +46,43 @@ foreach(entry IN LISTS entries)
   endif()
 endforeach()
 
-# The game uses every engine layer except the test harness.
-set(game_allowed game)
+# Every game folder: itself, the game folders its row names, and every engine layer except
+# the test harness.
+set(engine_for_game "")
 foreach(layer IN LISTS TILIORA_ENGINE_LAYERS)
   if(NOT layer STREQUAL "testing")
-    list(APPEND game_allowed "engine/${layer}")
+    list(APPEND engine_for_game "engine/${layer}")
   endif()
 endforeach()
-file(GLOB_RECURSE game_sources ${SOURCE_DIR}/game/*.h ${SOURCE_DIR}/game/*.cpp)
-foreach(source IN LISTS game_sources)
-  check_file(${source} "game" "${game_allowed}")
+foreach(layer IN LISTS TILIORA_GAME_LAYERS)
+  set(allowed ${engine_for_game})
+  foreach(use IN LISTS TILIORA_GAME_LAYER_USES_${layer})
+    list(FIND TILIORA_GAME_LAYERS ${use} use_at)
+    list(FIND TILIORA_GAME_LAYERS ${layer} layer_at)
+    if(use_at EQUAL -1 OR NOT use_at LESS layer_at)
+      set(problems "${problems}\n  cmake/GameLayers.cmake: ${layer} uses ${use}, which is not a folder below it")
+    endif()
+    list(APPEND allowed "game/${use}")
+  endforeach()
+  file(GLOB_RECURSE sources ${SOURCE_DIR}/game/${layer}/*.h ${SOURCE_DIR}/game/${layer}/*.cpp)
+  foreach(source IN LISTS sources)
+    check_file(${source} "game/${layer}" "${allowed}")
+  endforeach()
+endforeach()
+
+# A folder under game/ that the table does not know is a layer nobody placed; so is a source
+# file straight under game/.
+file(GLOB entries LIST_DIRECTORIES true ${SOURCE_DIR}/game/*)
+foreach(entry IN LISTS entries)
+  get_filename_component(name ${entry} NAME)
+  if(IS_DIRECTORY ${entry})
+    list(FIND TILIORA_GAME_LAYERS ${name} known)
+    if(known EQUAL -1)
+      set(problems "${problems}\n  game/${name}/ is not in cmake/GameLayers.cmake")
+    endif()
+  elseif(name MATCHES "\\.(h|cpp)$")
+    set(problems "${problems}\n  game/${name} is in no folder of cmake/GameLayers.cmake")
+  endif()
 endforeach()
 
 if(problems)
