@@ -31,6 +31,15 @@ public:
     // instance was destroyed on quit.
     static T* inst();
 
+    // Forgets the known instance: the next inst() looks through the scene again (and makes
+    // one if there is none). The instance itself stays where it is.
+    static void ClearInstance() {
+        std::lock_guard lock(_lock);
+        SyncWithScene();
+        _instance = nullptr;
+        instanceLife_.reset();
+    }
+
     static bool ApplicationIsQuitting() {
         std::lock_guard lock(_lock);
         SyncWithScene();

@@ -116,3 +116,20 @@ TEST(SceneServices, WhatOneSceneRegistersIsGoneInTheNext) {
     HeadlessApp next;
     EXPECT_EQ(next.GetScene().Services().Find<Beacon>(), nullptr);
 }
+
+// The known instance is kept until it is forgotten; then the next lookup searches the scene.
+TEST(Singleton, ClearInstanceForgetsTheKnownOneAndTheNextLookupSearchesAgain) {
+    HeadlessApp app;
+    Radio& first = app.Add<Radio>("first");
+    EXPECT_EQ(Radio::inst(), &first);
+    first.GetNode().SetActive(false);
+    Radio& second = app.Add<Radio>("second");
+    EXPECT_EQ(Radio::inst(), &first) << "the known instance stays known";
+    Radio::ClearInstance();
+    EXPECT_EQ(Radio::inst(), &second) << "an active one is found first";
+    EXPECT_EQ(app.GetScene().FindAll<Radio>(true).size(), 2u) << "nothing destroyed";
+    Radio::ClearInstance();
+    Radio::ClearInstance();  // twice: nothing known to forget
+    EXPECT_EQ(Radio::inst(), &second);
+    EXPECT_FALSE(Radio::ApplicationIsQuitting());
+}
