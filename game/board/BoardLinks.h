@@ -10,7 +10,7 @@ class Services;
 
 // Hand-overs of the scene, like those of game/base/ShellLinks.h: the board looks them
 // up as `scene.Services().Find<IGameViewLink>()`; sounds go through ISoundLink
-// (game/shell/SoundLink.h).
+// (game/base/SoundLink.h).
 
 // The level play controller (GameView) as the board sees it.
 class IGameViewLink {

@@ -10,7 +10,7 @@
 #include "game/audio/AudioController.h"
 #include "game/base/ApplicationController.h"
 #include "game/base/SoundLink.h"
-#include "tests/game/shell/ShellTestLinks.h"
+#include "tests/game/base/ShellTestLinks.h"
 
 namespace settingstest {
 
