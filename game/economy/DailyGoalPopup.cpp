@@ -275,7 +275,7 @@ DailyGoalPopup& BuildDailyGoalPopup(Node& parent) {
     return popup;
 }
 
-void OpenDailyGoalPopupForDeveloper(engine::Scene& /*scene*/, const GameOptions& /*options*/) {
+void OpenDailyGoalPopupForDeveloper(engine::Scene& /*scene*/) {
     DailyGoalPopup* popup = DailyGoalPopup::inst();
     DailyGoal* goal = DailyGoal::inst();
     LevelSerialization* catalogue = LevelSerialization::inst();

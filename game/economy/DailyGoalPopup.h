@@ -16,7 +16,6 @@ class Node;
 class Text;
 } // namespace engine
 class PackInfo;
-struct GameOptions;
 
 // The crown was recorded (and a third crown's coins paid) by DailyGoal before the
 // popup opens; the popup only shows it, so leaving the game half-way loses nothing.
@@ -86,4 +85,4 @@ DailyGoalPopup& BuildDailyGoalPopup(engine::Node& parent);
 
 // `--popup crown`: records one more crown for the first pack (at most three; the third
 // pays its prize like any other) and opens the popup for it over the first view.
-void OpenDailyGoalPopupForDeveloper(engine::Scene& scene, const GameOptions& options);
+void OpenDailyGoalPopupForDeveloper(engine::Scene& scene);

@@ -94,6 +94,6 @@ TutorialPopup& BuildTutorialPopup(Node& parent) {
     return popup;
 }
 
-void OpenTutorialPopupForDeveloper(engine::Scene&, const GameOptions&) {
+void OpenTutorialPopupForDeveloper(engine::Scene&) {
     if (TutorialPopup* popup = TutorialPopup::inst()) popup->CheckAndShow("1-1");
 }

@@ -47,6 +47,5 @@ public:
 
 TutorialPopup& BuildTutorialPopup(engine::Node& parent);
 
-struct GameOptions;
 // --popup tutorial: the lesson of the level of --tutorial-level (1-1 by default).
-void OpenTutorialPopupForDeveloper(engine::Scene& scene, const GameOptions& options);
+void OpenTutorialPopupForDeveloper(engine::Scene& scene);

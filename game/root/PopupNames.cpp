@@ -47,8 +47,8 @@ void OpenRewards(engine::Scene& scene, const GameOptions&) {
 const std::array<PopupName, 4> kPopups = {{
     {"energy", &OpenEnergyShop},
     {"rewards", &OpenRewards},
-    {"crown", &OpenDailyGoalPopupForDeveloper},
-    {"tutorial", &OpenTutorialPopupForDeveloper},
+    {"crown", [](engine::Scene& scene, const GameOptions&) { OpenDailyGoalPopupForDeveloper(scene); }},
+    {"tutorial", [](engine::Scene& scene, const GameOptions&) { OpenTutorialPopupForDeveloper(scene); }},
 }};
 
 } // namespace

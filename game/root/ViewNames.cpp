@@ -41,7 +41,7 @@ const std::array<ViewName, 6> kViews = {{
     {"main", ShowMain},
     {"packs", ShowPacks},
     {"levels", ShowLevels},
-    {"settings", ShowSettingsMenuView},
+    {"settings", [](engine::Scene& scene, const GameOptions&) { ShowSettingsMenuView(scene); }},
     {"game", ShowGame},
     {"test", ShowTest},
 }};

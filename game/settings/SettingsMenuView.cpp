@@ -282,7 +282,7 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
     return view;
 }
 
-void ShowSettingsMenuView(engine::Scene&, const GameOptions&) {
+void ShowSettingsMenuView(engine::Scene&) {
     // Built with the game's scene, like every view.
     if (ViewManager* manager = ViewManager::inst()) manager->ShowView(SettingsMenuView::inst(), true);
 }

@@ -12,7 +12,6 @@ class Scene;
 class Text;
 } // namespace engine
 
-struct GameOptions;
 class TopPanelFacade;
 class ToggleButton;
 
@@ -74,4 +73,4 @@ private:
 SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene);
 
 // `--view settings`: the screen, built and shown first.
-void ShowSettingsMenuView(engine::Scene& scene, const GameOptions& options);
+void ShowSettingsMenuView(engine::Scene& scene);
