@@ -1,0 +1,2 @@
+// PlayerProgressManager: the higher folder the planted include reaches.
+#pragma once

@@ -1,0 +1,2 @@
+// Stray: a game folder the layer table does not know.
+#pragma once
