@@ -41,9 +41,9 @@ std::string PUCommonModule::GetAppVersionString() { return commonModuleImpl->Get
 
 int PUCommonModule::GetAppVersionNumber() { return VersionNumberOf(GetAppVersionString()); }
 
-void PUCommonModule::OpenMailClient(const std::string& recepient, const std::string& copyRecepient,
+void PUCommonModule::OpenMailClient(const std::string& recipient, const std::string& copyRecipient,
                                     const std::string& subject, const std::string& text) {
-    engine::OpenUrl(MailToUrl(recepient, copyRecepient, subject, text));
+    engine::OpenUrl(MailToUrl(recipient, copyRecipient, subject, text));
 }
 
 bool PUCommonModule::IsAppInstalled(const std::string& appId) { return commonModuleImpl->IsAppInstalled(appId); }
@@ -70,13 +70,13 @@ int PUCommonModule::VersionNumberOf(std::string_view versionText) {
     return value;
 }
 
-std::string PUCommonModule::MailToUrl(std::string_view recepient, std::string_view copyRecepient,
+std::string PUCommonModule::MailToUrl(std::string_view recipient, std::string_view copyRecipient,
                                       std::string_view subject, std::string_view text) {
     // The addresses go in as they are: they come from our own build settings.
     std::string url = "mailto:";
-    url += recepient;
+    url += recipient;
     url += "?cc=";
-    url += copyRecepient;
+    url += copyRecipient;
     url += "&subject=";
     url += EscapeMailField(subject);
     url += "&body=";

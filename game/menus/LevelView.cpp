@@ -103,7 +103,7 @@ void LevelView::FillLevel(LevelListItemInfo& li, bool lockedForAnimation) {
     available = !lockedForAnimation && progress && progress->IsLevelAvalible(li.title, li.pack);
     const bool completed = progress && progress->IsLevelCompleted(li.title);
     if (background) {
-        background->sprite = !available ? levelLockedSprite : completed ? levelAvalibleSprite : levelCurrentSprite;
+        background->sprite = !available ? levelLockedSprite : completed ? levelAvailableSprite : levelCurrentSprite;
     }
     if (levelTitle) {
         levelTitle->GetNode().SetActive(available);

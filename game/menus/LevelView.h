@@ -24,7 +24,7 @@ public:
     engine::Button* button = nullptr;
     LevelListItemInfo* levelInfo = nullptr;
     PackInfo* packInfo = nullptr;
-    std::string levelAvalibleSprite = "level_done";
+    std::string levelAvailableSprite = "level_done";
     std::string levelLockedSprite = "level_locked";
     std::string levelCurrentSprite = "level_current";
     bool available = false;
