@@ -77,8 +77,6 @@ void PlaySound(SoundType sound) {
     if (ISoundLink* link = scene ? scene->Services().Find<ISoundLink>() : nullptr) link->PlaySound(sound, false);
 }
 
-engine::PreferenceStore& Store() { return engine::PreferenceStore::Instance(); }
-
 // The board, the hint bookkeeping and the progress store reach the view through these;
 // they outlive the view in the scene's registry, and say "no play" once it is gone.
 class GameViewLinks : public IGameViewLink, public IHintLink, public ILevelInPlay {
@@ -485,8 +483,8 @@ void GameView::FinishGame() {
     DisableHint();
     const std::string title = currentLevel->title;
     PlayerProgressManager* progress = PlayerProgressManager::inst();
-    const int hintsUsed = Store().GetInt(PlayerPrefsUtils::HintsUseKey.For(title));
-    const int continuesUsed = Store().GetInt(PlayerPrefsUtils::ContinueUseKey.For(title));
+    const int hintsUsed = progress ? progress->GetHintUses(title) : 0;
+    const int continuesUsed = progress ? progress->GetContinueUses(title) : 0;
     const int fails = progress ? progress->GetLevelFails(title) : 0;
     if (progress && progress->SaveLevelCompleted(title)) {
         FirstTimePassed = true;
