@@ -36,7 +36,7 @@ public:
     std::unique_ptr<engine::MusicPlayer> musicSource;
     std::unique_ptr<engine::SoundPlayer> soundSource;
 
-    engine::Event<> OnSounsStateChanged;
+    engine::Event<> OnSoundStateChanged;
     engine::Event<> OnMusicStateChanged;
 
     // Whether the setting under that key ("sound" or "music") holds 1.
