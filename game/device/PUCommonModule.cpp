@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "engine/base/PercentEncoding.h"
 #include "engine/platform/OpenUrl.h"
 
 #if __has_include(<sys/utsname.h>)
@@ -77,31 +78,12 @@ std::string PUCommonModule::MailToUrl(std::string_view recipient, std::string_vi
     url += recipient;
     url += "?cc=";
     url += copyRecipient;
+    // Every blank as "%20", never "+": some mail clients show a "+" literally.
     url += "&subject=";
-    url += EscapeMailField(subject);
+    url += engine::PercentEncode(subject);
     url += "&body=";
-    url += EscapeMailField(text);
+    url += engine::PercentEncode(text);
     return url;
-}
-
-std::string PUCommonModule::EscapeMailField(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                                byte == '~';
-        if (unreserved) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        }
-    }
-    return out;
 }
 
 } // namespace Nordax

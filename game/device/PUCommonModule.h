@@ -35,9 +35,6 @@ public:
     static int VersionNumberOf(std::string_view versionText);
     static std::string MailToUrl(std::string_view recipient, std::string_view copyRecipient, std::string_view subject,
                                  std::string_view text);
-    // Percent-encoding of a query value with every blank as "%20", never "+": some mail
-    // clients show a "+" literally.
-    static std::string EscapeMailField(std::string_view text);
 
 private:
     std::unique_ptr<IPUCommonModuleImpl> commonModuleImpl;

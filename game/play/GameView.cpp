@@ -28,6 +28,7 @@
 #include "game/progress/PlayerPrefsUtils.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/puzzle/LevelSerialization.h"
+#include "game/puzzle/LevelTitle.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/AnalyticsVocabulary.h"
 #include "game/services/ServerConfig.h"
@@ -317,8 +318,7 @@ void GameView::SetupHeader() {
     if (timer) timer->GetNode().SetActive(IsTimed());
 
     const std::string& title = currentLevel->title;
-    const size_t hyphen = title.find('-');
-    const std::string number = hyphen == std::string::npos ? title : title.substr(hyphen + 1);
+    const std::string number = LevelTitle::ShownNumber(title);
     if (engine::Text* shown = IsTimed() ? timed : plain) shown->text = Localization::GetText("game_level") + number;
 
     const int index = LevelIndexInPack();
