@@ -23,7 +23,7 @@ set(TILIORA_GAME_LAYER_USES_sync          device base records views progress ser
 set(TILIORA_GAME_LAYER_USES_topbar        base views progress economy)
 set(TILIORA_GAME_LAYER_USES_board         base puzzle views progress ads)
 set(TILIORA_GAME_LAYER_USES_settings      base views services audio widgets sync topbar)
-set(TILIORA_GAME_LAYER_USES_menus         base config views progress services economy topbar)
+set(TILIORA_GAME_LAYER_USES_menus         base puzzle config views progress services economy topbar)
 set(TILIORA_GAME_LAYER_USES_play          base puzzle config views progress services topbar board)
 set(TILIORA_GAME_LAYER_USES_panels        base config views progress services ads economy board menus play)
 set(TILIORA_GAME_LAYER_USES_mainmenu      base views progress services ads topbar settings menus)

@@ -7,6 +7,7 @@
 #include "engine/core/Services.h"
 #include "engine/platform/PreferenceStore.h"
 #include "game/base/BuildConfigurator.h"
+#include "game/base/PlayerPrefsUtils.h"
 #include "game/base/SoundLink.h"
 #include "game/device/PlatformUtils.h"
 
@@ -28,5 +29,5 @@ void FirstViewLogOnly::ShowMainMenu(bool noFade) {
 }
 
 int OldHintsFromPreferences::GetHintsAvalible() {
-    return engine::PreferenceStore::Instance().GetInt("hints", BuildConfigurator::Instance().Hints.StartHints);
+    return engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::HintsAvailableKey.key, BuildConfigurator::Instance().Hints.StartHints);
 }

@@ -118,7 +118,7 @@ public:
     void RotateHex();
     bool CheckSolutionMove(const CellInfo* cellSolutionInfo);
     bool CheckSolutionMoveMatched(const CellInfo& cellSolutionInfo);
-    void RotateHexV2(const CellInfo& cellSolutionInfo);
+    void SettleInPlace(const CellInfo& cellSolutionInfo);
     bool CheckSolutionMoveNotMatched(const CellInfo& cellSolutionInfo);
     // The first socket in board order whose solution tile is this one and that does not hold it yet.
     BoardCell* FindCellToReplace() const;

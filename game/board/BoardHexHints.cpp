@@ -113,7 +113,7 @@ bool BoardHex::CheckSolutionMove(const CellInfo* cellSolutionInfo) {
 
 bool BoardHex::CheckSolutionMoveMatched(const CellInfo& cellSolutionInfo) {
     if (Tile()->rotationType != RotationType::NoRotate) {
-        RotateHexV2(cellSolutionInfo);
+        SettleInPlace(cellSolutionInfo);
     } else {
         board->ApplyHintSettle(Place());
         ShowFrozen();
@@ -123,7 +123,7 @@ bool BoardHex::CheckSolutionMoveMatched(const CellInfo& cellSolutionInfo) {
     return true;
 }
 
-void BoardHex::RotateHexV2(const CellInfo&) {
+void BoardHex::SettleInPlace(const CellInfo&) {
     BoardCell* own = Socket();
     const bool moves = Tile()->rotationType == RotationType::RotateAndMove;
     board->ApplyHintSettle(Place());

@@ -34,6 +34,7 @@
 #include "game/play/PlayLinks.h"
 #include "game/progress/LevelSerialization.h"
 #include "game/progress/PlayerProgressManager.h"
+#include "game/puzzle/LevelTitle.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/AnalyticsVocabulary.h"
 #include "game/topbar/TopPanelFacade.h"
@@ -76,8 +77,6 @@ void PlaySound(SoundType sound) {
     if (ISoundLink* link = scene ? scene->Services().Find<ISoundLink>() : nullptr) link->PlaySound(sound, false);
 }
 
-engine::PreferenceStore& Store() { return engine::PreferenceStore::Instance(); }
-
 // The board, the hint bookkeeping and the progress store reach the view through these;
 // they outlive the view in the scene's registry, and say "no play" once it is gone.
 class GameViewLinks : public IGameViewLink, public IHintLink, public ILevelInPlay {
@@ -85,7 +84,7 @@ public:
     explicit GameViewLinks(GameView& view) : view_(&view), life_(view.Lifetime()) {}
 
     bool hintMode() const override { return View() && View()->hintMode; }
-    void SetUserMakedFirstTurn() override {
+    void SetUserMadeFirstTurn() override {
         if (GameView* v = View()) v->userMakedFirstTurn = true;
     }
     void ResetHighlightTimer() override {
@@ -169,7 +168,7 @@ private:
 
 void GameView::Start() {
     // H arms the hint as the button would: by a tap on it, when a tap could reach it.
-    engine::KeyboardInput::Get(GetScene()).Listen(Lifetime(), BoardKeyboard::kPriority, [this](const engine::KeyPress& key) {
+    engine::KeyboardInput::Get(GetScene()).Listen(Lifetime(), BoardKeyboard::Priority, [this](const engine::KeyPress& key) {
         if (key.name == "Z" && key.ctrl && !key.alt) {
             // Ctrl+Z takes the last move of this play back, while nothing covers the board.
             const ViewManager* views = ViewManager::inst();
@@ -318,8 +317,7 @@ void GameView::SetupHeader() {
     if (timer) timer->GetNode().SetActive(IsTimed());
 
     const std::string& title = currentLevel->title;
-    const size_t hyphen = title.find('-');
-    const std::string number = hyphen == std::string::npos ? title : title.substr(hyphen + 1);
+    const std::string number = LevelTitle::ShownNumber(title);
     if (engine::Text* shown = IsTimed() ? timed : plain) shown->text = Localization::GetText("game_level") + number;
 
     const int index = LevelIndexInPack();
@@ -484,8 +482,8 @@ void GameView::FinishGame() {
     DisableHint();
     const std::string title = currentLevel->title;
     PlayerProgressManager* progress = PlayerProgressManager::inst();
-    const int hintsUsed = Store().GetInt(PlayerPrefsUtils::HintsUseKey.For(title));
-    const int continuesUsed = Store().GetInt(PlayerPrefsUtils::ContinueUseKey.For(title));
+    const int hintsUsed = progress ? progress->GetHintUses(title) : 0;
+    const int continuesUsed = progress ? progress->GetContinueUses(title) : 0;
     const int fails = progress ? progress->GetLevelFails(title) : 0;
     if (progress && progress->SaveLevelCompleted(title)) {
         FirstTimePassed = true;
