@@ -27,6 +27,7 @@
 #include "game/play/PlayLinks.h"
 #include "game/progress/PlayerPrefsUtils.h"
 #include "game/progress/PlayerProgressManager.h"
+#include "game/puzzle/BoardState.h"
 #include "game/puzzle/LevelSerialization.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/AnalyticsVocabulary.h"
@@ -369,35 +370,10 @@ void GameView::SetupHeader() {
 }
 
 void GameView::ShuffleBoard() {
-    CellList& cells = currentLevelInfo.startCellsInfo;
-    const int n = static_cast<int>(cells.size());
-    // Only tiles that may move are drawn for the swaps: holes, empty places, frozen
-    // tiles and tiles that only turn stay where they are, so no draw is ever wasted.
-    std::vector<int> movable;
-    std::vector<int> turnOnly;
-    for (int i = 0; i < n; ++i) {
-        const auto& cell = cells[static_cast<size_t>(i)];
-        if (!cell || !cell->hexInfo || cell->hexInfo->fixed) continue;
-        (cell->hexInfo->rotationType == RotationType::RotateNoMove ? turnOnly : movable).push_back(i);
-    }
-    if (movable.empty()) {
+    if (!BoardState::Scramble(currentLevelInfo.startCellsInfo,
+                              [](int min, int max) { return engine::Random::Range(min, max); })) {
         engine::Log::Warning("Level " + (currentLevel ? currentLevel->title : currentLevelInfo.fileName) +
                              " has no tile that may move; its start is left as it is");
-        return;
-    }
-    // A fresh draw before every turn makes fewer turns likelier than one draw would.
-    auto turnAtRandom = [](HexInfo& tile) {
-        if (tile.rotationType == RotationType::NoRotate) return;
-        for (int k = 0; k < engine::Random::Range(0, 6); ++k) tile.RotateNext();
-    };
-    for (int i : turnOnly) turnAtRandom(*cells[static_cast<size_t>(i)]->hexInfo);
-    const int m = static_cast<int>(movable.size());
-    for (int round = 0; round < n; ++round) {
-        const int i = movable[static_cast<size_t>(engine::Random::Range(0, m))];
-        const int j = movable[static_cast<size_t>(engine::Random::Range(0, m))];
-        turnAtRandom(*cells[static_cast<size_t>(i)]->hexInfo);
-        turnAtRandom(*cells[static_cast<size_t>(j)]->hexInfo);
-        std::swap(cells[static_cast<size_t>(i)], cells[static_cast<size_t>(j)]);
     }
 }
 
