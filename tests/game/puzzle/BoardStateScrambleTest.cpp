@@ -39,7 +39,9 @@ struct ScriptedDraws {
             if (answers.empty()) return min;
             const int answer = answers.front();
             answers.pop_front();
-            return answer;
+            // An answer out of the range asked for means the draws came in another order.
+            EXPECT_TRUE(answer >= min && answer < max) << answer << " for [" << min << ", " << max << ")";
+            return answer >= min && answer < max ? answer : min;
         };
     }
 };
