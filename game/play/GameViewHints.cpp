@@ -15,6 +15,7 @@
 #include "game/play/GameViewParts.h"
 #include "game/play/PlayLinks.h"
 #include "game/progress/PlayerProgressManager.h"
+#include "game/puzzle/BoardState.h"
 #include "game/services/AnalyticsController.h"
 #include "game/shell/Localization.h"
 #include "game/topbar/TopPanelFacade.h"
@@ -101,10 +102,12 @@ void GameView::OnVideoHintClick() {
 
 void GameView::UseRandomHint(bool) {
     if (!board || !currentLevel) return;
+    // The rules say which tiles may take it; the draw picks among their pieces.
     std::vector<BoardHex*> candidates;
-    for (BoardCell* cell : board->cellsList) {
-        BoardHex* hex = cell ? cell->boardHex : nullptr;
-        if (hex && hex->cellInfo && hex->cellInfo->hexInfo && !hex->cellInfo->hexInfo->fixed) candidates.push_back(hex);
+    for (int place : board->State().HintCandidates()) {
+        const size_t at = static_cast<size_t>(place);
+        BoardCell* cell = at < board->cellsList.size() ? board->cellsList[at] : nullptr;
+        if (BoardHex* hex = cell ? cell->boardHex : nullptr) candidates.push_back(hex);
     }
     if (candidates.empty()) {
         engine::Log::Warning("No tile of level " + currentLevel->title + " can take the video hint");

@@ -152,6 +152,15 @@ bool BoardState::HintSettle(int place) {
     return true;
 }
 
+std::vector<int> BoardState::HintCandidates() const {
+    std::vector<int> places;
+    for (int place = 0; place < CellCount(); ++place) {
+        const HexInfo* tile = TileAt(place);
+        if (tile && !tile->fixed) places.push_back(place);
+    }
+    return places;
+}
+
 BoardState::HintPlan BoardState::PlanHint(int place, const CellList& solution) const {
     const CellInfo* here = At(place);
     const HexInfo* tile = TileAt(place);

@@ -75,6 +75,9 @@ public:
         int target = -1;  // where the tile ends: the place itself for InPlace
         bool operator==(const HintPlan&) const = default;
     };
+    // The places whose tile a hint may take, in board order: every tile not frozen yet
+    // (the video hint draws its tile among them).
+    std::vector<int> HintCandidates() const;
     // Only asks; HintSwap and HintSettle carry the plan out.
     HintPlan PlanHint(int place, const CellList& solution) const;
     // The first place in board order whose solution tile is the one at `place` and that

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <vector>
 
 #include "game/puzzle/BoardState.h"
 #include "game/puzzle/PuzzlePrinters.h"
@@ -97,6 +98,17 @@ TEST(BoardStateHint, EachPlaceGetsThePlanItsTileAndTheSolutionCallFor) {
         }
         EXPECT_EQ(state.Cells(), BoardState(2, c.start).Cells()) << "asking changes nothing";
     }
+}
+
+TEST(BoardStateHint, EveryTileNotFrozenIsACandidateInBoardOrder) {
+    const CellList solution = Solution();
+    CellList start = solution;
+    EXPECT_EQ(BoardState(2, start).HintCandidates(), (std::vector<int>{0, 1, 3, 4, 5}))
+        << "turn-only and never-turning tiles count; the empty place and the hole do not";
+    start[1] = Tile(C::Blue, R::RotateAndMove, true);
+    start[5] = Tile(C::Green, R::NoRotate, true);
+    EXPECT_EQ(BoardState(2, start).HintCandidates(), (std::vector<int>{0, 3, 4}));
+    EXPECT_TRUE(BoardState(2, CellList(7, CellInfo{})).HintCandidates().empty());
 }
 
 TEST(BoardStateHint, ThePlanCarriedOutLeavesTheTileSolvedAndFrozen) {
