@@ -18,6 +18,7 @@
 #include <httplib.h>
 
 #include "engine/base/Log.h"
+#include "engine/base/PercentEncoding.h"
 
 namespace progress_server {
 namespace {
@@ -69,35 +70,6 @@ std::string ForLog(std::string_view text, std::size_t max = 160) {
     return out;
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// A query's part, percent-decoded ('+' is a space, as forms write it); none when an
-// escape is broken, rather than keeping the '%' as the text.
-std::optional<std::string> Decoded(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] != '%') {
-            out += text[i];
-        } else {
-            if (i + 2 >= text.size()) return std::nullopt;
-            const int high = HexDigit(text[i + 1]);
-            const int low = HexDigit(text[i + 2]);
-            if (high < 0 || low < 0) return std::nullopt;
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-        }
-    }
-    return out;
-}
-
 // The query of a request target, every name once; none when it cannot be read whole.
 std::optional<std::map<std::string, std::string>> QueryOf(std::string_view target) {
     std::map<std::string, std::string> values;
@@ -111,8 +83,10 @@ std::optional<std::map<std::string, std::string>> QueryOf(std::string_view targe
         query = end < query.size() ? query.substr(end + 1) : std::string_view();
         if (pair.empty()) continue;
         const std::size_t equals = std::min(pair.find('='), pair.size());
-        auto name = Decoded(pair.substr(0, equals));
-        auto value = Decoded(equals < pair.size() ? pair.substr(equals + 1) : std::string_view());
+        // '+' is a space, as forms write it; a broken escape makes the whole query unreadable.
+        auto name = engine::PercentDecode(pair.substr(0, equals), engine::PlusSign::Space);
+        auto value = engine::PercentDecode(equals < pair.size() ? pair.substr(equals + 1) : std::string_view(),
+                                           engine::PlusSign::Space);
         if (!name || !value) return std::nullopt;
         if (!values.emplace(std::move(*name), std::move(*value)).second) return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/platform/Crypto.h"
+#include "game/puzzle/LevelTitle.h"
 #include "game/sync/SyncMessage.h"
 
 namespace progress_server {
@@ -46,16 +47,8 @@ bool IsPlayerId(const std::string& id) {
     return true;
 }
 
-// The catalogue's form: pack number, hyphen, level number, each 1 to 999 without a
-// sign or a leading zero ("1-1", "11-20").
-bool IsTitle(std::string_view title) {
-    auto number = [](std::string_view digits) {
-        if (digits.empty() || digits.size() > 3 || digits[0] == '0') return false;
-        return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    const std::size_t hyphen = title.find('-');
-    return hyphen != std::string_view::npos && number(title.substr(0, hyphen)) && number(title.substr(hyphen + 1));
-}
+// The catalogue's form ("1-1", "11-20"), as the game reads it.
+bool IsTitle(std::string_view title) { return LevelTitle::Parse(title).has_value(); }
 
 std::int64_t TicksNow() {
     constexpr std::int64_t UnixEpochTicks = 621'355'968'000'000'000;

@@ -43,9 +43,7 @@ public:
     // Whether two addresses share scheme, host and port: what a request's credentials
     // are meant for.
     static bool SameOrigin(const std::string& a, const std::string& b);
-    // Percent-encodes `text` for a query value: every byte but letters, digits and
-    // "-._~" becomes %XX, as curl's escaping does, without loading curl for it.
-    static std::string Escape(std::string_view text);
+    // Query values are percent-encoded by PercentEncode (engine/base/PercentEncoding.h).
 };
 
 } // namespace engine

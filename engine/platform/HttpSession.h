@@ -27,6 +27,9 @@ namespace engine {
 // A session runs its transfers with curl itself, or, after UseWorker, has a worker
 // process run them (HttpWorker) and never loads curl. Either way the checks that can
 // fail a request at once (the address rule, the headers) run here, when it starts.
+// Its code is in three units by job: HttpSession.cpp (what every request goes through),
+// HttpCurlTransfers.cpp (the transfers on this process's curl) and HttpWorkerClient.cpp
+// (the worker's client side).
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession();
@@ -97,6 +100,9 @@ private:
     // Loads curl and makes the multi handle on the first request; false for good when
     // either cannot be had (logged once).
     bool Ready();
+    // Moves the transfers on this process's curl on and finishes those that are done.
+    void PollTransfers();
+    void ReleaseMulti();
 
     // A request asked for while held, with what Begin needs for it.
     struct HeldStart {

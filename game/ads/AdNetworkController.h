@@ -6,7 +6,7 @@
 
 #include "engine/tween/TweenOwner.h"
 #include "game/ads/IAdNetworkSdk.h"
-#include "game/ads/IBannerAdsPovider.h"
+#include "game/ads/IBannerAdsProvider.h"
 #include "game/ads/IFSAdsProvider.h"
 #include "game/ads/IVideoAdsProvider.h"
 
@@ -16,7 +16,7 @@
 // ad that fails to show or expires answers it too, so the finish panel's Next and the
 // video hint never wait for ever. Answers after an ad come 0.1 s later on a delayed
 // call owned by `owner`, and die with it.
-class AdNetworkController : public IBannerAdsPovider,
+class AdNetworkController : public IBannerAdsProvider,
                             public IFSAdsProvider,
                             public IVideoAdsProvider,
                             public IInterstitialAdListener,

@@ -39,37 +39,37 @@ void AdsController::PrepareAdProviders() {
 
 void AdsController::PrepareBannerAdProviders() {
     bannerAdProviders.push_back(adNetworkController.get());
-    preferedBannerAdProvider = adNetworkController.get();
+    preferredBannerAdProvider = adNetworkController.get();
 }
 
 void AdsController::PrepareFSAdProviders() {
     fsAdProviders.push_back(adNetworkController.get());
-    preferedFSAdProvider = adNetworkController.get();
+    preferredFSAdProvider = adNetworkController.get();
 }
 
 void AdsController::PrepareVideoAdProviders() {
     videoAdProviders.push_back(adNetworkController.get());
-    preferedVideoAdProvider = adNetworkController.get();
+    preferredVideoAdProvider = adNetworkController.get();
 }
 
 void AdsController::ShowBannerAd() {
-    if (AdsEnabled() && preferedBannerAdProvider) preferedBannerAdProvider->ShowBannerAd();
+    if (AdsEnabled() && preferredBannerAdProvider) preferredBannerAdProvider->ShowBannerAd();
 }
 
 void AdsController::HideBannerAd() {
-    if (preferedBannerAdProvider) preferedBannerAdProvider->HideBannerAd();
+    if (preferredBannerAdProvider) preferredBannerAdProvider->HideBannerAd();
 }
 
 void AdsController::StopBannerAd() {
-    if (preferedBannerAdProvider) preferedBannerAdProvider->StopBannerAd();
+    if (preferredBannerAdProvider) preferredBannerAdProvider->StopBannerAd();
 }
 
 void AdsController::CacheFSAd(const std::string& levelTitle) {
     const bool configured = AdsEnabled() && ServerConfig::inst() && ServerConfig::inst()->IsLevelWithFS(levelTitle);
     if (!configured && levelTitle != TestPlacement) return;
-    if (preferedFSAdProvider) preferedFSAdProvider->CacheFSAd(levelTitle);
+    if (preferredFSAdProvider) preferredFSAdProvider->CacheFSAd(levelTitle);
     for (IFSAdsProvider* provider : fsAdProviders) {
-        if (provider != preferedFSAdProvider) provider->CacheFSAd(levelTitle);
+        if (provider != preferredFSAdProvider) provider->CacheFSAd(levelTitle);
     }
 }
 
@@ -85,9 +85,9 @@ bool AdsController::ShowFSAd(const std::string& levelTitle, std::function<void()
     // A provider that shows keeps the callback until its ad has closed; one that
     // answers false has kept nothing, so the next may be given the same callback.
     auto shownBy = [&](IFSAdsProvider* provider) { return provider && provider->ShowFSAd(levelTitle, callback); };
-    bool shown = shownBy(preferedFSAdProvider);
+    bool shown = shownBy(preferredFSAdProvider);
     for (size_t i = 0; !shown && i < fsAdProviders.size(); ++i) {
-        if (fsAdProviders[i] != preferedFSAdProvider) shown = shownBy(fsAdProviders[i]);
+        if (fsAdProviders[i] != preferredFSAdProvider) shown = shownBy(fsAdProviders[i]);
     }
     if (shown) {
         if (analytics) analytics->RegisterFSResult(levelTitle, true);
@@ -100,11 +100,11 @@ bool AdsController::ShowFSAd(const std::string& levelTitle, std::function<void()
 
 void AdsController::ShowVideoAd(IVideoAdsProvider::VideoCallback callback) {
     if (!callback) callback = [](bool, bool) {};
-    if (!preferedVideoAdProvider) {
+    if (!preferredVideoAdProvider) {
         callback(false, false);
         return;
     }
-    IVideoAdsProvider* first = preferedVideoAdProvider;
+    IVideoAdsProvider* first = preferredVideoAdProvider;
     IVideoAdsProvider* other = nullptr;
     for (IVideoAdsProvider* provider : videoAdProviders) {
         if (provider != first) {
@@ -129,9 +129,9 @@ void AdsController::OnApplicationFocus(bool focused) {
 
 void AdsController::OnDestroy() {
     // The providers go with the adapter; nothing may reach them afterwards.
-    preferedBannerAdProvider = nullptr;
-    preferedFSAdProvider = nullptr;
-    preferedVideoAdProvider = nullptr;
+    preferredBannerAdProvider = nullptr;
+    preferredFSAdProvider = nullptr;
+    preferredVideoAdProvider = nullptr;
     bannerAdProviders.clear();
     fsAdProviders.clear();
     videoAdProviders.clear();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/ads/AdNetworkController.h"
-#include "game/ads/IBannerAdsPovider.h"
+#include "game/ads/IBannerAdsProvider.h"
 #include "game/ads/IFSAdsProvider.h"
 #include "game/ads/IVideoAdsProvider.h"
 #include "game/shell/Singleton.h"
@@ -25,12 +25,12 @@ public:
     // Read through ::AdNetworkController() (the name is also the type's).
     ::AdNetworkController* AdNetworkController() const { return adNetworkController.get(); }
 
-    std::vector<IBannerAdsPovider*> bannerAdProviders;
+    std::vector<IBannerAdsProvider*> bannerAdProviders;
     std::vector<IFSAdsProvider*> fsAdProviders;
     std::vector<IVideoAdsProvider*> videoAdProviders;
-    IBannerAdsPovider* preferedBannerAdProvider = nullptr;
-    IFSAdsProvider* preferedFSAdProvider = nullptr;
-    IVideoAdsProvider* preferedVideoAdProvider = nullptr;
+    IBannerAdsProvider* preferredBannerAdProvider = nullptr;
+    IFSAdsProvider* preferredFSAdProvider = nullptr;
+    IVideoAdsProvider* preferredVideoAdProvider = nullptr;
 
     // Banners and interstitials only; the rewarded video is offered either way.
     bool AdsEnabled() const;

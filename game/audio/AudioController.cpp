@@ -99,7 +99,7 @@ void AudioController::OnApplicationPause(bool paused) {
 void AudioController::OnOffSound(bool on) {
     if (GetOn(SoundKey) == on) return;
     Prefs().SetInt(SoundKey, on ? 1 : 0);
-    OnSounsStateChanged.Invoke();
+    OnSoundStateChanged.Invoke();
 }
 
 void AudioController::OnOffMusic(bool on) {

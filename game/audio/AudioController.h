@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/Event.h"
+#include "game/progress/PlayerPrefsUtils.h"
 #include "game/shell/Singleton.h"
 #include "game/shell/SoundLink.h"
 #include "game/shell/SoundType.h"
@@ -21,8 +22,8 @@ class SoundPlayer;
 // is absent counts as off, so only the first-run preferences turn sound on.
 class AudioController : public Singleton<AudioController>, public ISoundLink {
 public:
-    static constexpr std::string_view SoundKey = "sound";
-    static constexpr std::string_view MusicKey = "music";
+    static constexpr std::string_view SoundKey = PlayerPrefsUtils::SoundPrefsKey.key;
+    static constexpr std::string_view MusicKey = PlayerPrefsUtils::MusicPrefsKey.key;
 
     AudioController();
     ~AudioController() override;
@@ -35,7 +36,7 @@ public:
     std::unique_ptr<engine::MusicPlayer> musicSource;
     std::unique_ptr<engine::SoundPlayer> soundSource;
 
-    engine::Event<> OnSounsStateChanged;
+    engine::Event<> OnSoundStateChanged;
     engine::Event<> OnMusicStateChanged;
 
     // Whether the setting under that key ("sound" or "music") holds 1.

@@ -171,7 +171,7 @@ void BoardHex::StopTouchDown() {
 void BoardHex::OnClick() {
     if (!board || HintFlightBlocks()) return;
     IGameViewLink& view = board->GameView();
-    view.SetUserMakedFirstTurn();
+    view.SetUserMadeFirstTurn();
     view.ResetHighlightTimer();
     if (view.hintMode()) {
         UseHint();
@@ -363,7 +363,7 @@ void BoardHex::Land() {
         Play(SoundType::HexDrop);
     }
     IGameViewLink& view = board->GameView();
-    view.SetUserMakedFirstTurn();
+    view.SetUserMadeFirstTurn();
     view.ResetHighlightTimer();
     if (background) background->raycastTarget = true;
     SetZoom(false);

@@ -79,7 +79,7 @@ int BoardKeyboard::Step(const std::vector<engine::Vec2>& centres, int from, cons
 
 void BoardKeyboard::Start() {
     if (!board) board = GetNode().GetComponent<GameBoard>();
-    engine::KeyboardInput::Get(GetScene()).Listen(Lifetime(), kPriority,
+    engine::KeyboardInput::Get(GetScene()).Listen(Lifetime(), Priority,
                                                   [this](const engine::KeyPress& key) { return OnKey(key); });
 }
 
@@ -258,7 +258,7 @@ void BoardKeyboard::FollowFocus() {
         // tile shows the drop frame when it may take it.
         engine::Node& node = hex->GetNode();
         if (engine::Node* socket = node.Parent()) socket->SetAsLastSibling();
-        const engine::Vec2 lift = cell->GetNode().LocalToWorld().ApplyVector({0, cell->GetNode().Size().y * kLiftShare});
+        const engine::Vec2 lift = cell->GetNode().LocalToWorld().ApplyVector({0, cell->GetNode().Size().y * LiftShare});
         node.SetWorldPosition(cell->GetNode().WorldPosition() + lift);
         const bool target = cell != hex->Socket() && board->State().CanDropOn(cell->cellIndex);
         SetDropMark(target ? cell : nullptr);
@@ -266,7 +266,7 @@ void BoardKeyboard::FollowFocus() {
     if (!ring_ || ring_->IsDestroyed() || !shown_) return;
     engine::Node& ring = ring_->GetNode();
     ring.SetAsLastSibling();
-    ring.Rect().sizeDelta = cell->GetNode().Size() * kRingScale;
+    ring.Rect().sizeDelta = cell->GetNode().Size() * RingScale;
     ring.SetWorldPosition(cell->GetNode().WorldPosition());
     const float pieceAngle = cell->boardHex ? cell->boardHex->GetNode().Rect().angle : 0;
     ring.Rect().angle = cell->GetNode().Rect().angle + pieceAngle;

@@ -33,9 +33,9 @@ enum class KeyDirection { Up, Down, Left, Right };
 // screen lock of a view change, a tutorial's hand).
 class BoardKeyboard : public engine::Component {
 public:
-    static constexpr int kPriority = 10;
-    static constexpr float kRingScale = 1.14f;
-    static constexpr float kLiftShare = 0.16f;  // of a socket's height, how far a carried tile floats up
+    static constexpr int Priority = 10;
+    static constexpr float RingScale = 1.14f;
+    static constexpr float LiftShare = 0.16f;  // of a socket's height, how far a carried tile floats up
 
     GameBoard* board = nullptr;
 

@@ -18,8 +18,8 @@ public:
     virtual ~IGameViewLink() = default;
     // The paid hint is armed: the next tap on a piece uses it, and no drop is taken.
     virtual bool hintMode() const = 0;
-    // userMakedFirstTurn = true; every tap and every drag's end sets it.
-    virtual void SetUserMakedFirstTurn() = 0;
+    // Sets GameView::userMakedFirstTurn; called at every tap and at every drag's end.
+    virtual void SetUserMadeFirstTurn() = 0;
     // Restarts the idle countdown of the hint button's highlight.
     virtual void ResetHighlightTimer() = 0;
     // The board is solved; the board calls it once per play (per InitBoard).
@@ -53,12 +53,12 @@ void RegisterBoardStandIns(engine::Services& services);
 class GameViewStandIn : public IGameViewLink {
 public:
     bool hintModeValue = false;
-    bool userMakedFirstTurn = false;
+    bool userMadeFirstTurn = false;
     int finishCalls = 0;
     std::function<void()> onFinish;
 
     bool hintMode() const override { return hintModeValue; }
-    void SetUserMakedFirstTurn() override { userMakedFirstTurn = true; }
+    void SetUserMadeFirstTurn() override { userMadeFirstTurn = true; }
     void ResetHighlightTimer() override {}
     void FinishGame() override;
 };

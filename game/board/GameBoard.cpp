@@ -130,7 +130,7 @@ void GameBoard::InitBoard(const LevelInfo& levelInfo) {
     int index = 0;
     for (int c = 0; c < GetBoardWidth(side); ++c) {
         auto& column = boardCells.emplace_back();
-        for (int r = 0; r < GetColumnHeigth(c, side); ++r) {
+        for (int r = 0; r < GetColumnHeight(c, side); ++r) {
             BoardCell& cell = CreateCellSocket(c, r, side, static_cast<float>(levelInfo.rotation));
             cell.cellIndex = index++;
             cell.GetNode().SetName("Cell " + std::to_string(cell.cellIndex));
@@ -237,7 +237,7 @@ void GameBoard::ClearBoard() {
 }
 
 void GameBoard::ResizeIfRotated() {
-    if (sizeMultipler < 1) return;
+    if (sizeMultiplier < 1) return;
     auto scaleBy = [this](float factor) {
         if (background) background->GetNode().Rect().sizeDelta = background->GetNode().Rect().sizeDelta * factor;
         if (cellsContainerBackground) cellsContainerBackground->Rect().sizeDelta = cellsContainerBackground->Rect().sizeDelta * factor;

@@ -47,7 +47,7 @@ public:
     engine::Node* cellsContainer = nullptr;
     engine::Node* cellsContainerBackground = nullptr;
     // The rotated-board resize runs only while this is at least 1.
-    float sizeMultipler = 1;
+    float sizeMultiplier = 1;
     bool isDragging = false;
     std::vector<BoardCell*> cellsList;  // board order
     // Calls of BoardHex::UpdateHighLight on this board's pieces, so a benchmark or a
@@ -114,7 +114,7 @@ public:
     // Throws std::out_of_range outside the board.
     BoardCell& GetBoardCell(int index) const;
     static int GetBoardWidth(int side) { return BoardGeometry::GetBoardWidth(side); }
-    static int GetColumnHeigth(int col, int side) { return BoardGeometry::GetColumnHeigth(col, side); }
+    static int GetColumnHeight(int col, int side) { return BoardGeometry::GetColumnHeight(col, side); }
 
     bool CheckForFinish() const;
     std::string GetSerializedGameState() const;

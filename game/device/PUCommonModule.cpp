@@ -4,6 +4,7 @@
 #include <charconv>
 #include <utility>
 
+#include "engine/base/PercentEncoding.h"
 #include "engine/platform/OpenUrl.h"
 
 #if __has_include(<sys/utsname.h>)
@@ -41,9 +42,9 @@ std::string PUCommonModule::GetAppVersionString() { return commonModuleImpl->Get
 
 int PUCommonModule::GetAppVersionNumber() { return VersionNumberOf(GetAppVersionString()); }
 
-void PUCommonModule::OpenMailClient(const std::string& recepient, const std::string& copyRecepient,
+void PUCommonModule::OpenMailClient(const std::string& recipient, const std::string& copyRecipient,
                                     const std::string& subject, const std::string& text) {
-    engine::OpenUrl(MailToUrl(recepient, copyRecepient, subject, text));
+    engine::OpenUrl(MailToUrl(recipient, copyRecipient, subject, text));
 }
 
 bool PUCommonModule::IsAppInstalled(const std::string& appId) { return commonModuleImpl->IsAppInstalled(appId); }
@@ -70,38 +71,19 @@ int PUCommonModule::VersionNumberOf(std::string_view versionText) {
     return value;
 }
 
-std::string PUCommonModule::MailToUrl(std::string_view recepient, std::string_view copyRecepient,
+std::string PUCommonModule::MailToUrl(std::string_view recipient, std::string_view copyRecipient,
                                       std::string_view subject, std::string_view text) {
     // The addresses go in as they are: they come from our own build settings.
     std::string url = "mailto:";
-    url += recepient;
+    url += recipient;
     url += "?cc=";
-    url += copyRecepient;
+    url += copyRecipient;
+    // Every blank as "%20", never "+": some mail clients show a "+" literally.
     url += "&subject=";
-    url += EscapeMailField(subject);
+    url += engine::PercentEncode(subject);
     url += "&body=";
-    url += EscapeMailField(text);
+    url += engine::PercentEncode(text);
     return url;
-}
-
-std::string PUCommonModule::EscapeMailField(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size() * 3);
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                                (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' ||
-                                byte == '~';
-        if (unreserved) {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 0x0F];
-        }
-    }
-    return out;
 }
 
 } // namespace Nordax

@@ -24,7 +24,7 @@ public:
     // The version text without its dots as a number (2.3.0 gives 230); -1 when that is no number.
     int GetAppVersionNumber();
     // Hands a prepared "mailto:" link to the system's mail handler.
-    void OpenMailClient(const std::string& recepient, const std::string& copyRecepient, const std::string& subject,
+    void OpenMailClient(const std::string& recipient, const std::string& copyRecipient, const std::string& subject,
                         const std::string& text);
     bool IsAppInstalled(const std::string& appId);
     // False without asking when the platform has no id for that application.
@@ -33,11 +33,8 @@ public:
     // The rules behind the answers above, for callers and tests that hold the raw text.
     static std::string ShortLocaleOf(std::string_view locale);
     static int VersionNumberOf(std::string_view versionText);
-    static std::string MailToUrl(std::string_view recepient, std::string_view copyRecepient, std::string_view subject,
+    static std::string MailToUrl(std::string_view recipient, std::string_view copyRecipient, std::string_view subject,
                                  std::string_view text);
-    // Percent-encoding of a query value with every blank as "%20", never "+": some mail
-    // clients show a "+" literally.
-    static std::string EscapeMailField(std::string_view text);
 
 private:
     std::unique_ptr<IPUCommonModuleImpl> commonModuleImpl;

@@ -16,6 +16,7 @@
 #include "game/menus/StartLevelPopup.h"
 #include "game/progress/LevelListItemInfo.h"
 #include "game/progress/PlayerProgressManager.h"
+#include "game/puzzle/LevelTitle.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/BuildTypeSettings.h"
 #include "game/shell/Palette.h"
@@ -89,12 +90,9 @@ void LevelView::Awake() {
     }
 }
 
-std::string LevelView::GetLevelNumber(const std::string& title) {
-    const auto dash = title.find('-');
-    return dash == std::string::npos ? title : title.substr(dash + 1);
+std::string LevelView::GetLevelNumber() const {
+    return levelInfo ? LevelTitle::ShownNumber(levelInfo->title) : std::string();
 }
-
-std::string LevelView::GetLevelNumber() const { return levelInfo ? GetLevelNumber(levelInfo->title) : std::string(); }
 
 void LevelView::FillLevel(LevelListItemInfo& li, bool lockedForAnimation) {
     levelInfo = &li;
@@ -103,7 +101,7 @@ void LevelView::FillLevel(LevelListItemInfo& li, bool lockedForAnimation) {
     available = !lockedForAnimation && progress && progress->IsLevelAvalible(li.title, li.pack);
     const bool completed = progress && progress->IsLevelCompleted(li.title);
     if (background) {
-        background->sprite = !available ? levelLockedSprite : completed ? levelAvalibleSprite : levelCurrentSprite;
+        background->sprite = !available ? levelLockedSprite : completed ? levelAvailableSprite : levelCurrentSprite;
     }
     if (levelTitle) {
         levelTitle->GetNode().SetActive(available);

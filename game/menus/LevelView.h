@@ -24,7 +24,7 @@ public:
     engine::Button* button = nullptr;
     LevelListItemInfo* levelInfo = nullptr;
     PackInfo* packInfo = nullptr;
-    std::string levelAvalibleSprite = "level_done";
+    std::string levelAvailableSprite = "level_done";
     std::string levelLockedSprite = "level_locked";
     std::string levelCurrentSprite = "level_current";
     bool available = false;
@@ -36,8 +36,7 @@ public:
     LevelListItemInfo* LevelItemInfo() const { return levelInfo; }
     void FillLevel(LevelListItemInfo& li, bool lockedForAnimation);
     void Refill();
-    // The title after its first "-": 12 for "3-12"; a title without "-" whole.
-    static std::string GetLevelNumber(const std::string& title);
+    // LevelTitle::ShownNumber of its level: 12 for "3-12".
     std::string GetLevelNumber() const;
     // A tap: resumes an unfinished game at once, or opens the start popup.
     void OpenLevel();

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/menus/MenuLinks.h"
 #include "game/progress/LevelListItemInfo.h"
+#include "game/puzzle/LevelTitle.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/ServerConfig.h"
 #include "game/shell/ApplicationController.h"
@@ -32,11 +33,7 @@ constexpr engine::Vec2 kPanel{900, 900};
 
 bool IsTimedLevel(const std::string& title) {
     ServerConfig* config = ServerConfig::inst();
-    if (!config) return false;
-    for (const auto& entry : config->Config().Common.LevelTime) {
-        if (entry.id == title) return true;
-    }
-    return false;
+    return config && config->LevelTimeOf(title).has_value();
 }
 
 IMenuEnergy* Energy() {
@@ -65,9 +62,7 @@ void StartLevelPopup::ShowPopup(LevelListItemInfo& level) {
         if (levelText) levelText->text = Localization::GetText("game_noEnergy");
         if (okText) okText->text = Localization::GetText("util_buy");
     } else {
-        const auto dash = level.title.find('-');
-        const std::string number = dash == std::string::npos ? level.title : level.title.substr(dash + 1);
-        if (levelText) levelText->text = Localization::GetText("game_level") + number;
+        if (levelText) levelText->text = Localization::GetText("game_level") + LevelTitle::ShownNumber(level.title);
         if (okText) okText->text = Localization::GetText("game_start");
         // Built by appending: g++ 12 misreads "-" + string as an overlapping copy.
         std::string costText = "-";

@@ -326,17 +326,6 @@ Node& Hidden(Node& parent, const std::string& name) {
     return node;
 }
 
-// A big button with a glyph in place of a label: the panel speaks no words but its heading.
-engine::Button& GlyphButton(Node& parent, const std::string& name, uikit::ButtonStyle style, const std::string& glyph,
-                            Vec2 size, Vec2 offset, std::function<void()> onClick) {
-    engine::Button& button = uikit::AddLabelButton(parent, name, "", style, size, offset, {});
-    button.onClick.Subscribe(std::move(onClick));
-    Node& icon = button.GetNode().CreateChild(name + "Glyph");
-    Layout::Center(icon, {size.y * 0.62f, size.y * 0.62f}, {0, 8});
-    uikit::AddImage(icon, glyph).preserveAspect = true;
-    return button;
-}
-
 } // namespace
 
 FinishPanel& BuildFinishPanel(Node& screen) {
@@ -403,10 +392,10 @@ FinishPanel& BuildFinishPanel(Node& screen) {
 
     Node& buttons = Hidden(root, "buttonsContainer");
     Layout::Anchor(buttons, AnchorPoint::Bottom, {1080, 230}, {0, 150});
-    panel.MenuBtn = &GlyphButton(buttons, "MenuBtn", uikit::ButtonStyle::Secondary, "glyph_levels", {260, 210},
-                                 {-230, 0}, [&panel] { panel.OnMenuClick(); });
-    panel.NextGameBtn = &GlyphButton(buttons, "NextGameBtn", uikit::ButtonStyle::Primary, "glyph_next", {420, 210},
-                                     {130, 0}, [&panel] { panel.OnNextClick(); });
+    panel.MenuBtn = &uikit::GlyphButton(buttons, "MenuBtn", uikit::ButtonStyle::Secondary, "glyph_levels",
+                                        {260, 210}, {-230, 0}, [&panel] { panel.OnMenuClick(); });
+    panel.NextGameBtn = &uikit::GlyphButton(buttons, "NextGameBtn", uikit::ButtonStyle::Primary, "glyph_next",
+                                            {420, 210}, {130, 0}, [&panel] { panel.OnNextClick(); });
     panel.buttonsContainer = &buttons;
 
     panel.Initialize();

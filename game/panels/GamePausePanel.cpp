@@ -88,21 +88,6 @@ void GamePausePanel::Back() { Close(); }
 
 // ---- the nodes
 
-namespace {
-
-engine::Button& GlyphButton(Node& parent, const std::string& name, uikit::ButtonStyle style, const std::string& glyph,
-                            Vec2 size, Vec2 offset, std::function<void()> onClick) {
-    // The panel's actions play their own click.
-    engine::Button& button = uikit::AddLabelButton(parent, name, "", style, size, offset, {});
-    button.onClick.Subscribe(std::move(onClick));
-    Node& icon = button.GetNode().CreateChild(name + "Glyph");
-    Layout::Center(icon, {size.y * 0.62f, size.y * 0.62f}, {0, 8});
-    uikit::AddImage(icon, glyph).preserveAspect = true;
-    return button;
-}
-
-} // namespace
-
 GamePausePanel& BuildGamePausePanel(Node& screen) {
     const uikit::PopupFrame frame = uikit::BuildPopupFrame(screen, "GamePausePanel", kPanel);
     auto& panel = frame.root->AddComponent<GamePausePanel>();
@@ -118,12 +103,12 @@ GamePausePanel& BuildGamePausePanel(Node& screen) {
     Layout::Anchor(frog, AnchorPoint::Center, {300, 300}, {0, 90});
     uikit::AddImage(frog, "frog").preserveAspect = true;
 
-    GlyphButton(body, "restartButton", uikit::ButtonStyle::Secondary, "glyph_restart", {200, 180}, {-300, 100},
-                [&panel] { panel.ResetLevel(); });
-    GlyphButton(body, "levelsButton", uikit::ButtonStyle::Secondary, "glyph_levels", {200, 180}, {-80, 100},
-                [&panel] { panel.GoToLevelListView(); });
-    GlyphButton(body, "continueButton", uikit::ButtonStyle::Primary, "glyph_play", {340, 180}, {210, 100},
-                [&panel] { panel.ContinuePlay(); });
+    uikit::GlyphButton(body, "restartButton", uikit::ButtonStyle::Secondary, "glyph_restart", {200, 180}, {-300, 100},
+                       [&panel] { panel.ResetLevel(); });
+    uikit::GlyphButton(body, "levelsButton", uikit::ButtonStyle::Secondary, "glyph_levels", {200, 180}, {-80, 100},
+                       [&panel] { panel.GoToLevelListView(); });
+    uikit::GlyphButton(body, "continueButton", uikit::ButtonStyle::Primary, "glyph_play", {340, 180}, {210, 100},
+                       [&panel] { panel.ContinuePlay(); });
 
     panel.background = frame.background;
     panel.tint = frame.tint;

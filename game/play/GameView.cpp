@@ -39,7 +39,7 @@ using gameview::Link;
 
 void GameView::Start() {
     // H arms the hint as the button would: by a tap on it, when a tap could reach it.
-    engine::KeyboardInput::Get(GetScene()).Listen(Lifetime(), BoardKeyboard::kPriority, [this](const engine::KeyPress& key) {
+    engine::KeyboardInput::Get(GetScene()).Listen(Lifetime(), BoardKeyboard::Priority, [this](const engine::KeyPress& key) {
         if (key.name == "Z" && key.ctrl && !key.alt) {
             // Ctrl+Z takes the last move of this play back, while nothing covers the board.
             const ViewManager* views = ViewManager::inst();

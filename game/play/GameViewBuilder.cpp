@@ -33,7 +33,7 @@ public:
     explicit GameViewLinks(GameView& view) : view_(&view), life_(view.Lifetime()) {}
 
     bool hintMode() const override { return View() && View()->hintMode; }
-    void SetUserMakedFirstTurn() override {
+    void SetUserMadeFirstTurn() override {
         if (GameView* v = View()) v->userMakedFirstTurn = true;
     }
     void ResetHighlightTimer() override {

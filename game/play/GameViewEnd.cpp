@@ -4,10 +4,8 @@
 #include <algorithm>
 
 #include "engine/core/Services.h"
-#include "engine/platform/PreferenceStore.h"
 #include "game/play/GameViewParts.h"
 #include "game/play/PlayLinks.h"
-#include "game/progress/PlayerPrefsUtils.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/puzzle/LevelSerialization.h"
 #include "game/services/AnalyticsController.h"
@@ -31,8 +29,6 @@ void PlaySound(SoundType sound) {
     if (ISoundLink* link = scene ? scene->Services().Find<ISoundLink>() : nullptr) link->PlaySound(sound, false);
 }
 
-engine::PreferenceStore& Store() { return engine::PreferenceStore::Instance(); }
-
 } // namespace
 
 // --- the end of a play
@@ -44,8 +40,8 @@ void GameView::FinishGame() {
     DisableHint();
     const std::string title = currentLevel->title;
     PlayerProgressManager* progress = PlayerProgressManager::inst();
-    const int hintsUsed = Store().GetInt(PlayerPrefsUtils::HintsUseKey.For(title));
-    const int continuesUsed = Store().GetInt(PlayerPrefsUtils::ContinueUseKey.For(title));
+    const int hintsUsed = progress ? progress->GetHintUses(title) : 0;
+    const int continuesUsed = progress ? progress->GetContinueUses(title) : 0;
     const int fails = progress ? progress->GetLevelFails(title) : 0;
     if (progress && progress->SaveLevelCompleted(title)) {
         FirstTimePassed = true;

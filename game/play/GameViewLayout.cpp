@@ -8,6 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/progress/PlayerProgressManager.h"
+#include "game/puzzle/LevelTitle.h"
 #include "game/services/ServerConfig.h"
 #include "game/shell/ApplicationController.h"
 #include "game/shell/Localization.h"
@@ -33,8 +34,7 @@ void GameView::SetupHeader() {
     if (timer) timer->GetNode().SetActive(IsTimed());
 
     const std::string& title = currentLevel->title;
-    const size_t hyphen = title.find('-');
-    const std::string number = hyphen == std::string::npos ? title : title.substr(hyphen + 1);
+    const std::string number = LevelTitle::ShownNumber(title);
     if (engine::Text* shown = IsTimed() ? timed : plain) shown->text = Localization::GetText("game_level") + number;
 
     const int index = LevelIndexInPack();

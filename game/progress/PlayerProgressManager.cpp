@@ -252,6 +252,14 @@ void PlayerProgressManager::RegisterContinueUse(std::string_view levelTitle) {
     Store().SetInt(key, Store().GetInt(key) + 1);
 }
 
+int PlayerProgressManager::GetHintUses(std::string_view levelTitle) const {
+    return Store().GetInt(P::HintsUseKey.For(levelTitle));
+}
+
+int PlayerProgressManager::GetContinueUses(std::string_view levelTitle) const {
+    return Store().GetInt(P::ContinueUseKey.For(levelTitle));
+}
+
 bool PlayerProgressManager::IsVideoHintTaked(std::string_view levelTitle) const {
     return Store().GetInt(P::VideoHintUsed.For(levelTitle)) == 1;
 }

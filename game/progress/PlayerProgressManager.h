@@ -53,6 +53,9 @@ public:
     void ResetLevelFails(std::string_view levelTitle);
     void RegisterHintUse(std::string_view levelTitle);
     void RegisterContinueUse(std::string_view levelTitle);
+    // How many hints and continues this play of the level has used so far.
+    int GetHintUses(std::string_view levelTitle) const;
+    int GetContinueUses(std::string_view levelTitle) const;
     bool IsVideoHintTaked(std::string_view levelTitle) const;
     void SetVideoHintTaked(std::string_view levelTitle);
     void ResetVideoHintTaked(std::string_view levelTitle);

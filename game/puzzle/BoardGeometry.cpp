@@ -8,7 +8,7 @@ BoardGeometry::BoardGeometry(int side) : side_(side) {
     if (side < 1) throw std::invalid_argument("a board needs a side of at least 1, not " + std::to_string(side));
 }
 
-int BoardGeometry::GetColumnHeigth(int col, int side) {
+int BoardGeometry::GetColumnHeight(int col, int side) {
     // Grows by one per column up to the middle (2s - 1 sockets), then shrinks by one.
     return col <= side - 1 ? side + col : 3 * side - 2 - col;
 }

@@ -26,10 +26,10 @@ public:
     int CellCount() const { return 3 * side_ * side_ - 3 * side_ + 1; }
 
     static int GetBoardWidth(int side) { return 2 * side - 1; }
-    static int GetColumnHeigth(int col, int side);
+    static int GetColumnHeight(int col, int side);
     static int CellCount(int side) { return 3 * side * side - 3 * side + 1; }
 
-    int ColumnHeight(int column) const { return GetColumnHeigth(column, side_); }
+    int ColumnHeight(int column) const { return GetColumnHeight(column, side_); }
     bool Contains(BoardPlace place) const;
     // Board index of a place; none outside the board.
     std::optional<int> Index(BoardPlace place) const;

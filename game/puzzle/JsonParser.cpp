@@ -170,7 +170,7 @@ const EnumNames<E> kEnumNames{};
 // The texts of a stream value lie in simdjson's padded buffers; those of a tree do not.
 template <class Value, class E>
 bool ParseName(std::string_view text, E& out) {
-    return kEnumNames<E>.template Parse<Value::kPaddedTexts>(text, out);
+    return kEnumNames<E>.template Parse<Value::PaddedTexts>(text, out);
 }
 
 // ---- Readers, one per kind of field. A null value leaves the field as it is. ----

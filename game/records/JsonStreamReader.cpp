@@ -66,7 +66,7 @@ JsonStreamReader::Lease::Lease(std::string_view text) {
 JsonStreamReader::Lease::Lease(const PaddedJsonText& text) {
     if (!Hold()) return;
     const std::string_view view = text.View();
-    Start(view.data(), view.size(), view.size() + PaddedJsonText::kPadding);
+    Start(view.data(), view.size(), view.size() + PaddedJsonText::Padding);
 }
 
 JsonStreamReader::Lease::~Lease() {

@@ -51,7 +51,7 @@ public:
     // Every string and key handed out lies in a buffer that goes on for 16 bytes or more
     // from its start (the padded text, or simdjson's padded buffer of unescaped strings),
     // so it may be read in whole words (ShortText::EqualPadded).
-    static constexpr bool kPaddedTexts = true;
+    static constexpr bool PaddedTexts = true;
 
     JsonValueKind Kind() {
         if (state_ == State::Fresh) Start();
@@ -91,7 +91,7 @@ public:
     // a string's closing quote is a token of its own that the container then refuses,
     // so these need none of the checks that Kind() makes.
     bool TryBoolean(bool& out) {
-        if constexpr (kInner) {
+        if constexpr (Inner) {
             if (state_ == State::Fresh && !source_.get_bool().get(boolean_)) MarkRead(JsonValueKind::Boolean);
         }
         if (Kind() != JsonValueKind::Boolean) return false;
@@ -100,7 +100,7 @@ public:
     }
 
     bool TryInt32(std::int32_t& out) {
-        if constexpr (kInner) {
+        if constexpr (Inner) {
             if (state_ == State::Fresh && !source_.get_int64().get(integer_)) MarkRead(JsonIntegerKind(integer_));
         }
         if (Kind() != JsonValueKind::Int32) return false;
@@ -109,7 +109,7 @@ public:
     }
 
     bool TryString(std::string_view& out) {
-        if constexpr (kInner) {
+        if constexpr (Inner) {
             if (state_ == State::Fresh) {
                 const char* token = source_.raw_json_token().data();
                 if (*token == '"') ReadString(token + 1);
@@ -122,7 +122,7 @@ public:
 
     // True when the value is an object, whose members Fields then reads.
     bool TryObject() {
-        if constexpr (kInner) {
+        if constexpr (Inner) {
             if (state_ == State::Fresh && !source_.get_object().get(container_.object)) {
                 kind_ = JsonValueKind::Object;
                 state_ = State::Container;
@@ -192,7 +192,7 @@ private:
     enum class State { Fresh, StringUnread, Container, Done };
 
     // The typed reads take only what lies inside the document: the root goes through Kind().
-    static constexpr bool kInner = std::is_same_v<Source, simdjson::ondemand::value>;
+    static constexpr bool Inner = std::is_same_v<Source, simdjson::ondemand::value>;
 
     [[noreturn]] static void GiveUp() { throw JsonStreamGaveUp{}; }
 

@@ -19,7 +19,7 @@ public:
     explicit JsonTreeValue(const Json& node) : node_(node) {}
 
     // Strings and keys end where the tree's strings end.
-    static constexpr bool kPaddedTexts = false;
+    static constexpr bool PaddedTexts = false;
 
     JsonValueKind Kind() const {
         switch (node_.type()) {

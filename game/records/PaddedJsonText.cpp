@@ -8,10 +8,10 @@
 
 #include <simdjson.h>
 
-static_assert(PaddedJsonText::kPadding >= simdjson::SIMDJSON_PADDING);
+static_assert(PaddedJsonText::Padding >= simdjson::SIMDJSON_PADDING);
 
-PaddedJsonText::PaddedJsonText(std::size_t size) : bytes_(new char[size + kPadding]), size_(size) {
-    std::memset(bytes_.get() + size, 0, kPadding);
+PaddedJsonText::PaddedJsonText(std::size_t size) : bytes_(new char[size + Padding]), size_(size) {
+    std::memset(bytes_.get() + size, 0, Padding);
 }
 
 PaddedJsonText::PaddedJsonText(std::string_view text) : PaddedJsonText(text.size()) {

@@ -13,7 +13,7 @@
 class PaddedJsonText {
 public:
     // The zero bytes after the text: as many as simdjson may read past its end.
-    static constexpr std::size_t kPadding = 64;
+    static constexpr std::size_t Padding = 64;
 
     PaddedJsonText() : PaddedJsonText(std::string_view{}) {}
     // A copy of text.

@@ -3,6 +3,7 @@
 
 
 #include "engine/base/Log.h"
+#include "engine/base/PercentEncoding.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
 #include "engine/platform/HttpAddress.h"
@@ -26,10 +27,6 @@ std::string Replace(std::string text, const std::string& placeholder, const std:
 }
 
 } // namespace
-
-std::string ConsoleUtils::Escape(const std::string& text) {
-    return engine::HttpAddress::Escape(text);
-}
 
 std::map<std::string, std::string> ConsoleUtils::GetHeaders() {
     return {{"Accept", "*/*"}, {"Accept-Encoding", "gzip, deflate"}, {"User-Agent", "runscope/0.1"}};
@@ -69,12 +66,12 @@ std::string ConsoleUtils::FirstLaunchUrl() const {
     const auto& build = BuildConfigurator::Instance();
     IProgressForAnalytics* progress = GetScene().Services().Find<IProgressForAnalytics>();
     std::string url = analyticsHost_ + FirstLaunchPath;
-    url = Replace(url, "{0}", Escape(std::to_string(appId)));
-    url = Replace(url, "{1}", Escape(build.Common.PlatformId));
-    url = Replace(url, "{2}", Escape(PlatformUtils::Common().GetDeviceLocale()));
-    url = Replace(url, "{3}", Escape(PlatformUtils::Common().GetAppVersionString()));
-    url = Replace(url, "{4}", Escape(BuildConfigurator::ToString(build.CurrentBuildType)));
-    url = Replace(url, "{5}", Escape(progress ? progress->UserId() : std::string()));
+    url = Replace(url, "{0}", engine::PercentEncode(std::to_string(appId)));
+    url = Replace(url, "{1}", engine::PercentEncode(build.Common.PlatformId));
+    url = Replace(url, "{2}", engine::PercentEncode(PlatformUtils::Common().GetDeviceLocale()));
+    url = Replace(url, "{3}", engine::PercentEncode(PlatformUtils::Common().GetAppVersionString()));
+    url = Replace(url, "{4}", engine::PercentEncode(BuildConfigurator::ToString(build.CurrentBuildType)));
+    url = Replace(url, "{5}", engine::PercentEncode(progress ? progress->UserId() : std::string()));
     return url;
 }
 

@@ -44,8 +44,6 @@ public:
     std::string FirstLaunchUrl() const;
     void RegisterFirstLaunch();
     static std::map<std::string, std::string> GetHeaders();
-    // Percent-encodes `text` for a URL query (curl's escaping).
-    static std::string Escape(const std::string& text);
 
 protected:
     void Awake() override;

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/base/PercentEncoding.h"
 #include "engine/platform/Guid.h"
 #include "engine/platform/HttpAddress.h"
 #include "engine/platform/HttpClient.h"
@@ -18,10 +19,6 @@
 namespace {
 
 constexpr const char* Owner = "[Analytics]";
-
-std::string Escape(const std::string& text) {
-    return engine::HttpAddress::Escape(text);
-}
 
 std::int64_t UnixMicrosNow() {
     return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -94,8 +91,8 @@ void MeasurementSender::DropExpired() {
 }
 
 std::string MeasurementSender::PostUrl() const {
-    return config_.endpoint + "?measurement_id=" + Escape(config_.measurementId) + "&api_secret=" +
-           Escape(config_.apiSecret);
+    return config_.endpoint + "?measurement_id=" + engine::PercentEncode(config_.measurementId) + "&api_secret=" +
+           engine::PercentEncode(config_.apiSecret);
 }
 
 void MeasurementSender::Update() {

@@ -11,6 +11,7 @@
 #include "engine/base/Event.h"
 #include "engine/platform/HttpRequest.h"
 #include "engine/routine/Routine.h"
+#include "game/progress/PlayerPrefsUtils.h"
 #include "game/services/ServerConfigDO.h"
 #include "game/shell/Singleton.h"
 
@@ -28,7 +29,7 @@ public:
     using IDValueItemDO = server_config::IDValueItemDO;
 
     // The preference that keeps the last document that could be read.
-    static constexpr std::string_view StoredConfigKey = "server_config";
+    static constexpr std::string_view StoredConfigKey = PlayerPrefsUtils::ServerConfig.key;
     // A developer's address for the configuration (see ConfigAddress).
     static constexpr const char* ConfigUrlVariable = "TILIORA_CONFIG_URL";
 

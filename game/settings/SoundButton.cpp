@@ -14,6 +14,6 @@ void SoundButton::SetState(bool value) {
 
 void SoundButton::SubscribeStateChangedEvent() {
     if (AudioController* audio = AudioController::inst()) {
-        audio->OnSounsStateChanged.Subscribe(Lifetime(), [this] { OnStateChanged(); });
+        audio->OnSoundStateChanged.Subscribe(Lifetime(), [this] { OnStateChanged(); });
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/platform/Resources.h"
 #include "engine/render/FontManifest.h"
 #include "engine/tween/TweenManager.h"
+#include "game/progress/PlayerPrefsUtils.h"
 #include "game/shell/BuildConfigurator.h"
 #include "game/views/Motion.h"
 
@@ -21,6 +22,8 @@ constexpr int kTweenEventLimit = 50;
 constexpr int kLastVersionWithOldHints = 160;
 // The first version that offers the exchange.
 constexpr int kFirstExchangeVersion = 195;
+
+using P = PlayerPrefsUtils;
 
 engine::PreferenceStore& Prefs() { return engine::PreferenceStore::Instance(); }
 
@@ -52,27 +55,27 @@ void ApplicationController::Start() {
     if (auto* app = engine::Application::Current()) app->SetFullScreen(true);
 }
 
-int ApplicationController::CurrentVersion() const { return Prefs().GetInt("version_code", -1); }
+int ApplicationController::CurrentVersion() const { return Prefs().GetInt(P::VersionCodeKey.key, -1); }
 
-void ApplicationController::SetCurrentVersion(int version) { Prefs().SetInt("version_code", version); }
+void ApplicationController::SetCurrentVersion(int version) { Prefs().SetInt(P::VersionCodeKey.key, version); }
 
 void ApplicationController::SetDefaultPrefs() {
-    for (const char* key : {"sound", "music", "notifications", "playgames"}) {
-        if (!Prefs().HasKey(key)) Prefs().SetInt(key, 1);
+    for (const PrefKey& key : {P::SoundPrefsKey, P::MusicPrefsKey, P::NotificationsKey, P::PlayGamesKey}) {
+        if (!Prefs().HasKey(key.key)) Prefs().SetInt(key.key, 1);
     }
 }
 
-bool ApplicationController::IsNotificationsEnabled() const { return Prefs().GetInt("notifications", 0) > 0; }
+bool ApplicationController::IsNotificationsEnabled() const { return Prefs().GetInt(P::NotificationsKey.key, 0) > 0; }
 
 void ApplicationController::SetNotificationsEnabled(bool enabled) {
-    Prefs().SetInt("notifications", enabled ? 1 : 0);
+    Prefs().SetInt(P::NotificationsKey.key, enabled ? 1 : 0);
     OnNotificationStateChanged.Invoke();
     Link<INotificationReport>().RegisterNotifications(enabled);
 }
 
-bool ApplicationController::IsGameRated() const { return Prefs().GetInt("game_rated", 0) > 0; }
+bool ApplicationController::IsGameRated() const { return Prefs().GetInt(P::GameRatedKey.key, 0) > 0; }
 
-void ApplicationController::SetGameRated() { Prefs().SetInt("game_rated", 1); }
+void ApplicationController::SetGameRated() { Prefs().SetInt(P::GameRatedKey.key, 1); }
 
 void ApplicationController::RateGameLogic(std::function<void()> callback) {
     auto* tweens = engine::TweenManager::Current();
@@ -137,10 +140,10 @@ bool ApplicationController::CheckFromHintsToCoins() {
         SetCurrentVersion(v);
         return false;
     }
-    const int shown = Prefs().GetInt("exchange_popup_shown_", 0);
+    const int shown = Prefs().GetInt(P::ExchangePopupShown.key, 0);
     SetCurrentVersion(v);
     if (shown != 0) return false;
     if (Link<IOldHints>().GetHintsAvalible() != 0) return true;
-    Prefs().SetInt("exchange_popup_shown_", 1);
+    Prefs().SetInt(P::ExchangePopupShown.key, 1);
     return false;
 }

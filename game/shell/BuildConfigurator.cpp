@@ -60,7 +60,7 @@ std::unique_ptr<BuildConfigurator> BuildConfigurator::createConfigurator() {
 #endif
 #if !defined(__ANDROID__) && !defined(TILIORA_DEVICE_BUILD)
     // On the desktop the developer may look at the other store's settings.
-    if (settings && settings->OverridePlatfrom) type = settings->BuildType;
+    if (settings && settings->OverridePlatform) type = settings->BuildType;
 #else
     (void)settings;
 #endif

@@ -9,7 +9,7 @@ public:
     // Only a development set-up reads these two; a device build takes its
     // variant from how it was compiled.
     BuildConfigurator::BuildType BuildType = BuildConfigurator::BuildType::GooglePlay;
-    bool OverridePlatfrom = false;
+    bool OverridePlatform = false;
 
     bool LevelsUnlocked = false;        // no pack locked, every level button opens its level
     bool StatisticsCollection = true;   // false: no analytics events, tracker not started

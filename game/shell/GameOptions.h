@@ -7,6 +7,7 @@
 
 #include "engine/platform/LocalClock.h"
 
+// The fields the command line sets; each option is one row of the table in GameOptions.cpp.
 struct GameOptions {
     enum class AdsNetwork { NoFill, House };
     bool help = false;

@@ -61,7 +61,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
     settings.LevelsAvailable = options.levelsAvailable;
     settings.StatisticsCollection = options.statistics;
     if (!options.store.empty()) {
-        settings.OverridePlatfrom = true;
+        settings.OverridePlatform = true;
         settings.BuildType = options.store == "AppleStore" ? BuildConfigurator::BuildType::AppleStore
                                                            : BuildConfigurator::BuildType::GooglePlay;
     }

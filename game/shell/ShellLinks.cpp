@@ -8,6 +8,7 @@
 #include "engine/platform/PreferenceStore.h"
 #include "game/ads/AdsController.h"
 #include "game/device/PlatformUtils.h"
+#include "game/progress/PlayerPrefsUtils.h"
 #include "game/services/AnalyticsController.h"
 #include "game/shell/BuildConfigurator.h"
 #include "game/shell/SoundLink.h"
@@ -36,5 +37,5 @@ void NotificationReportStandIn::RegisterNotifications(bool enabled) {
 }
 
 int OldHintsFromPreferences::GetHintsAvalible() {
-    return engine::PreferenceStore::Instance().GetInt("hints", BuildConfigurator::Instance().Hints.StartHints);
+    return engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::HintsAvailableKey.key, BuildConfigurator::Instance().Hints.StartHints);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/PercentEncoding.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Crypto.h"
 #include "engine/platform/HttpClient.h"
@@ -260,7 +261,7 @@ std::string SyncController::RequestUrl(const std::string& userId) const {
     std::string url = servicesHost_ + ProgressUrl;
     url = Replace(url, "{0}", std::to_string(appId_));
     // Ids of social networks are digits today; nothing stops one from holding & or #.
-    url = Replace(url, "{1}", Nordax::ConsoleUtils::Escape(userId));
+    url = Replace(url, "{1}", engine::PercentEncode(userId));
     return Replace(url, "{2}", SyncType);
 }
 

@@ -39,8 +39,8 @@ float Area(const engine::Button& button) {
 
 void ButtonFocus::Start() {
     engine::KeyboardInput& keys = engine::KeyboardInput::Get(GetScene());
-    keys.Listen(Lifetime(), kFirstPriority, [this](const engine::KeyPress& key) { return OnKey(key, true); });
-    keys.Listen(Lifetime(), kLastPriority, [this](const engine::KeyPress& key) { return OnKey(key, false); });
+    keys.Listen(Lifetime(), FirstPriority, [this](const engine::KeyPress& key) { return OnKey(key, true); });
+    keys.Listen(Lifetime(), LastPriority, [this](const engine::KeyPress& key) { return OnKey(key, false); });
 }
 
 bool ButtonFocus::RingShown() const {
@@ -143,7 +143,7 @@ void ButtonFocus::FocusOn(engine::Button* button) {
     if (!button) return;
     engine::Node& node = button->GetNode().CreateChild("KeyFocusRing");
     node.Rect().StretchToParent();
-    node.Rect().sizeDelta = {2 * kRingMargin, 2 * kRingMargin};
+    node.Rect().sizeDelta = {2 * RingMargin, 2 * RingMargin};
     auto& ring = node.AddComponent<engine::Image>();
     ring.sprite = "focus_ring_button";
     ring.raycastTarget = false;

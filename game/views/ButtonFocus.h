@@ -26,9 +26,9 @@ struct KeyPress;
 // up; otherwise only what the board left.
 class ButtonFocus : public engine::Component {
 public:
-    static constexpr int kFirstPriority = 20;
-    static constexpr int kLastPriority = 0;
-    static constexpr float kRingMargin = 14;  // canvas units round the button
+    static constexpr int FirstPriority = 20;
+    static constexpr int LastPriority = 0;
+    static constexpr float RingMargin = 14;  // canvas units round the button
 
     engine::Button* Focused() const { return focused_.Get(); }
     bool RingShown() const;

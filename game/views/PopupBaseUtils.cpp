@@ -62,12 +62,12 @@ void PopupBaseUtils::Appear(engine::Node& popup, engine::Node& background, engin
 }
 
 void PopupBaseUtils::Disappear(engine::Node& popup, engine::Node& background, engine::Image& tint,
-                               std::function<void()> onDeativateIn) {
+                               std::function<void()> onDeactivateIn) {
     PlayUiSound(SoundType::Popup);
     StopSlides(background, tint);
     engine::ui::MoveY(background, INIT_Y(), motion::Seconds(ANM_TM_E)).SetEase(engine::Ease::InCirc);
-    engine::ui::Fade(tint, 0, motion::Seconds(ANM_TM_E)).OnComplete([&popup, onDeativateIn = std::move(onDeativateIn)] {
-        if (onDeativateIn) onDeativateIn();
+    engine::ui::Fade(tint, 0, motion::Seconds(ANM_TM_E)).OnComplete([&popup, onDeactivateIn = std::move(onDeactivateIn)] {
+        if (onDeactivateIn) onDeactivateIn();
         popup.SetActive(false);
     });
 }

@@ -29,9 +29,9 @@ public:
     static void Appear(engine::Node& popup, engine::Node& background, engine::Image& tint, engine::Node& body,
                        std::function<void()> onActivateIn = {}, std::function<void()> afterAppearIn = {});
     // The popup sound, the panel down to INIT_Y and the tint out over ANM_TM_E;
-    // then onDeativateIn and the popup's node off.
+    // then onDeactivateIn and the popup's node off.
     static void Disappear(engine::Node& popup, engine::Node& background, engine::Image& tint,
-                          std::function<void()> onDeativateIn = {});
+                          std::function<void()> onDeactivateIn = {});
     // The same at once (zero-length tweens), without sound.
     static void DisappearImmediate(engine::Node& popup, engine::Node& background, engine::Image& tint);
     // 0.8 on a tablet, else 0.9 when the content ratio is 0.7 or more, else 1 (z stays 1).

@@ -90,6 +90,16 @@ engine::Button& AddIconButton(Node& parent, const std::string& name, const std::
     return button;
 }
 
+engine::Button& GlyphButton(Node& parent, const std::string& name, ButtonStyle style, const std::string& glyph,
+                            Vec2 size, Vec2 offset, std::function<void()> onClick) {
+    engine::Button& button = AddLabelButton(parent, name, "", style, size, offset, {});
+    button.onClick.Subscribe(std::move(onClick));
+    Node& icon = button.GetNode().CreateChild(name + "Glyph");
+    Layout::Center(icon, {size.y * 0.62f, size.y * 0.62f}, {0, 8});
+    AddImage(icon, glyph).preserveAspect = true;
+    return button;
+}
+
 PopupFrame BuildPopupFrame(Node& parent, const std::string& name, Vec2 size, std::function<void()> onClose) {
     PopupFrame frame;
     Node& root = parent.CreateChild(name);

@@ -38,6 +38,13 @@ engine::Button& AddLabelButton(engine::Node& parent, const std::string& name, co
 // A round icon button (close, back, settings): the icon sprite is the button.
 engine::Button& AddIconButton(engine::Node& parent, const std::string& name, const std::string& sprite,
                               std::function<void()> onClick);
+// A big button with a glyph in place of a label (the finish and pause panels speak no
+// words but their headings): AddLabelButton's button with no text, and the image
+// `glyph` named `name` + "Glyph" on it, a square of 62 % of its height a little above
+// the middle. `onClick` runs alone, without the click sound: the actions play their own.
+engine::Button& GlyphButton(engine::Node& parent, const std::string& name, ButtonStyle style,
+                            const std::string& glyph, engine::Vec2 size, engine::Vec2 offset,
+                            std::function<void()> onClick);
 
 // The three parts every popup slides with (see PopupBaseUtils), plus its panel art.
 struct PopupFrame {

@@ -78,9 +78,9 @@ TEST(AdsController, InitStartsTheNetworkOnceAndMakesTheAdapterEveryKindsProvider
 
     ::AdNetworkController* adapter = run.ads->AdNetworkController();
     ASSERT_NE(adapter, nullptr);
-    EXPECT_EQ(run.ads->preferedBannerAdProvider, adapter);
-    EXPECT_EQ(run.ads->preferedFSAdProvider, adapter);
-    EXPECT_EQ(run.ads->preferedVideoAdProvider, adapter);
+    EXPECT_EQ(run.ads->preferredBannerAdProvider, adapter);
+    EXPECT_EQ(run.ads->preferredFSAdProvider, adapter);
+    EXPECT_EQ(run.ads->preferredVideoAdProvider, adapter);
     EXPECT_EQ(run.ads->fsAdProviders.size(), 1u);
 
     run.ads->Init();

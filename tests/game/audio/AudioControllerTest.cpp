@@ -24,7 +24,7 @@ struct AudioControllerTest : ::testing::Test {
         if (sound >= 0) app.Prefs().SetInt("sound", sound);
         if (music >= 0) app.Prefs().SetInt("music", music);
         AudioController& audio = app.Add<AudioController>("AudioController");
-        audio.OnSounsStateChanged.Subscribe([this] { ++soundEvents; });
+        audio.OnSoundStateChanged.Subscribe([this] { ++soundEvents; });
         audio.OnMusicStateChanged.Subscribe([this] { ++musicEvents; });
         app.Frame();
         return audio;

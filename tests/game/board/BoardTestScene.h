@@ -35,7 +35,7 @@ struct RecordingGameView : IGameViewLink {
     std::vector<double> finishTimes;  // scene time of every FinishGame
 
     bool hintMode() const override { return hint; }
-    void SetUserMakedFirstTurn() override { ++firstTurnCalls; }
+    void SetUserMadeFirstTurn() override { ++firstTurnCalls; }
     void ResetHighlightTimer() override { ++highlightTimerResets; }
     void FinishGame() override { finishTimes.push_back(engine::Scene::Current()->Time().time); }
 };

@@ -105,7 +105,7 @@ TEST_F(GameBoardTest, TheRotatedBoardShrinksOnceAndGrowsBackForAnUnturnedOne) {
         EXPECT_NEAR(Board().cellsContainerBackground->Size().x, glow * step.factor, 1e-2);
         EXPECT_NEAR(Cell(0).GetNode().Size().x, width * step.factor * 0.96f / 4, 1e-2) << "sockets follow";
     }
-    Board().sizeMultipler = 0.5f;
+    Board().sizeMultiplier = 0.5f;
     Show(Level(3, Filled(3), 30));
     EXPECT_NEAR(Board().background->GetNode().Size().x, width, 1e-2) << "no resize below a multiplier of 1";
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DeviceTestModules.h"
+#include "engine/base/PercentEncoding.h"
 #include "engine/platform/OpenUrl.h"
 #include "engine/testing/LogCapture.h"
 #include "game/device/PUCommonModule.h"
@@ -112,8 +113,8 @@ TEST(PUCommonModule, MailLinkEscapesSubjectAndBodyWithBlanksAsPercent20) {
                                         "Hi!\nA+B & C=D? 100% \xC3\xA9t\xC3\xA9"),
               "mailto:help@tiliora.example?cc=team@tiliora.example&subject=Level%203-7%20help"
               "&body=Hi%21%0AA%2BB%20%26%20C%3DD%3F%20100%25%20%C3%A9t%C3%A9");
-    EXPECT_EQ(PUCommonModule::EscapeMailField("a-b_c.d~e"), "a-b_c.d~e");
-    EXPECT_EQ(PUCommonModule::EscapeMailField(""), "");
+    EXPECT_EQ(engine::PercentEncode("a-b_c.d~e"), "a-b_c.d~e");
+    EXPECT_EQ(engine::PercentEncode(""), "");
 }
 
 TEST(PUCommonModule, OpenMailClientHandsTheLinkToTheUrlOpenerAndLogsNoBody) {

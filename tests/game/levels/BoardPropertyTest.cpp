@@ -35,7 +35,7 @@ constexpr double kSettleSeconds = 0.7;
 struct CountingGameView : IGameViewLink {
     int finishes = 0;
     bool hintMode() const override { return false; }
-    void SetUserMakedFirstTurn() override {}
+    void SetUserMadeFirstTurn() override {}
     void ResetHighlightTimer() override {}
     void FinishGame() override { ++finishes; }
 };

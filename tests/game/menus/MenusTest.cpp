@@ -251,12 +251,6 @@ TEST_F(Menus, BuyingAPackTakesItsPriceOpensItAndPlaysItsOpening) {
     EXPECT_EQ(Packs().FindPackView("pack10")->styler->background->sprite, "pack_premium_open");
 }
 
-TEST(LevelNumber, IsTheTitleAfterItsFirstDash) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"1-1", "1"}, {"12-30", "30"}, {"3-12", "12"}, {"bonus", "bonus"}, {"1-2-3", "2-3"}, {"", ""}};
-    for (const auto& [title, number] : cases) EXPECT_EQ(LevelView::GetLevelNumber(title), number) << title;
-}
-
 TEST_F(Menus, LevelButtonsShowLockedCurrentAndDoneAndOnlyOpenOnesTakeATap) {
     Progress().SaveLevelCompleted("1-1");
     Progress().RefreshAvailableLevels();

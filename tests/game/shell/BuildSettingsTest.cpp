@@ -50,7 +50,7 @@ TEST(BuildConfigurator, VariantsCarryTheirStoreValues) {
 TEST(BuildConfigurator, InstanceIsBuiltOnceAndTheDesktopMayPickTheOtherStore) {
     HeadlessApp app;
     auto& settings = app.Add<BuildTypeSettings>("settings");
-    settings.OverridePlatfrom = true;
+    settings.OverridePlatform = true;
     settings.BuildType = BuildConfigurator::BuildType::AppleStore;
     BuildConfigurator& first = BuildConfigurator::Instance();
     EXPECT_EQ(first.CurrentBuildType, BuildConfigurator::BuildType::AppleStore);
@@ -62,7 +62,7 @@ TEST(BuildConfigurator, ANewSceneBuildsItsOwn) {
     {
         HeadlessApp app;
         auto& settings = app.Add<BuildTypeSettings>("settings");
-        settings.OverridePlatfrom = true;
+        settings.OverridePlatform = true;
         settings.BuildType = BuildConfigurator::BuildType::AppleStore;
         EXPECT_EQ(BuildConfigurator::Instance().CurrentBuildType, BuildConfigurator::BuildType::AppleStore);
     }
@@ -102,7 +102,7 @@ TEST(GameOptions, DeveloperSwitchesReachBuildTypeSettings) {
     EXPECT_TRUE(settings.TestButtonEnabled);
     EXPECT_EQ(settings.LevelsAvailable, 4);
     EXPECT_FALSE(settings.StatisticsCollection);
-    EXPECT_TRUE(settings.OverridePlatfrom);
+    EXPECT_TRUE(settings.OverridePlatform);
     EXPECT_EQ(settings.BuildType, BuildConfigurator::BuildType::AppleStore);
     EXPECT_EQ(settings.SyncDeltaHints, 2);
 }
