@@ -1,4 +1,4 @@
-// BoardState: a board's layout in board order and the rules of play on it: moves, what they allow, lighting, solved, the hint, the scramble.
+// BoardState: a board's layout in board order and the rules of play on it: moves, lighting, solved, hints, scramble.
 #pragma once
 
 #include <array>
@@ -69,7 +69,7 @@ public:
             None,     // no hint here: a hole, an empty place, a frozen tile, no solution for the place
             InPlace,  // the tile stays and is turned back and frozen (a turn-only tile always does)
             Move,     // the tile goes to `target` (HintTarget), turned back and frozen there
-            NoPlace,  // every place the solution has for this tile already holds one
+            NoPlace,  // the solution has no place left for it: none at all, or each holds one
         };
         Kind kind = Kind::None;
         int target = -1;  // where the tile ends: the place itself for InPlace

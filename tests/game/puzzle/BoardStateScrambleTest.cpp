@@ -62,7 +62,7 @@ TEST(BoardStateScramble, DrawsInOneOrderAndMixesOnlyTilesThatMayMove) {
         1, 1,           // round 3: place 2 (now the red) with itself
         0,              //   no turn for it at first,
         1, 0,           //   then one
-        0, 0, 0, 0,     // rounds 4 to 6 (one a place): the blue at 0 with itself
+        0, 0, 0, 0,     // rounds 4 to 6 (a round for each place): the blue at 0 with itself
         0, 0,
     };
     ASSERT_TRUE(BoardState::Scramble(cells, draws.Draw()));
