@@ -20,6 +20,7 @@
 #include "game/board/LevelScreen.h"
 #include "game/puzzle/LevelInfo.h"
 #include "game/puzzle/PuzzlePrinters.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace boardtest {
 
@@ -102,11 +103,7 @@ protected:
     std::string LineSprite(int index, D edge) { return Piece(index).lineImages[static_cast<size_t>(edge)]->sprite; }
     bool Lit(int index, D edge) { return Piece(index).crystalStates[static_cast<size_t>(edge)]; }
 
-    int Sounds(const std::string& clip) {
-        int n = 0;
-        for (const auto& played : app.Audio().OneShots()) n += played == clip ? 1 : 0;
-        return n;
-    }
+    int Sounds(const std::string& clip) { return gametest::OneShots(app, clip); }
     double Now() { return app.GetScene().Time().time; }
 
     engine::testing::HeadlessApp app;

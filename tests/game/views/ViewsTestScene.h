@@ -20,18 +20,9 @@
 #include "game/views/PopupBaseUtils.h"
 #include "game/views/ScreenLock.h"
 #include "game/views/ViewManager.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace viewstest {
-
-struct RecordingSound : ISoundLink {
-    std::vector<SoundType> played;
-    void PlaySound(SoundType sound, bool) override { played.push_back(sound); }
-    int Count(SoundType sound) const {
-        int n = 0;
-        for (SoundType s : played) n += s == sound;
-        return n;
-    }
-};
 
 // A full-screen view that counts what the manager asks of it and the taps that reach it.
 class TestView : public engine::Component, public IView, public engine::IPointerClickHandler {
@@ -106,7 +97,7 @@ struct ViewsScene : ::testing::Test {
 
     engine::testing::HeadlessApp app;
     engine::testing::PointerDriver pointer{app};
-    RecordingSound sound;
+    gametest::RecordingSound sound;
     TestView* a = nullptr;
     TestView* b = nullptr;
     PopUp* popup = nullptr;
