@@ -68,7 +68,7 @@ void GameSceneTest::Start(const std::string& title) {
     app.Advance(FadeSeconds);
 }
 
-void GameSceneTest::Tap(const engine::Node& under, const std::string& name) {
+void SceneTest::Tap(const engine::Node& under, const std::string& name) {
     engine::Node* node = FindBelow(under, name);
     ASSERT_NE(node, nullptr) << name;
     pointer.Tap(*node);

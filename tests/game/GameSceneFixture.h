@@ -1,9 +1,10 @@
-// GameSceneFixture: the one base scene of the game's tests: a headless app and its pointer, the game's scene built with a test's fakes in place, and the helpers that find, tap and time what is on it.
+// GameSceneFixture: the one base scene of the game's tests: a headless app and its pointer, fakes borrowed before the parts that look for them, the whole game scene, and the helpers that find, tap, count and start levels on it.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -38,11 +39,12 @@ engine::Node& NodeAt(engine::Node& node, const std::string& path);
 // How many times the clip was played as a one-shot sound.
 int OneShots(engine::testing::HeadlessApp& app, const std::string& clip);
 
-// The app with a pointer; a test puts its fakes in with Borrow() and then builds the
-// game's scene, whose stand-ins stay out wherever a fake is.
-class GameSceneTest : public ::testing::Test {
-protected:
-    explicit GameSceneTest(engine::testing::HeadlessApp::Options options = {}) : app(options), pointer(app) {}
+// The app with its pointer, for a test that builds the parts it needs; a test puts its
+// fakes in with Borrow() before the parts that look for them are built.
+class SceneTest : public ::testing::Test {
+public:
+    explicit SceneTest(engine::testing::HeadlessApp::Options options = {})
+        : app(options), pointer(app), screen_(options.screenWidth, options.screenHeight) {}
 
     engine::Services& Services() { return app.GetScene().Services(); }
     template <class Interface>
@@ -51,6 +53,29 @@ protected:
     }
     // The root as large as a phone's canvas, as the window's canvas makes it.
     void PhoneCanvas() { app.GetScene().Root().Rect().sizeDelta = {1080, 1920}; }
+    // The root as large as the app's screen.
+    void ScreenCanvas() {
+        app.GetScene().Root().Rect().sizeDelta = {static_cast<float>(screen_.first), static_cast<float>(screen_.second)};
+    }
+
+    bool Active(const engine::Node* node) const { return node && node->ActiveInHierarchy(); }
+    engine::Node* Find(const engine::Node& under, const std::string& name) const { return FindBelow(under, name); }
+    // A tap on the first node of that name below `under`, and the frame that takes it.
+    void Tap(const engine::Node& under, const std::string& name);
+    int Sounds(const std::string& clip) { return OneShots(app, clip); }
+
+    engine::testing::HeadlessApp app;
+    engine::testing::PointerDriver pointer;
+
+private:
+    std::pair<int, int> screen_;
+};
+
+// The game's whole scene, whose stand-ins stay out wherever a test borrowed a fake.
+class GameSceneTest : public SceneTest {
+public:
+    explicit GameSceneTest(engine::testing::HeadlessApp::Options options = {}) : SceneTest(options) {}
+
     // A returning player: no consent popup over what the test opens.
     static void ConsentGiven();
     void BuildScene(const GameOptions& options = {});
@@ -62,15 +87,6 @@ protected:
     // which takes no touches.
     void Start(const std::string& title);
     static constexpr double FadeSeconds = 0.85;
-
-    bool Active(const engine::Node* node) const { return node && node->ActiveInHierarchy(); }
-    engine::Node* Find(const engine::Node& under, const std::string& name) const { return FindBelow(under, name); }
-    // A tap on the first node of that name below `under`, and the frame that takes it.
-    void Tap(const engine::Node& under, const std::string& name);
-    int Sounds(const std::string& clip) { return OneShots(app, clip); }
-
-    engine::testing::HeadlessApp app;
-    engine::testing::PointerDriver pointer;
 };
 
 } // namespace gametest

@@ -72,10 +72,10 @@ inline TestView& MakeView(engine::Scene& scene, const std::string& name) {
     return node.AddComponent<TestView>();
 }
 
-struct ViewsScene : ::testing::Test {
-    explicit ViewsScene(engine::testing::HeadlessApp::Options options = {}) : app(options) {
+struct ViewsScene : gametest::SceneTest {
+    explicit ViewsScene(engine::testing::HeadlessApp::Options options = {}) : SceneTest(options) {
         engine::Scene& scene = app.GetScene();
-        scene.Services().SetBorrowed<ISoundLink>(sound);
+        Borrow<ISoundLink>(sound);
         a = &MakeView(scene, "ViewA");
         b = &MakeView(scene, "ViewB");
         scene.CreateNode("ViewManager").AddComponent<ViewManager>();
@@ -95,8 +95,6 @@ struct ViewsScene : ::testing::Test {
     bool Blocked() const { return lock->blockerImage->ActiveInHierarchy(); }
     void TapCentre() { pointer.Tap(engine::Vec2{0, 0}); }
 
-    engine::testing::HeadlessApp app;
-    engine::testing::PointerDriver pointer{app};
     gametest::RecordingSound sound;
     TestView* a = nullptr;
     TestView* b = nullptr;
