@@ -3,6 +3,7 @@
 
 #include "engine/platform/PreferenceStore.h"
 #include "game/play/GameView.h"
+#include "game/progress/PlayerPrefsUtils.h"
 #include "game/puzzle/LevelSerialization.h"
 #include "game/services/ServerConfig.h"
 #include "game/shell/GameScene.h"
@@ -49,7 +50,7 @@ int OneShots(engine::testing::HeadlessApp& app, const std::string& clip) {
     return n;
 }
 
-void GameSceneTest::ConsentGiven() { engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1); }
+void GameSceneTest::ConsentGiven() { engine::PreferenceStore::Instance().SetInt(PlayerPrefsUtils::PolicyPopupShown.key, 1); }
 
 void GameSceneTest::BuildScene(const GameOptions& options) { BuildGameScene(app.GetScene(), options); }
 
