@@ -1,5 +1,6 @@
 // tiliora: the desktop entry point: options, services, the scene, and either the window or one off-screen picture.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -28,6 +29,7 @@
 #include "engine/platform/HttpWorker.h"
 #include "engine/platform/LocalClock.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/platform/Random.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/Canvas.h"
 #include "engine/render/FontFileCache.h"
@@ -51,6 +53,9 @@ namespace {
 // Pond night: what shows where nothing is drawn (the letterbox of an odd window).
 constexpr engine::Color kBackground{0x1A / 255.0f, 0x1A / 255.0f, 0x4E / 255.0f, 1};
 constexpr int kScreenshotFps = 60;
+// The game's dice in a picture's run: the same scramble, shine and sparkle every time, so
+// two runs of one build draw the same picture.
+constexpr std::uint64_t kScreenshotSeed = 20261224;
 // What a script that cannot run, or a view this build lacks, exits with.
 constexpr int kScriptFailed = 3;
 constexpr int kBadCommandLine = 2;
@@ -191,6 +196,7 @@ int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCo
         canvas.DrawNow();
         return target->SavePng(file, &error);
     });
+    engine::Random::Seed(kScreenshotSeed);
     BuildSceneFor(runtime.GetScene(), options);
 
     const float step = 1.0f / kScreenshotFps;

@@ -234,8 +234,9 @@ int ApplicationBus::OnMessage(sd_bus_message* message) {
         event.action = name;
         event.parameter = NumberParameter(sd, message);
     }
-    sd.ReplyMethodReturn(message, "");
+    // Taken before the answer goes, so a caller that has its answer knows the call is here.
     Deliver(std::move(event));
+    sd.ReplyMethodReturn(message, "");
     return 1;
 }
 

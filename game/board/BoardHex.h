@@ -112,15 +112,10 @@ public:
     void UseHint();
     // The free hint of a watched video; false when this piece cannot take it.
     bool UseVideoHint();
-    // Carries the hint out; false when it does not apply (no tile, a frozen one, no place for it).
-    bool CanUseHint();
-    bool CheckSolution(const CellInfo* cellSolutionInfo);
-    void RotateHex();
-    bool CheckSolutionMove(const CellInfo* cellSolutionInfo);
-    bool CheckSolutionMoveMatched(const CellInfo& cellSolutionInfo);
-    void SettleInPlace(const CellInfo& cellSolutionInfo);
-    bool CheckSolutionMoveNotMatched(const CellInfo& cellSolutionInfo);
-    // The first socket in board order whose solution tile is this one and that does not hold it yet.
+    // Carries the hint out as the board's rules plan it (BoardState::PlanHint); false when
+    // it does not apply (no tile, a frozen one, no place for it, a target still in a flight).
+    bool TakeHint();
+    // The socket the hint would send this piece's tile to (BoardState::HintTarget), or null.
     BoardCell* FindCellToReplace() const;
     void SwitchHexes(BoardCell& toCell);
     // The flight of a hint swap: a cubic curve whose inner points lean off the straight
@@ -173,6 +168,8 @@ private:
     // Shows the turn back to unturned of a hint: the lines go to where an unturned tile
     // has them, from wherever a tap's turn left them.
     void TurnBackShown();
+    // A hint that leaves the tile where it stands: turned back and frozen, on screen too.
+    void SettleInPlace();
     // The hinted look: frozen backdrop, white, and touches pass to the socket.
     void ShowFrozen();
     bool HintFlightBlocks() const;

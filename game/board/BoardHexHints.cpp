@@ -1,5 +1,6 @@
 // BoardHex: the hint on a piece: the turn back, the lifted curved swap with its trails and burst, the freeze.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -13,6 +14,7 @@
 #include "game/board/BoardHex.h"
 #include "game/board/GameBoard.h"
 #include "game/board/HintEffects.h"
+#include "game/puzzle/BoardState.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ engine::Vec2 Turned(engine::Vec2 p, float degrees) {
 void BoardHex::UseHint() {
     if (!board) return;
     IHintLink& hints = board->Hint();
-    if (hints.CanPayHint() && CanUseHint()) {
+    if (hints.CanPayHint() && TakeHint()) {
         hints.HintTaken(false);
         Play(SoundType::HintUse);
     }
@@ -71,75 +73,25 @@ void BoardHex::UseHint() {
 }
 
 bool BoardHex::UseVideoHint() {
-    if (!board || !CanUseHint()) return false;
+    if (!board || !TakeHint()) return false;
     board->Hint().HintTaken(true);
     Play(SoundType::HintUse);
     return true;
 }
 
-bool BoardHex::CanUseHint() {
+bool BoardHex::TakeHint() {
     if (!board || HintFlightBlocks()) return false;
-    const HexInfo* tile = Tile();
-    if (!cellInfo || !tile || tile->fixed) return false;
-    return CheckSolution(board->SolutionAt(Place()));
-}
-
-bool BoardHex::CheckSolution(const CellInfo* cellSolutionInfo) {
-    const HexInfo* tile = Tile();
-    if (tile && tile->rotationType == RotationType::RotateNoMove) {
-        RotateHex();
+    // The rules say what the hint does; the piece carries it out and shows it.
+    using Kind = BoardState::HintPlan::Kind;
+    const BoardState::HintPlan plan = board->State().PlanHint(Place(), board->Solution());
+    if (plan.kind == Kind::None) return false;
+    if (plan.kind == Kind::InPlace) {
+        SettleInPlace();
         return true;
     }
-    return CheckSolutionMove(cellSolutionInfo);
-}
-
-void BoardHex::RotateHex() {
-    const int place = Place();
-    board->ApplyHintSettle(place);
-    TurnBackShown();
-    UpdateHighLight();
-    CheckNeighboursHighLight();
-    ShowFrozen();
-}
-
-bool BoardHex::CheckSolutionMove(const CellInfo* cellSolutionInfo) {
-    if (!cellSolutionInfo) return false;
-    if (cellInfo->IsMatchInfo(*cellSolutionInfo)) {
-        CheckSolutionMoveMatched(*cellSolutionInfo);
-        return true;
-    }
-    return CheckSolutionMoveNotMatched(*cellSolutionInfo);
-}
-
-bool BoardHex::CheckSolutionMoveMatched(const CellInfo& cellSolutionInfo) {
-    if (Tile()->rotationType != RotationType::NoRotate) {
-        SettleInPlace(cellSolutionInfo);
-    } else {
-        board->ApplyHintSettle(Place());
-        ShowFrozen();
-        UpdateHighLight();
-        CheckNeighboursHighLight();
-    }
-    return true;
-}
-
-void BoardHex::SettleInPlace(const CellInfo&) {
-    BoardCell* own = Socket();
-    const bool moves = Tile()->rotationType == RotationType::RotateAndMove;
-    board->ApplyHintSettle(Place());
-    TurnBackShown();
-    if (moves && own) {
-        // Its own socket: the swap's effects play on the spot and the flight takes no time.
-        SwitchHexes(*own);
-    } else {
-        UpdateHighLight();
-        CheckNeighboursHighLight();
-    }
-    ShowFrozen();
-}
-
-bool BoardHex::CheckSolutionMoveNotMatched(const CellInfo&) {
-    BoardCell* target = FindCellToReplace();
+    BoardCell* target = plan.kind == Kind::Move && static_cast<size_t>(plan.target) < board->cellsList.size()
+                            ? board->cellsList[static_cast<size_t>(plan.target)]
+                            : nullptr;
     if (!target) {
         engine::Log::Warning("cell to swap not found");
         return false;
@@ -151,17 +103,35 @@ bool BoardHex::CheckSolutionMoveNotMatched(const CellInfo&) {
     return true;
 }
 
+void BoardHex::SettleInPlace() {
+    const HexInfo* tile = Tile();
+    if (!tile) return;
+    const RotationType type = tile->rotationType;
+    BoardCell* own = Socket();
+    board->ApplyHintSettle(Place());
+    if (type == RotationType::NoRotate) {
+        ShowFrozen();
+        UpdateHighLight();
+        CheckNeighboursHighLight();
+        return;
+    }
+    TurnBackShown();
+    if (type == RotationType::RotateAndMove && own) {
+        // Its own socket: the swap's effects play on the spot and the flight takes no time.
+        SwitchHexes(*own);
+    } else {
+        UpdateHighLight();
+        CheckNeighboursHighLight();
+    }
+    ShowFrozen();
+}
+
 BoardCell* BoardHex::FindCellToReplace() const {
     if (!board || !cellInfo) return nullptr;
-    const CellList& solution = board->Solution();
-    for (size_t i = 0; i < solution.size() && i < board->cellsList.size(); ++i) {
-        const auto& entry = solution[i];
-        if (!entry || !cellInfo->IsMatchInfo(*entry)) continue;
-        const CellInfo* there = board->State().At(static_cast<int>(i));
-        // Compared with the state: a piece in flight already belongs to its new socket.
-        if (!there || !there->IsMatchInfo(*entry)) return board->cellsList[i];
-    }
-    return nullptr;
+    // Asked of the state: a piece in flight already belongs to its new socket.
+    const std::optional<int> target = board->State().HintTarget(Place(), board->Solution());
+    if (!target || static_cast<size_t>(*target) >= board->cellsList.size()) return nullptr;
+    return board->cellsList[static_cast<size_t>(*target)];
 }
 
 // --- the swap

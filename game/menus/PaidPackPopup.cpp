@@ -3,7 +3,6 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
@@ -14,7 +13,6 @@
 #include "game/menus/PacksMenuView.h"
 #include "game/progress/PackInfo.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/progress/ProgressLinks.h"
 #include "game/services/AnalyticsController.h"
 #include "game/views/PopupBaseUtils.h"
 #include "game/views/UiKit.h"
@@ -55,16 +53,10 @@ void PaidPackPopup::Buy() {
     PlayUiSound(SoundType::ButtonClick);
     PlayerProgressManager* progress = PlayerProgressManager::inst();
     if (!packInfo || !progress) return;
-    const int price = packInfo->Price();
-    if (price < 0 || progress->Coins() < price) {
+    if (!progress->BuyPaidPack(*packInfo)) {
         // Nothing is bought; the popup only closes.
         Back();
         return;
-    }
-    progress->SetCoins(progress->Coins() - price);
-    progress->SetPaidPackUnlocked(packInfo->packId);
-    if (auto report = GetScene().Services().Find<IProgressReport>()) {
-        report->RegisterCoinsSpent(price, "PaidPack_" + packInfo->packId);
     }
     if (PacksMenuView* packs = PacksMenuView::inst()) packs->SetPackIdToOpenAnimate(packInfo->packId);
     ClosePopup([] {

@@ -16,6 +16,7 @@
 #include "game/base/PlayerPrefsUtils.h"
 #include "game/config/ServerConfig.h"
 #include "game/progress/LevelSerialization.h"
+#include "game/progress/PackPurchase.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/JsonParser.h"
 #include "game/puzzle/LevelSolver.h"
@@ -288,6 +289,15 @@ bool PlayerProgressManager::IsPaidPackUnlocked(std::string_view packId) const {
 }
 void PlayerProgressManager::SetPaidPackUnlocked(std::string_view packId) {
     Store().SetInt(P::PaidPackUnlocked.For(packId), 1);
+}
+bool PlayerProgressManager::BuyPaidPack(PackInfo& pack) {
+    const std::int32_t price = pack.Price();
+    const std::optional<std::int32_t> left = pack_purchase::CoinsAfter(price, Coins());
+    if (!left) return false;
+    SetCoins(*left);
+    SetPaidPackUnlocked(pack.packId);
+    if (auto* report = Link<IProgressReport>()) report->RegisterCoinsSpent(price, "PaidPack_" + pack.packId);
+    return true;
 }
 
 // --- unfinished games

@@ -67,6 +67,9 @@ public:
     void SetPackUnlockAnimated(std::string_view packId);
     bool IsPaidPackUnlocked(std::string_view packId) const;
     void SetPaidPackUnlocked(std::string_view packId);
+    // Buys a paid pack with coins as PackPurchase allows: the price comes off the coins, the
+    // pack opens and the spending is reported; false, and nothing changes, when it does not.
+    bool BuyPaidPack(PackInfo& pack);
 
     // Unfinished games, by level file name.
     const UncompletedGamesMap& UncompletedGames() const { return uncompletedGames; }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/puzzle/LineJoin.h"
 
@@ -148,6 +149,69 @@ bool BoardState::HintSettle(int place) {
     HexInfo& tile = *cells_[static_cast<size_t>(place)]->hexInfo;
     if (tile.rotationType != RotationType::NoRotate) tile.currentRotation = LineDirectionType::Top;
     tile.fixed = true;
+    return true;
+}
+
+std::vector<int> BoardState::HintCandidates() const {
+    std::vector<int> places;
+    for (int place = 0; place < CellCount(); ++place) {
+        const HexInfo* tile = TileAt(place);
+        if (tile && !tile->fixed) places.push_back(place);
+    }
+    return places;
+}
+
+BoardState::HintPlan BoardState::PlanHint(int place, const CellList& solution) const {
+    const CellInfo* here = At(place);
+    const HexInfo* tile = TileAt(place);
+    if (!here || !tile || tile->fixed) return {};
+    // A tile that only turns has its place already: it only turns back.
+    if (tile->rotationType == RotationType::RotateNoMove) return {HintPlan::Kind::InPlace, place};
+    const size_t at = static_cast<size_t>(place);
+    if (at >= solution.size() || !solution[at]) return {};
+    if (here->IsMatchInfo(*solution[at])) return {HintPlan::Kind::InPlace, place};
+    if (const std::optional<int> target = HintTarget(place, solution)) return {HintPlan::Kind::Move, *target};
+    return {HintPlan::Kind::NoPlace, -1};
+}
+
+std::optional<int> BoardState::HintTarget(int place, const CellList& solution) const {
+    const CellInfo* here = At(place);
+    if (!here) return std::nullopt;
+    for (size_t i = 0; i < solution.size() && i < cells_.size(); ++i) {
+        const auto& entry = solution[i];
+        if (!entry || !here->IsMatchInfo(*entry)) continue;
+        const CellInfo* there = At(static_cast<int>(i));
+        if (!there || !there->IsMatchInfo(*entry)) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+bool BoardState::Scramble(CellList& cells, const DrawRange& draw) {
+    const int n = static_cast<int>(cells.size());
+    // Only tiles that may move are drawn for the swaps: holes, empty places, frozen
+    // tiles and tiles that only turn stay where they are, so no draw is ever wasted.
+    std::vector<int> movable;
+    std::vector<int> turnOnly;
+    for (int i = 0; i < n; ++i) {
+        const auto& cell = cells[static_cast<size_t>(i)];
+        if (!cell || !cell->hexInfo || cell->hexInfo->fixed) continue;
+        (cell->hexInfo->rotationType == RotationType::RotateNoMove ? turnOnly : movable).push_back(i);
+    }
+    if (movable.empty()) return false;
+    // A fresh draw before every turn makes fewer turns likelier than one draw would.
+    auto turnAtRandom = [&draw](HexInfo& tile) {
+        if (tile.rotationType == RotationType::NoRotate) return;
+        for (int k = 0; k < draw(0, 6); ++k) tile.RotateNext();
+    };
+    for (int i : turnOnly) turnAtRandom(*cells[static_cast<size_t>(i)]->hexInfo);
+    const int m = static_cast<int>(movable.size());
+    for (int round = 0; round < n; ++round) {
+        const int i = movable[static_cast<size_t>(draw(0, m))];
+        const int j = movable[static_cast<size_t>(draw(0, m))];
+        turnAtRandom(*cells[static_cast<size_t>(i)]->hexInfo);
+        turnAtRandom(*cells[static_cast<size_t>(j)]->hexInfo);
+        std::swap(cells[static_cast<size_t>(i)], cells[static_cast<size_t>(j)]);
+    }
     return true;
 }
 

@@ -1,7 +1,8 @@
-// BoardState: a board's layout in board order and the rules of play on it: moves, what they allow, lighting, solved.
+// BoardState: a board's layout in board order and the rules of play on it: moves, lighting, solved, hints, scramble.
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -60,6 +61,37 @@ public:
     // Turns the tile of a place back to unturned and freezes it; false without a tile.
     // A tile that never turns is only frozen.
     bool HintSettle(int place);
+
+    // --- the hint
+    // What a hint does with the tile of a place, for the level's solution in board order.
+    struct HintPlan {
+        enum class Kind {
+            None,     // no hint here: a hole, an empty place, a frozen tile, no solution for the place
+            InPlace,  // the tile stays and is turned back and frozen (a turn-only tile always does)
+            Move,     // the tile goes to `target` (HintTarget), turned back and frozen there
+            NoPlace,  // the solution has no place left for it: none at all, or each holds one
+        };
+        Kind kind = Kind::None;
+        int target = -1;  // where the tile ends: the place itself for InPlace
+        bool operator==(const HintPlan&) const = default;
+    };
+    // The places whose tile a hint may take, in board order: every tile not frozen yet
+    // (the video hint draws its tile among them).
+    std::vector<int> HintCandidates() const;
+    // Only asks; HintSwap and HintSettle carry the plan out.
+    HintPlan PlanHint(int place, const CellList& solution) const;
+    // The first place in board order whose solution tile is the one at `place` and that
+    // does not hold such a tile yet; none when there is no such place.
+    std::optional<int> HintTarget(int place, const CellList& solution) const;
+
+    // --- the timed level's scramble
+    // A draw of an int in [min, max), as engine::Random::Range makes it.
+    using DrawRange = std::function<int(int min, int max)>;
+    // Mixes a start layout with swaps and turns drawn from `draw`: holes, empty places,
+    // frozen tiles stay as they are, turn-only tiles stay in place and only turn. The
+    // draws come in one fixed order, so the same stream makes the same board. False, and
+    // nothing changes (and nothing is drawn), when no tile may move.
+    static bool Scramble(CellList& cells, const DrawRange& draw);
 
     // --- taking moves back
     // Off by default (the solver and the generator apply millions of moves); the board on

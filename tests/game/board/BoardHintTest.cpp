@@ -185,7 +185,7 @@ TEST_F(HintTest, WhileThePairFliesItsPiecesAndSocketsRefuseEveryTouch) {
     pointer.Tap(At(0));
     pointer.Tap(At(1));
     view.hint = true;
-    EXPECT_FALSE(hinted->CanUseHint());
+    EXPECT_FALSE(hinted->TakeHint());
     view.hint = false;
     EXPECT_EQ(Board().State().Cells(), settled);
     EXPECT_TRUE(Cell(0).hintLocked || !hinted->InHintFlight());
@@ -251,7 +251,7 @@ TEST_F(HintTest, NoPlaceForTheTileIsLoggedAndTakesNoHint) {
     start[2] = Mover(C::Blue);  // a tile the solution has nowhere
     Show(Puzzle(solution, start));
     engine::testing::LogCapture logs;
-    EXPECT_FALSE(Piece(2).CanUseHint());
+    EXPECT_FALSE(Piece(2).TakeHint());
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "cell to swap not found"));
 }
 

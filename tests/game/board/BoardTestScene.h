@@ -20,6 +20,7 @@
 #include "game/board/LevelScreen.h"
 #include "game/puzzle/LevelInfo.h"
 #include "game/puzzle/PuzzlePrinters.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace boardtest {
 
@@ -75,14 +76,13 @@ inline LevelInfo Level(int side, CellList cells, int rotation = 0) {
     return level;
 }
 
-class BoardTest : public ::testing::Test {
+class BoardTest : public gametest::SceneTest {
 protected:
-    explicit BoardTest(engine::testing::HeadlessApp::Options options = {}) : app(options), pointer(app) {
-        app.GetScene().Root().Rect().sizeDelta = {static_cast<float>(options.screenWidth),
-                                                  static_cast<float>(options.screenHeight)};
+    explicit BoardTest(engine::testing::HeadlessApp::Options options = {}) : SceneTest(options) {
+        ScreenCanvas();
         // The fakes go in before the screen is built, so its stand-ins stay out.
-        app.GetScene().Services().SetBorrowed<IGameViewLink>(view);
-        app.GetScene().Services().SetBorrowed<IHintLink>(hints);
+        Borrow<IGameViewLink>(view);
+        Borrow<IHintLink>(hints);
         screen = &BuildLevelScreen(app.GetScene(), "");
         app.Frame();
     }
@@ -102,15 +102,8 @@ protected:
     std::string LineSprite(int index, D edge) { return Piece(index).lineImages[static_cast<size_t>(edge)]->sprite; }
     bool Lit(int index, D edge) { return Piece(index).crystalStates[static_cast<size_t>(edge)]; }
 
-    int Sounds(const std::string& clip) {
-        int n = 0;
-        for (const auto& played : app.Audio().OneShots()) n += played == clip ? 1 : 0;
-        return n;
-    }
     double Now() { return app.GetScene().Time().time; }
 
-    engine::testing::HeadlessApp app;
-    engine::testing::PointerDriver pointer;
     RecordingGameView view;
     RecordingHints hints;
     LevelScreen* screen = nullptr;

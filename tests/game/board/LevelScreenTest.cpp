@@ -6,6 +6,7 @@
 #include "game/puzzle/JsonParser.h"
 #include "game/root/GameOptions.h"
 #include "game/root/GameScene.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace boardtest {
 namespace {
@@ -48,16 +49,6 @@ TEST_F(LevelScreenTest, SmallBoardsGetSmallerTilesAndThePanelFramesEveryBoard) {
     }
 }
 
-// The first active node of that name in the tree, as a script's `@NAME` finds it.
-const engine::Node* FindNamed(const engine::Node& node, const std::string& name) {
-    if (!node.ActiveInHierarchy()) return nullptr;
-    if (node.Name() == name) return &node;
-    for (const auto& child : node.Children()) {
-        if (const engine::Node* found = FindNamed(*child, name)) return found;
-    }
-    return nullptr;
-}
-
 // As `tiliora --level L1` runs: the game's scene, the level screen's own stand-in for
 // level play, and a tap on the socket scripts call "Cell 3".
 TEST(LevelScreenRun, ATapOnCell3SolvesLevelOneOneAndShowsTheBanner) {
@@ -69,9 +60,9 @@ TEST(LevelScreenRun, ATapOnCell3SolvesLevelOneOneAndShowsTheBanner) {
     LevelScreen& screen = BuildLevelScreen(app.GetScene(), options.level);
     app.Frame();
     ASSERT_NE(screen.gameView, nullptr) << "nothing else set a level play hand-over";
-    const engine::Node* cell = FindNamed(app.GetScene().Root(), "Cell 3");
+    const engine::Node* cell = gametest::FindActive(app.GetScene().Root(), "Cell 3");
     ASSERT_NE(cell, nullptr);
-    EXPECT_NE(FindNamed(*cell, "Hex 3"), nullptr);
+    EXPECT_NE(gametest::FindActive(*cell, "Hex 3"), nullptr);
     EXPECT_FALSE(screen.board->CheckForFinish());
 
     engine::testing::PointerDriver pointer(app);

@@ -20,24 +20,15 @@
 #include "game/root/GameScene.h"
 #include "game/views/ScreenLock.h"
 #include "game/views/ViewManager.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace {
 
-struct RecordingSound : ISoundLink {
-    std::vector<SoundType> played;
-    void PlaySound(SoundType sound, bool) override { played.push_back(sound); }
-    int Count(SoundType sound) const {
-        int n = 0;
-        for (SoundType s : played) n += s == sound;
-        return n;
-    }
-};
-
-class CrownPopup : public ::testing::Test {
+class CrownPopup : public gametest::GameSceneTest {
 protected:
     void Build() {
-        app.GetScene().Services().SetBorrowed<ISoundLink>(sound);
-        BuildGameScene(app.GetScene(), {});
+        Borrow<ISoundLink>(sound);
+        BuildScene();
         app.Advance(0.5);  // the first view's brighten is over
         popup = DailyGoalPopup::inst();
         ASSERT_NE(popup, nullptr);
@@ -64,8 +55,7 @@ protected:
         app.Frame();
     }
 
-    engine::testing::HeadlessApp app;
-    RecordingSound sound;
+    gametest::RecordingSound sound;
     DailyGoalPopup* popup = nullptr;
     int closed = 0;
 };

@@ -7,16 +7,13 @@
 #include <vector>
 
 #include "engine/core/Node.h"
-#include "engine/testing/HeadlessApp.h"
-#include "engine/testing/PointerDriver.h"
-#include "game/base/SoundLink.h"
 #include "game/config/ServerConfig.h"
 #include "game/economy/EconomyLinks.h"
 #include "game/economy/EnergyController.h"
 #include "game/progress/LevelListItemInfo.h"
 #include "game/progress/PlayerProgressManager.h"
 #include "game/root/GameOptions.h"
-#include "game/root/GameScene.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace economytest {
 
@@ -38,25 +35,14 @@ struct RecordingStartPopup : IStartLevelPopup {
     void ShowPopup(LevelListItemInfo& level) override { shown.push_back(level.title); }
 };
 
-struct RecordingSound : ISoundLink {
-    std::vector<SoundType> played;
-    void PlaySound(SoundType sound, bool) override { played.push_back(sound); }
-    int Count(SoundType sound) const {
-        int n = 0;
-        for (SoundType s : played) n += s == sound;
-        return n;
-    }
-};
-
-class EconomyScene : public ::testing::Test {
+class EconomyScene : public gametest::GameSceneTest {
 protected:
     void SetUp() override { Build(); }
     void Build(GameOptions options = {}) {
-        auto& services = app.GetScene().Services();
-        services.SetBorrowed<IEconomyReport>(report);
-        services.SetBorrowed<IStartLevelPopup>(startPopup);
-        services.SetBorrowed<ISoundLink>(sound);
-        BuildGameScene(app.GetScene(), options);
+        Borrow<IEconomyReport>(report);
+        Borrow<IStartLevelPopup>(startPopup);
+        Borrow<ISoundLink>(sound);
+        BuildScene(options);
         energy = EnergyController::inst();
         progress = PlayerProgressManager::inst();
         config = ServerConfig::inst();
@@ -66,24 +52,11 @@ protected:
         app.Advance(0.5);
     }
     // A child of `node` by a path of names ("restorePack/restoreButton").
-    static engine::Node& At(engine::Node& node, const std::string& path) {
-        engine::Node* at = &node;
-        std::size_t from = 0;
-        while (at && from <= path.size()) {
-            const std::size_t slash = path.find('/', from);
-            at = at->FindChild(path.substr(from, slash == std::string::npos ? std::string::npos : slash - from));
-            if (slash == std::string::npos) break;
-            from = slash + 1;
-        }
-        EXPECT_NE(at, nullptr) << path;
-        return *at;
-    }
+    static engine::Node& At(engine::Node& node, const std::string& path) { return gametest::NodeAt(node, path); }
 
-    engine::testing::HeadlessApp app;
-    engine::testing::PointerDriver pointer{app};
     RecordingReport report;
     RecordingStartPopup startPopup;
-    RecordingSound sound;
+    gametest::RecordingSound sound;
     EnergyController* energy = nullptr;
     PlayerProgressManager* progress = nullptr;
     ServerConfig* config = nullptr;

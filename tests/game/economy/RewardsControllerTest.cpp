@@ -14,6 +14,7 @@
 #include "game/progress/PlayerProgressManager.h"
 #include "game/root/GameOptions.h"
 #include "game/root/GameScene.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace {
 
@@ -33,11 +34,11 @@ struct RecordingReport : IEconomyReport {
     void RegisterDailyReward(int day) override { lines.push_back("reward " + std::to_string(day)); }
 };
 
-class Calendar : public ::testing::Test {
+class Calendar : public gametest::GameSceneTest {
 protected:
     void Build() {
-        app.GetScene().Services().SetBorrowed<IEconomyReport>(report);
-        BuildGameScene(app.GetScene(), GameOptions{});
+        Borrow<IEconomyReport>(report);
+        BuildScene();
         rewards = RewardsController::inst();
         energy = EnergyController::inst();
         progress = PlayerProgressManager::inst();
@@ -60,7 +61,6 @@ protected:
         Build();
     }
 
-    engine::testing::HeadlessApp app;
     RecordingReport report;
     RewardsController* rewards = nullptr;
     EnergyController* energy = nullptr;

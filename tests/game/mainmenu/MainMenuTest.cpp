@@ -24,6 +24,7 @@
 #include "game/settings/SettingsMenuView.h"
 #include "game/views/PopUp.h"
 #include "game/views/ViewManager.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace {
 
@@ -56,20 +57,18 @@ struct FakeOldHints : IOldHints {
     int GetHintsAvalible() override { return hints; }
 };
 
-class MainMenuChain : public ::testing::Test {
+class MainMenuChain : public gametest::GameSceneTest {
 protected:
     void Build() {
-        engine::Services& services = app.GetScene().Services();
-        services.SetBorrowed<IStartupRewards>(rewards);
-        services.SetBorrowed<ILevelStart>(start);
-        BuildGameScene(app.GetScene(), GameOptions{});
+        Borrow<IStartupRewards>(rewards);
+        Borrow<ILevelStart>(start);
+        BuildScene();
         app.Frame(2);
     }
     PolicyPopup& Policy() { return *PolicyPopup::inst(); }
     bool AdsStarted() { return AdsController::inst()->IsInitialized(); }
     PreferenceStore& Store() { return PreferenceStore::Instance(); }
 
-    engine::testing::HeadlessApp app;
     FakeRewards rewards;
     RecordingStart start;
 };

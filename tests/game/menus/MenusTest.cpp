@@ -31,6 +31,7 @@
 #include "game/root/GameScene.h"
 #include "game/views/PopUp.h"
 #include "game/views/ViewManager.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace {
 
@@ -75,31 +76,23 @@ struct RecordingReport : IProgressReport {
     void RefreshUserId() override {}
 };
 
-struct SilentSound : ISoundLink {
-    std::vector<SoundType> played;
-    void PlaySound(SoundType sound, bool) override { played.push_back(sound); }
-};
-
-class Menus : public ::testing::Test {
+class Menus : public gametest::GameSceneTest {
 protected:
     Menus() {
-        engine::Services& services = app.GetScene().Services();
-        services.SetBorrowed<ILevelStart>(start);
-        services.SetBorrowed<IMenuEnergy>(energy);
-        services.SetBorrowed<IMenuDailyGoal>(goal);
-        services.SetBorrowed<IMenuSync>(sync);
-        services.SetBorrowed<IProgressReport>(report);
-        services.SetBorrowed<ISoundLink>(sound);
-        // A returning player: no consent popup over the menus.
-        engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1);
-        BuildGameScene(app.GetScene(), GameOptions{});
+        Borrow<ILevelStart>(start);
+        Borrow<IMenuEnergy>(energy);
+        Borrow<IMenuDailyGoal>(goal);
+        Borrow<IMenuSync>(sync);
+        Borrow<IProgressReport>(report);
+        Borrow<ISoundLink>(sound);
+        ConsentGiven();
+        BuildScene();
         app.Frame();
     }
 
     PlayerProgressManager& Progress() { return *PlayerProgressManager::inst(); }
     LevelSerialization& Catalogue() { return *LevelSerialization::inst(); }
     PackInfo& Pack(const std::string& id) { return *Catalogue().FindPackById(id); }
-    LevelListItemInfo& Level(const std::string& title) { return *Catalogue().FindLevelListItemInfoByTitle(title); }
     void CompletePack(const std::string& id) {
         for (LevelListItemInfo& level : Pack(id).levels) Progress().SaveLevelCompleted(level.title);
         Progress().RefreshAvailableLevels();
@@ -112,13 +105,12 @@ protected:
         app.Advance(0.5);
     }
 
-    engine::testing::HeadlessApp app;
     RecordingStart start;
     FakeEnergy energy;
     FakeGoal goal;
     FakeSync sync;
     RecordingReport report;
-    SilentSound sound;
+    gametest::RecordingSound sound;
 };
 
 TEST_F(Menus, PackItemsAreLaidOutDownTheListAndOverlapByTheMargin) {

@@ -4,14 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "engine/core/Node.h"
-#include "engine/core/Services.h"
-#include "engine/platform/PreferenceStore.h"
-#include "engine/testing/HeadlessApp.h"
-#include "engine/testing/PointerDriver.h"
-#include "game/base/SoundLink.h"
 #include "game/config/ServerConfig.h"
 #include "game/economy/DailyGoal.h"
 #include "game/economy/EnergyController.h"
@@ -24,34 +18,21 @@
 #include "game/progress/LevelListItemInfo.h"
 #include "game/progress/LevelSerialization.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/root/GameOptions.h"
-#include "game/root/GameScene.h"
 #include "game/views/ViewManager.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace panelstest {
 
-struct RecordingSound : ISoundLink {
-    std::vector<SoundType> played;
-    void PlaySound(SoundType sound, bool) override { played.push_back(sound); }
-    int Count(SoundType sound) const {
-        int n = 0;
-        for (SoundType s : played) n += s == sound;
-        return n;
-    }
-};
-
-class PanelsTest : public ::testing::Test {
+class PanelsTest : public gametest::GameSceneTest {
 protected:
-    PanelsTest() : pointer(app) {
-        app.GetScene().Root().Rect().sizeDelta = {1080, 1920};
-        engine::Services& services = app.GetScene().Services();
-        services.SetBorrowed<ISoundLink>(sound);
+    PanelsTest() {
+        PhoneCanvas();
+        Borrow<ISoundLink>(sound);
         // The lessons of the teaching levels would stand over the board.
-        services.SetBorrowed<IPlayTutorials>(noLessons);
-        // A returning player: no consent popup over the level.
-        engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1);
-        BuildGameScene(app.GetScene(), GameOptions{});
-        app.RunUntil([] { return ServerConfig::inst() && ServerConfig::inst()->ConfigUpdated(); }, 5);
+        Borrow<IPlayTutorials>(noLessons);
+        ConsentGiven();
+        BuildScene();
+        WaitForConfig();
         view = GameView::inst();
         progress = PlayerProgressManager::inst();
         catalogue = LevelSerialization::inst();
@@ -68,16 +49,6 @@ protected:
         change(config);
         ServerConfig::inst()->SetConfig(config);
     }
-    LevelListItemInfo& Level(const std::string& title) {
-        LevelListItemInfo* level = catalogue->FindLevelListItemInfoByTitle(title);
-        EXPECT_NE(level, nullptr) << title;
-        return *level;
-    }
-    // Starts the level and waits out the switch of views.
-    void Start(const std::string& title) {
-        view->StartGame(Level(title));
-        app.Advance(FadeSeconds);
-    }
     // Solves the level as the board would report it.
     void Solve() { view->FinishGame(); }
     // Starts and solves, then lets the sequence reach its reward chain.
@@ -92,26 +63,9 @@ protected:
     }
     // A popup's slide in or out, with room to spare.
     void Slide() { app.Advance(0.6); }
-    bool Active(const engine::Node* node) const { return node && node->ActiveInHierarchy(); }
-    engine::Node* Find(const engine::Node& under, const std::string& name) const {
-        for (const auto& child : under.Children()) {
-            if (child->Name() == name) return child.get();
-            if (engine::Node* found = Find(*child, name)) return found;
-        }
-        return nullptr;
-    }
-    void Tap(const engine::Node& under, const std::string& name) {
-        engine::Node* node = Find(under, name);
-        ASSERT_NE(node, nullptr) << name;
-        pointer.Tap(*node);
-        app.Frame();
-    }
     int Energy() const { return EnergyController::inst()->EnergyCount(); }
-    static constexpr double FadeSeconds = 0.85;
 
-    engine::testing::HeadlessApp app;
-    engine::testing::PointerDriver pointer;
-    RecordingSound sound;
+    gametest::RecordingSound sound;
     PlayTutorialsStandIn noLessons;
     GameView* view = nullptr;
     PlayerProgressManager* progress = nullptr;

@@ -9,8 +9,6 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Services.h"
-#include "engine/platform/PreferenceStore.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/PointerDriver.h"
 #include "game/board/BoardCell.h"
@@ -22,8 +20,7 @@
 #include "game/progress/LevelListItemInfo.h"
 #include "game/progress/LevelSerialization.h"
 #include "game/progress/PlayerProgressManager.h"
-#include "game/root/GameOptions.h"
-#include "game/root/GameScene.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace playtest {
 
@@ -99,21 +96,19 @@ struct FakeTutorials : IPlayTutorials {
     bool IsActive() const override { return active; }
 };
 
-class PlayTest : public ::testing::Test {
+class PlayTest : public gametest::GameSceneTest {
 protected:
-    explicit PlayTest(engine::testing::HeadlessApp::Options options = {}) : app(options), pointer(app) {
-        app.GetScene().Root().Rect().sizeDelta = {1080, 1920};
-        engine::Services& services = app.GetScene().Services();
-        services.SetBorrowed<IPlayAds>(ads);
-        services.SetBorrowed<ILevelEndPanels>(panels);
-        services.SetBorrowed<IPlayMenus>(menus);
-        services.SetBorrowed<IPlayDailyGoal>(goal);
-        services.SetBorrowed<IPlaySync>(sync);
-        services.SetBorrowed<IPlayTutorials>(tutorials);
-        // A returning player: no consent popup over the level.
-        engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1);
-        BuildGameScene(app.GetScene(), GameOptions{});
-        app.RunUntil([] { return ServerConfig::inst() && ServerConfig::inst()->ConfigUpdated(); }, 5);
+    explicit PlayTest(engine::testing::HeadlessApp::Options options = {}) : GameSceneTest(options) {
+        PhoneCanvas();
+        Borrow<IPlayAds>(ads);
+        Borrow<ILevelEndPanels>(panels);
+        Borrow<IPlayMenus>(menus);
+        Borrow<IPlayDailyGoal>(goal);
+        Borrow<IPlaySync>(sync);
+        Borrow<IPlayTutorials>(tutorials);
+        ConsentGiven();
+        BuildScene();
+        WaitForConfig();
         view = GameView::inst();
         progress = PlayerProgressManager::inst();
         catalogue = LevelSerialization::inst();
@@ -125,18 +120,6 @@ protected:
         config.Common.LevelTime = {{title, seconds}};
         ServerConfig::inst()->SetConfig(config);
     }
-    LevelListItemInfo& Level(const std::string& title) {
-        LevelListItemInfo* level = catalogue->FindLevelListItemInfoByTitle(title);
-        EXPECT_NE(level, nullptr) << title;
-        return *level;
-    }
-    // Starts the level and waits out the switch of views (0.4 s to covered, 0.4 s back),
-    // which takes no touches.
-    void Start(const std::string& title) {
-        view->StartGame(Level(title));
-        app.Advance(FadeSeconds);
-    }
-    static constexpr double FadeSeconds = 0.85;
     GameBoard& Board() { return *view->board; }
     BoardHex& Piece(int place) { return *Board().GetBoardCell(place).boardHex; }
     engine::Vec2 At(int place) { return engine::testing::PointerDriver::CentreOf(Board().GetBoardCell(place).GetNode()); }
@@ -151,11 +134,6 @@ protected:
         }
         return -1;
     }
-    int Sounds(const std::string& clip) {
-        int n = 0;
-        for (const auto& played : app.Audio().OneShots()) n += played == clip ? 1 : 0;
-        return n;
-    }
     int Stored(const std::string& key) { return app.Prefs().GetInt(key); }
     // Until the pieces of a hint have landed and a turn back has ended with its check.
     void WaitForLanding() {
@@ -163,8 +141,6 @@ protected:
         app.Advance(0.3);
     }
 
-    engine::testing::HeadlessApp app;
-    engine::testing::PointerDriver pointer;
     FakeAds ads;
     FakePanels panels;
     FakeMenus menus;

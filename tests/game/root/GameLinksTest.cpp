@@ -18,20 +18,17 @@
 #include "game/root/GameOptions.h"
 #include "game/root/GameScene.h"
 #include "game/sync/SyncController.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace {
 
-class GameLinks : public ::testing::Test {
+class GameLinks : public gametest::GameSceneTest {
 protected:
     GameLinks() {
-        engine::PreferenceStore::Instance().SetInt("policy_popup_shown_", 1);
-        BuildGameScene(app.GetScene(), GameOptions{});
+        ConsentGiven();
+        BuildScene();
         app.Frame(2);
     }
-    LevelListItemInfo& Level(const char* title) {
-        return *LevelSerialization::inst()->FindLevelListItemInfoByTitle(title);
-    }
-    engine::testing::HeadlessApp app;
 };
 
 TEST_F(GameLinks, TheStartPopupChargesTheEnergyAccountAndStartsLevelPlay) {

@@ -10,6 +10,7 @@
 #include "game/audio/AudioController.h"
 #include "game/base/ApplicationController.h"
 #include "game/base/SoundLink.h"
+#include "tests/game/GameSceneFixture.h"
 #include "tests/game/base/ShellTestLinks.h"
 
 namespace settingstest {
@@ -28,18 +29,16 @@ struct SoundRecorder : ISoundLink {
     }
 };
 
-struct SettingsScene : ::testing::Test {
-    explicit SettingsScene(engine::testing::HeadlessApp::Options options = {}) : app(options) {
+struct SettingsScene : gametest::SceneTest {
+    explicit SettingsScene(engine::testing::HeadlessApp::Options options = {}) : SceneTest(options) {
         // Not a fresh install: the first-run preferences would turn every switch on.
         app.Prefs().SetInt("version_code", 230);
         links.RegisterIn(app.GetScene().Services());
-        app.GetScene().Services().SetBorrowed<ISoundLink>(sound);
+        Borrow<ISoundLink>(sound);
         app.Add<ApplicationController>("ApplicationController");
         app.Add<AudioController>("AudioController");
     }
 
-    engine::testing::HeadlessApp app;
-    engine::testing::PointerDriver pointer{app};
     ShellTestLinks links;
     SoundRecorder sound;
 };

@@ -19,19 +19,11 @@
 #include "game/gallery/GalleryView.h"
 #include "game/views/PopUp.h"
 #include "game/views/ViewManager.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace {
 
 using engine::Node;
-
-// The first active node of that name, as a script's @NAME finds it.
-Node* Find(Node& from, const std::string& name) {
-    if (from.Name() == name && from.ActiveInHierarchy()) return &from;
-    for (const auto& child : from.Children()) {
-        if (Node* found = Find(*child, name)) return found;
-    }
-    return nullptr;
-}
 
 struct GalleryWithPopup {
     GalleryWithPopup(int w = 1080, int h = 1920) : app(Options(w, h)), target(w, h), canvas(app.App(), target, CanvasOptions()) {
@@ -51,7 +43,7 @@ struct GalleryWithPopup {
     }
     Node& Root() { return app.GetScene().Root(); }
     void Tap(const std::string& name) {
-        Node* node = Find(Root(), name);
+        Node* node = gametest::FindActive(Root(), name);
         ASSERT_NE(node, nullptr) << name;
         pointer.Tap(*node);
     }
@@ -88,9 +80,9 @@ TEST(GalleryPopup, TwoButtonsShowsBothPhrasesAndTheBackKeyTakesThemAway) {
     EXPECT_TRUE(g.Drawn(Localization::GetText("util_cancel")));
     EXPECT_TRUE(g.Drawn(Localization::GetText("common_savedGame")));
     for (const char* name : {"OkButton", "CancelButton", "backButton", "messageText", "OkText", "CancelText"}) {
-        EXPECT_NE(Find(g.Root(), name), nullptr) << name;
+        EXPECT_NE(gametest::FindActive(g.Root(), name), nullptr) << name;
     }
-    EXPECT_EQ(Find(g.Root(), "CenterOkBtn"), nullptr);
+    EXPECT_EQ(gametest::FindActive(g.Root(), "CenterOkBtn"), nullptr);
     g.Shot("gallery-popup-two-buttons-1080x1920");
 
     engine::EventSystem::Get(g.app.GetScene()).BackPressed();
@@ -121,8 +113,8 @@ TEST(GalleryPopup, OneButtonAndWaitLayoutsOnPhoneAndTablet) {
         GalleryWithPopup g(w, h);
         g.Tap("PopupOneButton");
         g.app.Advance(0.5);
-        EXPECT_NE(Find(g.Root(), "CenterOkBtn"), nullptr);
-        EXPECT_EQ(Find(g.Root(), "OkButton"), nullptr);
+        EXPECT_NE(gametest::FindActive(g.Root(), "CenterOkBtn"), nullptr);
+        EXPECT_EQ(gametest::FindActive(g.Root(), "OkButton"), nullptr);
         EXPECT_TRUE(g.Drawn(Localization::GetText("util_ok")));
         g.Shot("gallery-popup-one-button-" + size);
         g.Tap("CenterOkBtn");

@@ -20,18 +20,9 @@
 #include "game/views/PopupBaseUtils.h"
 #include "game/views/ScreenLock.h"
 #include "game/views/ViewManager.h"
+#include "tests/game/GameSceneFixture.h"
 
 namespace viewstest {
-
-struct RecordingSound : ISoundLink {
-    std::vector<SoundType> played;
-    void PlaySound(SoundType sound, bool) override { played.push_back(sound); }
-    int Count(SoundType sound) const {
-        int n = 0;
-        for (SoundType s : played) n += s == sound;
-        return n;
-    }
-};
 
 // A full-screen view that counts what the manager asks of it and the taps that reach it.
 class TestView : public engine::Component, public IView, public engine::IPointerClickHandler {
@@ -81,10 +72,10 @@ inline TestView& MakeView(engine::Scene& scene, const std::string& name) {
     return node.AddComponent<TestView>();
 }
 
-struct ViewsScene : ::testing::Test {
-    explicit ViewsScene(engine::testing::HeadlessApp::Options options = {}) : app(options) {
+struct ViewsScene : gametest::SceneTest {
+    explicit ViewsScene(engine::testing::HeadlessApp::Options options = {}) : SceneTest(options) {
         engine::Scene& scene = app.GetScene();
-        scene.Services().SetBorrowed<ISoundLink>(sound);
+        Borrow<ISoundLink>(sound);
         a = &MakeView(scene, "ViewA");
         b = &MakeView(scene, "ViewB");
         scene.CreateNode("ViewManager").AddComponent<ViewManager>();
@@ -104,9 +95,7 @@ struct ViewsScene : ::testing::Test {
     bool Blocked() const { return lock->blockerImage->ActiveInHierarchy(); }
     void TapCentre() { pointer.Tap(engine::Vec2{0, 0}); }
 
-    engine::testing::HeadlessApp app;
-    engine::testing::PointerDriver pointer{app};
-    RecordingSound sound;
+    gametest::RecordingSound sound;
     TestView* a = nullptr;
     TestView* b = nullptr;
     PopUp* popup = nullptr;

@@ -1,0 +1,19 @@
+// GameViewParts: what the files of level play's controller share: the way to its scene hand-overs.
+#pragma once
+
+#include "engine/core/Scene.h"
+#include "engine/core/Services.h"
+#include "game/play/PlayLinks.h"
+
+namespace gameview {
+
+// A hand-over of level play from the current scene; today's stand-ins where none is set.
+template <class I>
+I& Link() {
+    engine::Services& services = engine::Scene::Current()->Services();
+    if (I* found = services.Find<I>()) return *found;
+    RegisterPlayStandIns(services);
+    return *services.Find<I>();
+}
+
+} // namespace gameview
