@@ -112,3 +112,18 @@ private:
     const Json& node_;
 };
 
+// Parses a text that came from outside (a server's answer) into out. Why it is no JSON,
+// or nothing: where the reader stopped, never the text around it, as the reader's own
+// message would quote it.
+template <class Json>
+std::optional<std::string> ParseJsonTree(std::string_view text, Json& out) {
+    try {
+        out = Json::parse(text.begin(), text.end());
+    } catch (const typename Json::parse_error& error) {
+        return "not valid JSON (at byte " + std::to_string(error.byte) + ")";
+    } catch (const typename Json::exception&) {
+        // JSON, but holding what no double can ("1e400").
+        return "not readable JSON (a number out of range)";
+    }
+    return std::nullopt;
+}

@@ -214,15 +214,7 @@ std::optional<ServerConfigDO> ServerConfigJson::ReadWithTree(std::string_view te
     if (IsBlank(text)) return std::nullopt;
     if (auto refusal = kConfigLimits.Refusal(text)) throw ServerConfigFormatError(*refusal);
     Json document;
-    try {
-        document = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
-        // The reader's own message quotes the text around the fault; keep only where.
-        throw ServerConfigFormatError("not valid JSON (at byte " + std::to_string(error.byte) + ")");
-    } catch (const Json::exception&) {
-        // JSON, but holding what no double can ("1e400").
-        throw ServerConfigFormatError("not readable JSON (a number out of range)");
-    }
+    if (auto refusal = ParseJsonTree(text, document)) throw ServerConfigFormatError(*refusal);
     if (document.is_null()) return std::nullopt;
     ServerConfigDO config;
     JsonTreeValue<Json> root(document);

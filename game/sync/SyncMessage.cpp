@@ -222,14 +222,7 @@ std::optional<SyncDO> SyncMessage::FromJson(std::string_view text, SyncDO base) 
     // The JSON reader would take a zero byte for the end of the text and the rest unread.
     if (text.find('\0') != std::string_view::npos) throw SyncFormatError("the text holds a zero byte");
     Json document;
-    try {
-        document = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
-        // The reader's own message quotes the text around the fault; keep only where.
-        throw SyncFormatError("not valid JSON (at byte " + std::to_string(error.byte) + ")");
-    } catch (const Json::exception&) {
-        throw SyncFormatError("not readable JSON (a number out of range)");
-    }
+    if (auto refusal = ParseJsonTree(text, document)) throw SyncFormatError(*refusal);
     if (document.is_null()) return std::nullopt;
     Tree root(document);
     MessageFormat{}.Read(base, root, RecordPath{});
