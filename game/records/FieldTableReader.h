@@ -41,7 +41,9 @@ namespace field_table {
 enum class MemberOrder { Text, Table };
 
 template <class Value>
-concept FindsMembers = requires(const Value& value, std::string_view key) { value.Find(key); };
+concept FindsMembers = requires(const Value& value, std::string_view key) {
+    value.Find(key);
+};
 
 namespace detail {
 template <class T>
@@ -50,12 +52,15 @@ template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
 
 template <class Record>
-concept SizesItsLists = requires(const Record& record) { FieldTable<Record>::ListSize(record); };
+concept SizesItsLists = requires(const Record& record) {
+    FieldTable<Record>::ListSize(record);
+};
 
 // Room in a list for as many entries as the table expects from what was read before it.
 template <class Record, class Member>
 void MakeRoom(const Record& record, Member& member) {
-    if constexpr (IsVector<Member>::value && SizesItsLists<Record>) member.reserve(FieldTable<Record>::ListSize(record));
+    if constexpr (IsVector<Member>::value && SizesItsLists<Record>)
+        member.reserve(FieldTable<Record>::ListSize(record));
 }
 } // namespace detail
 
