@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/records/FieldTable.h"
+#include "game/records/FieldTableReader.h"
 #include "game/records/JsonLimits.h"
 #include "game/records/JsonStreamReader.h"
 #include "game/records/JsonTreeValue.h"
@@ -124,18 +125,21 @@ struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
-// Walks the document and the records side by side, with the path it is at so a
-// refusal can say where. It runs on the text itself (JsonStreamValue) and on a parsed
-// tree (JsonTreeValue), taking each value once.
-class Reader {
-public:
+// The configuration's rules for one value, for the walk of the field tables: every member
+// of its JSON type, a null only for a string. It runs on the text itself (JsonStreamValue)
+// and on a parsed tree (JsonTreeValue), taking each value once. A tree is asked for its
+// members in the order of the table, so that of two faults the one in the first field is
+// told; the text comes in its own order, and on any fault it is read again as a tree.
+struct ConfigFormat {
+    static constexpr field_table::MemberOrder kOrder = field_table::MemberOrder::Table;
+
     template <class T, class Value>
-    static void Read(Value& node, T& out, const RecordPath& path) {
+    void Read(T& out, Value& node, const RecordPath& path) const {
         if constexpr (std::is_same_v<T, bool>) {
-            if (node.Kind() != JsonValueKind::Boolean) Fail(path, "must be true or false");
+            if (node.Kind() != JsonValueKind::Boolean) Refuse(path, "must be true or false");
             out = node.Boolean();
         } else if constexpr (std::is_same_v<T, std::int32_t>) {
-            if (node.Kind() != JsonValueKind::Int32) Fail(path, "must be a 32-bit integer");
+            if (node.Kind() != JsonValueKind::Int32) Refuse(path, "must be a 32-bit integer");
             out = static_cast<std::int32_t>(node.Integer());
         } else if constexpr (std::is_same_v<T, std::string>) {
             // A null string is a string that is not there (an entry without an id).
@@ -143,60 +147,29 @@ public:
             if (kind == JsonValueKind::Null) {
                 out.clear();
             } else {
-                if (kind != JsonValueKind::String) Fail(path, "must be a string");
+                if (kind != JsonValueKind::String) Refuse(path, "must be a string");
                 out = node.String();
             }
         } else if constexpr (IsVector<T>::value) {
-            if (node.Kind() != JsonValueKind::Array) Fail(path, "must be an array");
+            if (node.Kind() != JsonValueKind::Array) Refuse(path, "must be an array");
             T items;
             std::size_t i = 0;
             node.Elements([&](auto& element) {
                 typename T::value_type item{};
-                Read(element, item, path.Element(i++));
+                Read(item, element, path.Element(i++));
                 items.push_back(std::move(item));
             });
             out = std::move(items);
         } else {
             static_assert(TabledRecord<T>);
-            if (node.Kind() != JsonValueKind::Object) Fail(path, "must be an object");
+            if (node.Kind() != JsonValueKind::Object) Refuse(path, "must be an object");
             // `out` already holds its defaults; only the members present change it.
-            ForEachMember<T>(node, [&](const auto& field, auto& value) {
-                const RecordPath where = path.Field(field.name);
-                auto& member = out.*field.member;
-                Read(value, member, where);
-                if (auto refusal = field_table::Refusal(field, member)) Fail(where, *refusal);
-            });
+            field_table::ReadFields(node, out, path, *this);
         }
     }
 
-private:
-    // A tree is asked for its members in the order of the table, so that of two faults
-    // the one in the first field is told.
-    template <class T, class Visit>
-    static void ForEachMember(JsonTreeValue<Json>& node, Visit&& visit) {
-        field_table::ForEachField<T>([&](const auto& field) {
-            if (auto value = node.Find(field.name)) visit(field, *value);
-        });
-    }
-
-    // The text comes in its own order. Which fault comes first does not matter here: on
-    // any, the text is read again as a tree, which tells it.
-    template <class T, class Source, class Visit>
-    static void ForEachMember(JsonStreamValue<Source>& node, Visit&& visit) {
-        unsigned seen = 0;
-        node.Fields([&](std::string_view key, auto& value) {
-            field_table::VisitFieldAt<T>(key, [&](const auto& field, std::size_t index) {
-                // A key given twice: the last value counts, which only a tree can tell.
-                if (seen & (1u << index)) node.RepeatedKey();
-                seen |= 1u << index;
-                visit(field, value);
-            });
-        });
-    }
-
-    [[noreturn]] static void Fail(const RecordPath& path, std::string_view problem) {
-        throw ServerConfigFormatError((path.IsRoot() ? std::string("the document") : path.Render()) + " " +
-                                      std::string(problem));
+    [[noreturn]] void Refuse(const RecordPath& path, std::string_view problem) const {
+        throw ServerConfigFormatError(path.RenderOr("the document") + " " + std::string(problem));
     }
 };
 
@@ -228,7 +201,7 @@ std::optional<ServerConfigDO> ServerConfigJson::Read(std::string_view text) {
     try {
         const bool read = JsonStreamReader::Read(text, kConfigLimits, [&](auto& root) {
             if (root.Kind() == JsonValueKind::Null) return;
-            Reader::Read(root, config.emplace(), RecordPath{});
+            ConfigFormat{}.Read(config.emplace(), root, RecordPath{});
         });
         if (read) return config;
     } catch (const ServerConfigFormatError&) {
@@ -241,19 +214,11 @@ std::optional<ServerConfigDO> ServerConfigJson::ReadWithTree(std::string_view te
     if (IsBlank(text)) return std::nullopt;
     if (auto refusal = kConfigLimits.Refusal(text)) throw ServerConfigFormatError(*refusal);
     Json document;
-    try {
-        document = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
-        // The reader's own message quotes the text around the fault; keep only where.
-        throw ServerConfigFormatError("not valid JSON (at byte " + std::to_string(error.byte) + ")");
-    } catch (const Json::exception&) {
-        // JSON, but holding what no double can ("1e400").
-        throw ServerConfigFormatError("not readable JSON (a number out of range)");
-    }
+    if (auto refusal = ParseJsonTree(text, document)) throw ServerConfigFormatError(*refusal);
     if (document.is_null()) return std::nullopt;
     ServerConfigDO config;
     JsonTreeValue<Json> root(document);
-    Reader::Read(root, config, RecordPath{});
+    ConfigFormat{}.Read(config, root, RecordPath{});
     return config;
 }
 

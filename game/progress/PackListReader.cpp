@@ -1,49 +1,72 @@
 // PackListReader: the pack list's JSON mapped field by field, then checked as a whole.
 #include "game/progress/PackListReader.h"
 
-#include <limits>
 #include <set>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
 
+#include "game/records/FieldTableReader.h"
+#include "game/records/JsonTreeValue.h"
+#include "game/records/JsonValueKind.h"
+#include "game/records/RecordPath.h"
 
 namespace {
 
 using Json = nlohmann::json;
+using Tree = JsonTreeValue<Json>;
 
-template <class T>
-void MapValue(const Json& node, T& out, const std::string& path);
+// The pack list's rules for one value, for the walk of the field tables: a null member
+// keeps its default like an absent one, anything else must be of its member's type. The
+// tree sorts its keys, so its members are taken in the order of the table. Messages start
+// with the name of the list ("Levels/list[3].levels[0].title must be a string").
+struct ListFormat {
+    static constexpr field_table::MemberOrder kOrder = field_table::MemberOrder::Table;
 
-template <TabledRecord Record>
-void MapRecord(const Json& node, Record& record, const std::string& path) {
-    if (!node.is_object()) throw PackListError(path + ": a " + std::string(FieldTable<Record>::kind) + " must be an object");
-    field_table::ForEachField<Record>([&](const auto& field) {
-        const auto found = node.find(std::string(field.name));
-        if (found == node.end() || found->is_null()) return;  // absent keeps the default
-        MapValue(*found, record.*field.member, path + "." + std::string(field.name));
-    });
-}
+    std::string name;
 
-template <class T>
-void MapValue(const Json& node, T& out, const std::string& path) {
-    if constexpr (std::is_same_v<T, std::string>) {
-        if (!node.is_string()) throw PackListError(path + " must be a string");
-        out = node.get<std::string>();
-    } else if constexpr (std::is_same_v<T, std::int32_t>) {
-        if (!node.is_number_integer()) throw PackListError(path + " must be an integer");
-        const auto value = node.get<std::int64_t>();
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-            throw PackListError(path + " is out of range");
-        }
-        out = static_cast<std::int32_t>(value);
-    } else {
-        if (!node.is_array()) throw PackListError(path + " must be an array");
-        out.clear();
-        out.resize(node.size());
-        for (std::size_t i = 0; i < node.size(); ++i) MapRecord(node[i], out[i], path + "[" + std::to_string(i) + "]");
+    // A member of a record: null is as good as absent.
+    template <class T>
+    void Read(T& out, Tree& node, const RecordPath& path) const {
+        if (node.Kind() != JsonValueKind::Null) ReadValue(out, node, path);
     }
-}
+
+    template <class T>
+    void ReadValue(T& out, Tree& node, const RecordPath& path) const {
+        if constexpr (std::is_same_v<T, std::string>) {
+            std::string_view text;
+            if (!node.TryString(text)) Refuse(path, "must be a string");
+            out = text;
+        } else if constexpr (std::is_same_v<T, std::int32_t>) {
+            if (node.TryInt32(out)) return;
+            Refuse(path, node.Kind() == JsonValueKind::Int64 ? "is out of range" : "must be an integer");
+        } else {
+            if (node.Kind() != JsonValueKind::Array) Refuse(path, "must be an array");
+            out.clear();
+            std::size_t i = 0;
+            node.Elements([&](Tree& element) { ReadRecord(element, out.emplace_back(), path.Element(i++)); });
+        }
+    }
+
+    template <TabledRecord Record>
+    void ReadRecord(Tree& node, Record& record, const RecordPath& path) const {
+        if (node.Kind() != JsonValueKind::Object) {
+            throw PackListError(Where(path) + ": a " + std::string(FieldTable<Record>::kind) + " must be an object");
+        }
+        field_table::ReadFields(node, record, path, *this);
+    }
+
+    [[noreturn]] void Refuse(const RecordPath& path, std::string_view problem) const {
+        throw PackListError(Where(path) + " " + std::string(problem));
+    }
+
+    // The list's name with the place in it: "Levels/list", "Levels/list[3].levels[0].title".
+    std::string Where(const RecordPath& path) const {
+        const std::string place = path.Render();
+        if (place.empty() || place.front() == '[') return name + place;
+        return name + "." + place;
+    }
+};
 
 } // namespace
 
@@ -56,7 +79,8 @@ std::vector<PackInfo> PackListReader::Read(std::string_view text, std::string_vi
         throw PackListError(name + " is not JSON: " + error.what());
     }
     std::vector<PackInfo> packs;
-    MapValue(root, packs, name);
+    Tree list(root);
+    ListFormat{name}.ReadValue(packs, list, RecordPath{});
     if (packs.empty()) throw PackListError(name + " holds no pack");
     std::set<std::string> ids, titles;
     for (std::size_t p = 0; p < packs.size(); ++p) {

@@ -11,6 +11,7 @@
 #include "engine/base/Log.h"
 #include "game/puzzle/JsonText.h"
 #include "game/puzzle/RecordFields.h"
+#include "game/records/FieldTableReader.h"
 #include "game/records/JsonLimits.h"
 #include "game/records/JsonStreamReader.h"
 #include "game/records/JsonTreeValue.h"
@@ -272,31 +273,18 @@ void ReadValue(std::optional<LineColorMap>& out, Value& value, const Path& path)
     });
 }
 
-template <class R>
-concept SizesItsLists = requires(const R& record) { FieldTable<R>::ListSize(record); };
+// The level file format's rules for one value, for the walk of the field tables. The
+// trees of level texts keep the order of their text, which is the order a stream reading
+// meets faults in too.
+struct LevelFormat {
+    static constexpr field_table::MemberOrder kOrder = field_table::MemberOrder::Text;
 
-// Room in a list for as many entries as the table expects from what was read before it.
-template <class R, class Member>
-void MakeRoom(const R& record, Member& member) {
-    if constexpr (IsList<Member>::value && SizesItsLists<R>) member.reserve(FieldTable<R>::ListSize(record));
-}
-
-template <class R, class Value>
-void ReadFields(R& record, Value& object, const Path& path) {
-    unsigned seen = 0;
-    object.Fields([&](std::string_view key, auto& value) {
-        field_table::VisitFieldAt<R>(key, [&](const auto& field, std::size_t index) {
-            // A key given twice: the last value counts, which only a tree can tell.
-            if (seen & (1u << index)) object.RepeatedKey();
-            seen |= 1u << index;
-            const Path where = path.Field(field.name);
-            auto& member = record.*field.member;
-            MakeRoom(record, member);
-            ReadValue(member, value, where);
-            if (auto refusal = field_table::Refusal(field, member)) Fail(where, std::move(*refusal));
-        });
-    });
-}
+    template <class Member, class Value>
+    void Read(Member& member, Value& value, const Path& path) const {
+        ReadValue(member, value, path);
+    }
+    [[noreturn]] void Refuse(const Path& path, std::string problem) const { Fail(path, std::move(problem)); }
+};
 
 // A record with its defaults, copied into place: a record made afresh is zeroed whole
 // first, by a string instruction so slow to start that it took a tenth of the reading.
@@ -306,7 +294,7 @@ const R kFreshRecord{};
 template <class R, class Value>
 void ReadValue(std::optional<R>& out, Value& value, const Path& path) {
     if (value.TryObject()) {
-        ReadFields(out.emplace(kFreshRecord<R>), value, path);
+        field_table::ReadFields(value, out.emplace(kFreshRecord<R>), path, LevelFormat{});
         return;
     }
     const ShapeOfValue shape = ShapeOf(value);

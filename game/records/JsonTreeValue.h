@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,18 @@ public:
         return Take(JsonValueKind::Int32, out, [&] { return static_cast<std::int32_t>(Integer()); });
     }
     bool TryString(std::string_view& out) const { return Take(JsonValueKind::String, out, [&] { return String(); }); }
+    // An integer of any width that 64 signed bits hold (Int32, or Int64 below 2^63).
+    bool TryInt64(std::int64_t& out) const {
+        if (node_.is_number_unsigned()) {
+            const auto value = node_.template get<std::uint64_t>();
+            if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
+            out = static_cast<std::int64_t>(value);
+            return true;
+        }
+        if (!node_.is_number_integer()) return false;
+        out = node_.template get<std::int64_t>();
+        return true;
+    }
 
     // visit(std::string_view key, JsonTreeValue& value) for each member, in the tree's order.
     template <class Visit>
@@ -98,3 +111,19 @@ private:
 
     const Json& node_;
 };
+
+// Parses a text that came from outside (a server's answer) into out. Why it is no JSON,
+// or nothing: where the reader stopped, never the text around it, as the reader's own
+// message would quote it.
+template <class Json>
+std::optional<std::string> ParseJsonTree(std::string_view text, Json& out) {
+    try {
+        out = Json::parse(text.begin(), text.end());
+    } catch (const typename Json::parse_error& error) {
+        return "not valid JSON (at byte " + std::to_string(error.byte) + ")";
+    } catch (const typename Json::exception&) {
+        // JSON, but holding what no double can ("1e400").
+        return "not readable JSON (a number out of range)";
+    }
+    return std::nullopt;
+}

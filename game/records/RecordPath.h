@@ -17,6 +17,8 @@ public:
     bool IsRoot() const { return parent_ == nullptr; }
     // "" at the root, else e.g. "Common.LevelTime[2].value".
     std::string Render() const;
+    // As Render, with the root named ("the document") rather than left empty.
+    std::string RenderOr(std::string_view rootName) const { return IsRoot() ? std::string(rootName) : Render(); }
 
 private:
     RecordPath(const RecordPath* parent, std::string_view key, std::size_t index, bool isIndex)

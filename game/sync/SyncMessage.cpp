@@ -9,7 +9,10 @@
 
 #include "engine/platform/Crypto.h"
 #include "game/records/FieldTable.h"
+#include "game/records/FieldTableReader.h"
 #include "game/records/JsonLimits.h"
+#include "game/records/JsonTreeValue.h"
+#include "game/records/JsonValueKind.h"
 #include "game/records/RecordPath.h"
 
 using namespace progress_sync;
@@ -87,98 +90,93 @@ struct IsVector : std::false_type {};
 template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
-class Reader {
-public:
+using Tree = JsonTreeValue<Json>;
+
+// The message's rules for one value, for the walk of the field tables: every member of
+// its JSON type, a null only where a record or list may be missing or for a string. The
+// tree sorts its keys, so its members are taken in the order of the table.
+struct MessageFormat {
+    static constexpr field_table::MemberOrder kOrder = field_table::MemberOrder::Table;
+
     template <class T>
-    static void Read(const Json& node, T& out, const RecordPath& path) {
+    void Read(T& out, Tree& node, const RecordPath& path) const {
         if constexpr (IsOptional<T>::value) {
-            if (node.is_null()) {
+            if (node.Kind() == JsonValueKind::Null) {
                 out.reset();
             } else {
                 typename T::value_type value = out.value_or(typename T::value_type{});
-                Read(node, value, path);
+                Read(value, node, path);
                 out = std::move(value);
             }
         } else if constexpr (std::is_same_v<T, bool>) {
-            if (!node.is_boolean()) Fail(path, "must be true or false");
-            out = node.get<bool>();
+            if (!node.TryBoolean(out)) Refuse(path, "must be true or false");
         } else if constexpr (std::is_same_v<T, std::int32_t>) {
             const std::int64_t value = ReadInt64(node, path);
             if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) {
-                Fail(path, "must be a 32-bit integer");
+                Refuse(path, "must be a 32-bit integer");
             }
             out = static_cast<std::int32_t>(value);
         } else if constexpr (std::is_same_v<T, std::int64_t>) {
             // Ticks beyond a double's exact integers travel as a string of digits.
-            if (node.is_string()) {
-                out = ReadDigits(node.get_ref<const std::string&>(), path);
+            if (std::string_view digits; node.TryString(digits)) {
+                out = ReadDigits(digits, path);
             } else {
                 out = ReadInt64(node, path);
             }
         } else if constexpr (std::is_same_v<T, std::string>) {
-            if (node.is_null()) {
+            const JsonValueKind kind = node.Kind();
+            if (kind == JsonValueKind::Null) {
                 out.clear();
             } else {
-                if (!node.is_string()) Fail(path, "must be a string");
-                out = node.get<std::string>();
+                if (kind != JsonValueKind::String) Refuse(path, "must be a string");
+                out = node.String();
             }
         } else if constexpr (IsVector<T>::value) {
-            if (!node.is_array()) Fail(path, "must be an array");
+            static_assert(std::is_same_v<typename T::value_type, std::string>);
+            if (node.Kind() != JsonValueKind::Array) Refuse(path, "must be an array");
             T items;
-            items.reserve(node.size());
-            for (std::size_t i = 0; i < node.size(); ++i) {
-                const RecordPath where = path.Element(i);
-                if (!node[i].is_string()) Fail(where, "must be a string");
-                items.push_back(node[i].get<std::string>());
-            }
+            std::size_t i = 0;
+            node.Elements([&](Tree& element) {
+                const RecordPath where = path.Element(i++);
+                std::string_view item;
+                if (!element.TryString(item)) Refuse(where, "must be a string");
+                items.emplace_back(item);
+            });
             out = std::move(items);
         } else {
             static_assert(TabledRecord<T>);
-            if (!node.is_object()) Fail(path, "must be an object");
-            field_table::ForEachField<T>([&](const auto& field) {
-                const auto found = node.find(std::string(field.name));
-                if (found == node.end()) return;
-                const RecordPath where = path.Field(field.name);
-                auto& member = out.*field.member;
-                Read(*found, member, where);
-                if (auto refusal = field_table::Refusal(field, member)) Fail(where, *refusal);
-            });
+            if (node.Kind() != JsonValueKind::Object) Refuse(path, "must be an object");
+            field_table::ReadFields(node, out, path, *this);
         }
+    }
+
+    [[noreturn]] void Refuse(const RecordPath& path, std::string_view problem) const {
+        throw SyncFormatError(path.RenderOr("the message") + " " + std::string(problem));
     }
 
 private:
-    static std::int64_t ReadInt64(const Json& node, const RecordPath& path) {
-        if (node.is_number_unsigned()) {
-            const auto value = node.get<std::uint64_t>();
-            if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-                return static_cast<std::int64_t>(value);
-            }
-        } else if (node.is_number_integer()) {
-            return node.get<std::int64_t>();
-        }
-        Fail(path, "must be an integer");
+    std::int64_t ReadInt64(const Tree& node, const RecordPath& path) const {
+        std::int64_t value = 0;
+        if (!node.TryInt64(value)) Refuse(path, "must be an integer");
+        return value;
     }
 
-    static std::int64_t ReadDigits(const std::string& text, const RecordPath& path) {
-        std::size_t i = text[0] == '-' ? 1 : 0;
-        if (text.size() <= i || text.size() > 20) Fail(path, "must be an integer or a string of its digits");
+    std::int64_t ReadDigits(std::string_view text, const RecordPath& path) const {
+        std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+        if (text.size() <= i || text.size() > 20) Refuse(path, "must be an integer or a string of its digits");
         std::uint64_t value = 0;
         for (; i < text.size(); ++i) {
             const char c = text[i];
-            if (c < '0' || c > '9') Fail(path, "must be an integer or a string of its digits");
+            if (c < '0' || c > '9') Refuse(path, "must be an integer or a string of its digits");
             const auto digit = static_cast<std::uint64_t>(c - '0');
-            if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) Fail(path, "is beyond 64 bits");
+            if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) Refuse(path, "is beyond 64 bits");
             value = value * 10 + digit;
         }
         const bool negative = text[0] == '-';
         const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
-        if (value > limit) Fail(path, "is beyond 64 bits");
+        if (value > limit) Refuse(path, "is beyond 64 bits");
         if (!negative) return static_cast<std::int64_t>(value);
         return value == limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(value);
-    }
-
-    [[noreturn]] static void Fail(const RecordPath& path, std::string_view problem) {
-        throw SyncFormatError((path.IsRoot() ? std::string("the message") : path.Render()) + " " + std::string(problem));
     }
 };
 
@@ -224,16 +222,10 @@ std::optional<SyncDO> SyncMessage::FromJson(std::string_view text, SyncDO base) 
     // The JSON reader would take a zero byte for the end of the text and the rest unread.
     if (text.find('\0') != std::string_view::npos) throw SyncFormatError("the text holds a zero byte");
     Json document;
-    try {
-        document = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& error) {
-        // The reader's own message quotes the text around the fault; keep only where.
-        throw SyncFormatError("not valid JSON (at byte " + std::to_string(error.byte) + ")");
-    } catch (const Json::exception&) {
-        throw SyncFormatError("not readable JSON (a number out of range)");
-    }
+    if (auto refusal = ParseJsonTree(text, document)) throw SyncFormatError(*refusal);
     if (document.is_null()) return std::nullopt;
-    Reader::Read(document, base, RecordPath{});
+    Tree root(document);
+    MessageFormat{}.Read(base, root, RecordPath{});
     return base;
 }
 
