@@ -120,7 +120,7 @@ public:
                 ("tiliora-screenshot-" + std::to_string(std::random_device{}()));
         std::filesystem::remove_all(path_, error);
         if (!std::filesystem::create_directories(path_, error)) {
-            path_.clear();  // the player's folder it is, then
+            path_.clear(); // the player's folder it is, then
             return;
         }
         engine::DataDir::Set(path_);
@@ -139,8 +139,7 @@ private:
 // One game per data folder: before anything reads the folder, this start takes it (what
 // it holds is returned), hands over to the game that runs on it, or is turned away;
 // `turnedAway` then says this start ends, after its one line on stderr.
-std::unique_ptr<engine::SingleInstance> TakeDataFolder(const GameOptions& options, bool useBus,
-                                                       bool& turnedAway) {
+std::unique_ptr<engine::SingleInstance> TakeDataFolder(const GameOptions& options, bool useBus, bool& turnedAway) {
     engine::SingleInstance::Options one;
     one.appId = Nordax::DesktopAppId;
     one.dataDir = engine::DataDir::Get();
@@ -173,7 +172,7 @@ int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCo
     // game on the same folder. It is no one's window, so it takes no name on the bus.
     bool turnedAway = false;
     const auto folder = TakeDataFolder(options, false, turnedAway);
-    if (turnedAway) return 1;  // no picture
+    if (turnedAway) return 1; // no picture
     // Pictures and scripted checks leave no timers behind on the developer's desktop.
     Nordax::PlatformUtils::SetNotificationsImpl(std::make_unique<Nordax::PUNotificationsModuleImplDevelopment>());
     const int width = options.width > 0 ? options.width : 1080;
@@ -223,8 +222,8 @@ int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCo
         std::fprintf(stderr, "tiliora: the picture was not written: %s\n", notWritten.c_str());
         return 1;
     }
-    std::printf("tiliora: %dx%d picture after %.2f s written to %s\n", width, height,
-                runtime.GetScene().Time().time, options.screenshot.c_str());
+    std::printf("tiliora: %dx%d picture after %.2f s written to %s\n", width, height, runtime.GetScene().Time().time,
+                options.screenshot.c_str());
     return 0;
 }
 
@@ -332,9 +331,9 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
     if (options.frames > 0) runtime.App().AddWakeSource([] { return 0.0; });
     runtime.App().Run();
     if (script.Failed()) return script.ReportFailure();
-    engine::Log::Info("drew " + std::to_string(canvas.FramesDrawn()) + " of " + std::to_string(frames) +
-                      " frames; the others had nothing new (resting layers drawn: " +
-                      std::to_string(canvas.LayersBuilt()) + ")");
+    engine::Log::Info(
+        "drew " + std::to_string(canvas.FramesDrawn()) + " of " + std::to_string(frames) +
+        " frames; the others had nothing new (resting layers drawn: " + std::to_string(canvas.LayersBuilt()) + ")");
     return 0;
 }
 

@@ -52,7 +52,7 @@ void BM_InitBoardSideSix(benchmark::State& state) {
     BoardScreen s;
     GameBoard& board = *s.screen->board;
     LevelInfo level = SideSix();
-    board.InitBoard(level);  // the socket sprite's proportions are read once
+    board.InitBoard(level); // the socket sprite's proportions are read once
     s.app.Frame();
     const long long before = gAllocations;
     long builds = 0;
@@ -65,7 +65,8 @@ void BM_InitBoardSideSix(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["sockets"] = static_cast<double>(board.cellsList.size());
-    state.counters["allocs_per_build"] = builds ? static_cast<double>(gAllocations - before) / static_cast<double>(builds) : 0;
+    state.counters["allocs_per_build"] =
+        builds ? static_cast<double>(gAllocations - before) / static_cast<double>(builds) : 0;
     // The fades the last build started are still queued; let them go with the scene.
     s.app.Advance(0.5);
 }
@@ -87,7 +88,7 @@ void BM_TurnLighting(benchmark::State& state) {
         middle.OnHexRotationFinished();
         ++turns;
         state.PauseTiming();
-        s.app.Frame(20);  // the fades end before the next turn, as they do in play
+        s.app.Frame(20); // the fades end before the next turn, as they do in play
         state.ResumeTiming();
     }
     state.counters["UpdateHighLight_per_turn"] =

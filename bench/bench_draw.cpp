@@ -29,7 +29,7 @@ struct GalleryFrame {
     GalleryFrame() {
         BuildGalleryScene(app.GetScene(), GameOptions{});
         app.Advance(1.0);
-        canvas.DrawNow();  // caches warm: sprites and texts rasterised once
+        canvas.DrawNow(); // caches warm: sprites and texts rasterised once
     }
 
     void Report(benchmark::State& state, const engine::DrawStats& stats) {

@@ -52,12 +52,14 @@ void BM_Frame(benchmark::State& state) {
     std::vector<float> values(kTweens, 0.0f);
     for (int i = 0; i < kTweens; ++i) {
         float* v = &values[static_cast<size_t>(i)];
-        tweens.To(engine::Tween::Global, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 2.0f)
+        tweens
+            .To(
+                engine::Tween::Global, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 2.0f)
             .SetLoops(-1, engine::LoopType::Yoyo)
             .SetEase(engine::Ease::InOutCubic);
     }
     const float dt = 1.0f / 60;
-    for (int i = 0; i < 10; ++i) app.RunFrame(dt);  // past Start and first allocations
+    for (int i = 0; i < 10; ++i) app.RunFrame(dt); // past Start and first allocations
 
     long frames = 0;
     const long long before = gAllocations;

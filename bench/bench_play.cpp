@@ -59,7 +59,8 @@ struct PlayFrame {
         for (BoardCell* cell : board.cellsList) {
             BoardHex* hex = cell->boardHex;
             const CellInfo* solution = board.SolutionAt(cell->cellIndex);
-            if (!hex || !hex->cellInfo || !hex->cellInfo->hexInfo || hex->cellInfo->hexInfo->fixed || !solution) continue;
+            if (!hex || !hex->cellInfo || !hex->cellInfo->hexInfo || hex->cellInfo->hexInfo->fixed || !solution)
+                continue;
             if (hex->cellInfo->hexInfo->rotationType == RotationType::RotateNoMove) continue;
             if (hex->cellInfo->IsMatchInfo(*solution)) continue;
             if (hex->UseVideoHint()) return true;

@@ -12,8 +12,11 @@
 namespace {
 
 // Drops somewhere and drags itself along, like the board's pieces and sockets.
-class Piece : public engine::Component, public engine::IBeginDragHandler, public engine::IDragHandler,
-              public engine::IEndDragHandler, public engine::IPointerDownHandler {
+class Piece : public engine::Component,
+              public engine::IBeginDragHandler,
+              public engine::IDragHandler,
+              public engine::IEndDragHandler,
+              public engine::IPointerDownHandler {
 public:
     void OnPointerDown(engine::PointerEventData&) override {}
     void OnBeginDrag(engine::PointerEventData&) override {}
@@ -44,7 +47,8 @@ struct BoardScene {
         board.Rect().angle = 30;
         for (int i = 0; i < 61; ++i) {
             engine::Node& socket = board.CreateChild("socket");
-            socket.Rect().anchoredPosition = {static_cast<float>(i % 9) * 110 - 440, static_cast<float>(i / 9) * 110 - 330};
+            socket.Rect().anchoredPosition = {static_cast<float>(i % 9) * 110 - 440,
+                                              static_cast<float>(i / 9) * 110 - 330};
             socket.Rect().sizeDelta = {100, 100};
             socket.AddComponent<engine::Image>();
             socket.AddComponent<Socket>();
@@ -78,8 +82,8 @@ void BM_DragPieceAcrossTheBoard(benchmark::State& state) {
         events.PointerUpWorld(to);
         ++drags;
     }
-    state.counters["allocs_per_drag"] =
-        drags ? static_cast<double>(gAllocations - before) / static_cast<double>(drags) : 0;
+    state.counters["allocs_per_drag"] = drags ? static_cast<double>(gAllocations - before) / static_cast<double>(drags)
+                                              : 0;
 }
 BENCHMARK(BM_DragPieceAcrossTheBoard)->Unit(benchmark::kMicrosecond);
 

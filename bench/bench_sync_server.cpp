@@ -75,8 +75,8 @@ void Request(benchmark::State& state, bool upload) {
         return;
     }
     const std::string player = "bench" + std::to_string(state.thread_index());
-    const std::string path = std::string(progress_server::ProgressHttpServer::ProgressPath) + "?app=230&syncid=" +
-                             player + "&synctype=FB";
+    const std::string path = std::string(progress_server::ProgressHttpServer::ProgressPath) +
+                             "?app=230&syncid=" + player + "&synctype=FB";
     httplib::Client client("127.0.0.1", server->port);
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
@@ -87,7 +87,8 @@ void Request(benchmark::State& state, bool upload) {
     int level = 0;
     for (auto _ : state) {
         const auto body = upload ? SyncMessage::Encode(UploadOf(level++), player) : downloadBody;
-        const auto result = client.Post(path.c_str(), std::string(body.begin(), body.end()), "application/octet-stream");
+        const auto result =
+            client.Post(path.c_str(), std::string(body.begin(), body.end()), "application/octet-stream");
         if (!result || result->status != 200) {
             state.SkipWithError("a request failed");
             break;

@@ -16,7 +16,10 @@ constexpr float kFrame = 1.0f / 60.0f;
 void StartEndless(engine::TweenManager& tweens, std::vector<float>& values) {
     for (int i = 0; i < kTweens; ++i) {
         float* v = &values[static_cast<size_t>(i)];
-        tweens.To(engine::Tween::Global, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.5f + 0.001f * static_cast<float>(i))
+        tweens
+            .To(
+                engine::Tween::Global, [v] { return *v; }, [v](float x) { *v = x; }, 1.0f,
+                0.5f + 0.001f * static_cast<float>(i))
             .SetEase(engine::Ease::InOutCubic)
             .SetLoops(-1, engine::LoopType::Yoyo);
     }

@@ -31,12 +31,12 @@ enum class Cut { None, HeadTooSlow, HeadTooLarge, BodyTooSlow, BodyTooLarge, Sto
 
 std::string_view Reason(Cut cut) {
     switch (cut) {
-        case Cut::None: return "";
-        case Cut::HeadTooSlow: return "request head not received in time";
-        case Cut::HeadTooLarge: return "request head too large";
-        case Cut::BodyTooSlow: return "body not received in time";
-        case Cut::BodyTooLarge: return "body too large";
-        case Cut::Stopping: return "server stopping";
+    case Cut::None: return "";
+    case Cut::HeadTooSlow: return "request head not received in time";
+    case Cut::HeadTooLarge: return "request head too large";
+    case Cut::BodyTooSlow: return "body not received in time";
+    case Cut::BodyTooLarge: return "body too large";
+    case Cut::Stopping: return "server stopping";
     }
     return "";
 }
@@ -53,18 +53,18 @@ std::string ForLog(std::string_view text, std::size_t max = 160) {
         }
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\\': out += "\\\\"; break;
-            default:
-                if (byte < 0x20 || byte >= 0x7f) {
-                    out += "\\x";
-                    out += kHex[byte >> 4];
-                    out += kHex[byte & 0x0f];
-                } else {
-                    out += c;
-                }
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\\': out += "\\\\"; break;
+        default:
+            if (byte < 0x20 || byte >= 0x7f) {
+                out += "\\x";
+                out += kHex[byte >> 4];
+                out += kHex[byte & 0x0f];
+            } else {
+                out += c;
+            }
         }
     }
     return out;
@@ -76,7 +76,8 @@ std::optional<std::map<std::string, std::string>> QueryOf(std::string_view targe
     const std::size_t mark = target.find('?');
     if (mark == std::string_view::npos) return values;
     std::string_view query = target.substr(mark + 1);
-    if (const std::size_t fragment = query.find('#'); fragment != std::string_view::npos) query = query.substr(0, fragment);
+    if (const std::size_t fragment = query.find('#'); fragment != std::string_view::npos)
+        query = query.substr(0, fragment);
     while (!query.empty()) {
         const std::size_t end = std::min(query.find('&'), query.size());
         const std::string_view pair = query.substr(0, end);
@@ -105,8 +106,7 @@ bool SameText(std::string_view a, std::string_view b) {
 class ConnectionStream final : public httplib::Stream {
 public:
     ConnectionStream(int socket, const HttpLimits& limits, const std::atomic<socket_t>& listening)
-        : socket_(socket), limits_(limits), listening_(listening),
-          bodyBytesCap_(2 * limits.maxBodyBytes + 64 * 1024) {}
+        : socket_(socket), limits_(limits), listening_(listening), bodyBytesCap_(2 * limits.maxBodyBytes + 64 * 1024) {}
 
     // The next request starts: its head has headTimeout from now.
     void BeginRequest() {
@@ -157,7 +157,8 @@ public:
     }
     bool is_writable() const override {
         pollfd ready{socket_, POLLOUT, 0};
-        return ::poll(&ready, 1, static_cast<int>(limits_.writeTimeout.count())) > 0 && !(ready.revents & (POLLERR | POLLHUP));
+        return ::poll(&ready, 1, static_cast<int>(limits_.writeTimeout.count())) > 0 &&
+               !(ready.revents & (POLLERR | POLLHUP));
     }
     ssize_t read(char* ptr, size_t size) override {
         if (cut_ != Cut::None) return -1;
@@ -175,8 +176,8 @@ public:
             position_ = 0;
             end_ = static_cast<std::size_t>(n);
         }
-        const std::size_t allowed =
-            phase_ == Phase::Head ? limits_.maxHeadBytes - headBytes_ : bodyBytesCap_ - bodyBytes_;
+        const std::size_t allowed = phase_ == Phase::Head ? limits_.maxHeadBytes - headBytes_
+                                                          : bodyBytesCap_ - bodyBytes_;
         if (allowed == 0) {
             cut_ = phase_ == Phase::Head ? Cut::HeadTooLarge : Cut::BodyTooLarge;
             return -1;
@@ -359,7 +360,8 @@ ProgressHttpServer::ProgressHttpServer(ProgressService& service, HttpLimits limi
 
     // Everything but the endpoint is answered here, before the library would read a body.
     http_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (request.path == ProgressPath && request.method == "POST") return httplib::Server::HandlerResponse::Unhandled;
+        if (request.path == ProgressPath && request.method == "POST")
+            return httplib::Server::HandlerResponse::Unhandled;
         const bool known = request.path == ProgressPath;
         response.status = known ? 405 : 404;
         if (known) response.set_header("Allow", "POST");
@@ -431,21 +433,22 @@ ProgressHttpServer::ProgressHttpServer(ProgressService& service, HttpLimits limi
     // Every answer of 400 or more passes here before it is written: a request cut short
     // gets the status that says why, and a connection whose request was not read to its
     // end carries no other.
-    http_->set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
-        if (!current) return httplib::Server::HandlerResponse::Unhandled;
-        switch (current->stream->cut()) {
+    http_->set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+            if (!current) return httplib::Server::HandlerResponse::Unhandled;
+            switch (current->stream->cut()) {
             case Cut::HeadTooSlow:
             case Cut::BodyTooSlow: response.status = 408; break;
             case Cut::HeadTooLarge: response.status = 431; break;
             case Cut::BodyTooLarge: response.status = 413; break;
             default: break;
-        }
-        if (!current->bodyRead) {
-            current->closeAfter = true;
-            response.set_header("Connection", "close");
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    }));
+            }
+            if (!current->bodyRead) {
+                current->closeAfter = true;
+                response.set_header("Connection", "close");
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        }));
     http_->set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
         response.status = 500;
         response.set_content("server error\n", "text/plain");
@@ -468,8 +471,8 @@ ProgressHttpServer::ProgressHttpServer(ProgressService& service, HttpLimits limi
         const auto ms = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
         engine::Log::Info((request.method.empty() ? std::string("-") : ForLog(request.method, 16)) + " " +
                           (request.path.empty() ? std::string("-") : ForLog(request.path)) + " " +
-                          std::to_string(response.status) + (outcome.empty() ? "" : " " + ForLog(outcome, 400)) +
-                          " (" + std::to_string(ms.count()) + " ms)");
+                          std::to_string(response.status) + (outcome.empty() ? "" : " " + ForLog(outcome, 400)) + " (" +
+                          std::to_string(ms.count()) + " ms)");
     });
 }
 

@@ -19,7 +19,9 @@ using progress_sync::SyncMessage;
 
 ServiceAnswer Plain(int status, std::string outcome) {
     const std::string text = status == 400 ? "bad request\n" : "unavailable\n";
-    return ServiceAnswer{.status = status, .body = {text.begin(), text.end()}, .contentType = "text/plain",
+    return ServiceAnswer{.status = status,
+                         .body = {text.begin(), text.end()},
+                         .contentType = "text/plain",
                          .outcome = std::move(outcome)};
 }
 
@@ -85,10 +87,12 @@ ServiceAnswer ProgressService::Handle(const std::string& app, const std::string&
     reply.syncInfoDO = request->syncInfoDO;
     auto answer = [&](ResultCode code, std::string outcome, int status = 200) {
         reply.resultCode = static_cast<std::int32_t>(code);
-        return ServiceAnswer{.status = status, .body = SyncMessage::Encode(reply, syncId), .outcome = std::move(outcome)};
+        return ServiceAnswer{
+            .status = status, .body = SyncMessage::Encode(reply, syncId), .outcome = std::move(outcome)};
     };
 
-    if (!check_(key.playerId, request->token)) return answer(ResultCode::NotAuthorised, request->method + " not authorised");
+    if (!check_(key.playerId, request->token))
+        return answer(ResultCode::NotAuthorised, request->method + " not authorised");
     const bool upload = request->method == progress_sync::MethodUpload;
     const bool download = request->method == progress_sync::MethodDownloadFull ||
                           request->method == progress_sync::MethodDownloadHints;

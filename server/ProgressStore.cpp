@@ -159,7 +159,8 @@ pg_conn* Connect(const std::string& conninfo, milliseconds timeout) {
     // Sends never block a thread on a stuck network: every wait below has its end.
     PQsetnonblocking(connection, 1);
     // The server's notices ("relation already exists, skipping") are not ours to print.
-    PQsetNoticeProcessor(connection, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection, [](void*, const char*) {}, nullptr);
     return connection;
 }
 
@@ -348,11 +349,10 @@ UploadResult ProgressStore::Upload(const PlayerKey& key, const progress_sync::Sy
         for (const auto& title : *progress.completedLevels) titles.push_back(title);
     }
     const std::string appId = std::to_string(key.appId);
-    std::vector<Statement> statements{
-        {kUploadPlayer,
-         {key.playerId, appId, key.syncType, std::to_string(progress.hints), std::to_string(progress.purchasesCount),
-          progress.removedAds ? "true" : "false", std::to_string(PackBits(progress)),
-          std::to_string(progress.firstLaunchTime)}}};
+    std::vector<Statement> statements{{kUploadPlayer,
+                                       {key.playerId, appId, key.syncType, std::to_string(progress.hints),
+                                        std::to_string(progress.purchasesCount), progress.removedAds ? "true" : "false",
+                                        std::to_string(PackBits(progress)), std::to_string(progress.firstLaunchTime)}}};
     if (!titles.empty()) {
         statements.push_back(
             {kUploadLevels, {key.playerId, appId, key.syncType, titles.dump(), std::to_string(MaxTitlesPerPlayer)}});

@@ -102,7 +102,7 @@ struct StoredProgress {
     std::vector<std::string> completedLevels;
     std::int32_t hints = progress_sync::HintsIgnoreValue;
     bool removedAds = false;
-    std::uint32_t paidPacks = 0;  // bit N-1 for pack flag N
+    std::uint32_t paidPacks = 0; // bit N-1 for pack flag N
     std::int64_t firstLaunchTime = 0;
     std::int32_t purchasesCount = 0;
     std::string serverUserId;

@@ -93,11 +93,11 @@ int main(int argc, char** argv) {
                 if (!v) return 2;
                 workers = std::stoi(*v);
             } else if (std::chrono::milliseconds* time = args[i] == "--header-timeout"      ? &limits.headTimeout
-                                                       : args[i] == "--body-timeout"      ? &limits.bodyTimeout
-                                                       : args[i] == "--connect-timeout"   ? &timeouts.connect
-                                                       : args[i] == "--statement-timeout" ? &timeouts.statement
-                                                       : args[i] == "--lock-timeout"      ? &timeouts.lockWait
-                                                                                          : nullptr) {
+                                                         : args[i] == "--body-timeout"      ? &limits.bodyTimeout
+                                                         : args[i] == "--connect-timeout"   ? &timeouts.connect
+                                                         : args[i] == "--statement-timeout" ? &timeouts.statement
+                                                         : args[i] == "--lock-timeout"      ? &timeouts.lockWait
+                                                                                            : nullptr) {
                 const auto* v = value();
                 if (!v) return 2;
                 if (!ParseSeconds(*v, *time)) {

@@ -78,8 +78,8 @@ std::map<std::string, long> SwitchesByThread(pid_t pid) {
     while (dirent* e = readdir(d)) {
         if (e->d_name[0] == '.') continue;
         const std::string status = dir + "/" + e->d_name + "/status";
-        counts[e->d_name] =
-            StatusValue(status, "voluntary_ctxt_switches:") + StatusValue(status, "nonvoluntary_ctxt_switches:");
+        counts[e->d_name] = StatusValue(status, "voluntary_ctxt_switches:") +
+                            StatusValue(status, "nonvoluntary_ctxt_switches:");
     }
     closedir(d);
     return counts;
@@ -161,7 +161,7 @@ int Usage() {
     return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     double fx = 0.5, fy = 0.5, rx = 0.2, ry = 0.1, idleSeconds = 5, dragSeconds = 5;

@@ -17,7 +17,8 @@ void FrameCapture::Request(std::filesystem::path file) {
 void FrameCapture::Present() {
     if (pending_) {
         pending_ = false;
-        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, PixelWidth(), PixelHeight(), 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* surface =
+            SDL_CreateRGBSurfaceWithFormat(0, PixelWidth(), PixelHeight(), 32, SDL_PIXELFORMAT_RGBA32);
         if (!surface) {
             error_ = std::string("no memory for the frame: ") + SDL_GetError();
         } else if (SDL_RenderReadPixels(Sdl(), nullptr, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch) != 0) {

@@ -72,7 +72,8 @@ void Runtime::SaveChangedPrefs() {
         return;
     }
     // The store said why in the log; trying every frame would only say it again.
-    saveRetryDelay_ = saveRetryDelay_ <= 0 ? FirstSaveRetrySeconds : std::min(LongestSaveRetrySeconds, saveRetryDelay_ * 2);
+    saveRetryDelay_ = saveRetryDelay_ <= 0 ? FirstSaveRetrySeconds
+                                           : std::min(LongestSaveRetrySeconds, saveRetryDelay_ * 2);
     saveRetryAt_ = now + saveRetryDelay_;
 }
 

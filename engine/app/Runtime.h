@@ -59,9 +59,9 @@ private:
     std::unique_ptr<TweenManager> tweens_;
     std::unique_ptr<Scene> scene_;
     std::unique_ptr<Application> app_;
-    double frameStart_ = 0;  // on the frame clock, for the ambient tweens' next wake
-    double saveRetryAt_ = 0;  // on the frame clock: no write of the store before this
-    double saveRetryDelay_ = 0;  // the pause after the next failed write; 0 after a good one
+    double frameStart_ = 0;     // on the frame clock, for the ambient tweens' next wake
+    double saveRetryAt_ = 0;    // on the frame clock: no write of the store before this
+    double saveRetryDelay_ = 0; // the pause after the next failed write; 0 after a good one
     PreferenceStore* previousPrefs_ = nullptr;
     HttpClient* previousHttp_ = nullptr;
     TweenManager* previousTweens_ = nullptr;

@@ -129,7 +129,7 @@ const Node* ScreenDump::FindTouchTarget(Scene& scene, const std::string& name) {
 
 std::string ScreenDump::ToJson(Scene& scene) {
     // One node a line, so a dump reads, greps and diffs well.
-    constexpr auto kReplace = nlohmann::json::error_handler_t::replace;  // a broken byte must not stop a dump
+    constexpr auto kReplace = nlohmann::json::error_handler_t::replace; // a broken byte must not stop a dump
     const Vec2 canvas = CanvasSize(scene);
     const nlohmann::ordered_json size = {{"w", Round(canvas.x)}, {"h", Round(canvas.y)}};
     std::string out = "{\n\"canvas\": " + size.dump() + ",\n";

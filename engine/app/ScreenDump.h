@@ -18,12 +18,12 @@ class Scene;
 // world has y up and its origin in the middle; these functions convert.
 struct ScreenNode {
     const Node* node = nullptr;
-    std::string path;          // names from below the root, "/" between; "Name[2]" for the third of same-named siblings
-    Vec2 min;                  // top-left corner of the on-screen bounding box
+    std::string path; // names from below the root, "/" between; "Name[2]" for the third of same-named siblings
+    Vec2 min;         // top-left corner of the on-screen bounding box
     Vec2 size;
     std::optional<std::string> text;
-    bool touchable = false;    // a pointer target that no canvas group hides from the pointer
-    float alpha = 1;           // the canvas groups' opacity over it
+    bool touchable = false; // a pointer target that no canvas group hides from the pointer
+    float alpha = 1;        // the canvas groups' opacity over it
 };
 
 class ScreenDump {

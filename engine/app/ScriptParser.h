@@ -17,7 +17,7 @@ enum class ScriptOp { Wait, Tap, Drag, Hold, Back, Pause, Resume, FocusOff, Focu
 // Where a pointer command goes: a point in canvas units (x from the left, y from the
 // top, the canvas 1080 wide), or the node of that name found when the command runs.
 struct ScriptTarget {
-    std::string name;  // empty: the point
+    std::string name; // empty: the point
     Vec2 point;
     bool Named() const { return !name.empty(); }
     bool operator==(const ScriptTarget&) const = default;
@@ -25,14 +25,14 @@ struct ScriptTarget {
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Wait;
-    ScriptTarget from;     // tap, hold, and where a drag starts
-    ScriptTarget to;       // where a drag ends
-    double seconds = 0;    // wait, hold, drag; clock: signed
-    std::string file;      // shot, dump
-    std::string key;       // key: SDL's own spelling of the key's name ("Return", "Z")
-    bool ctrl = false, shift = false, alt = false;  // key: the modifiers held
-    int line = 0;          // 1-based, in the script file
-    std::string text;      // the line as written, without its comment
+    ScriptTarget from;                             // tap, hold, and where a drag starts
+    ScriptTarget to;                               // where a drag ends
+    double seconds = 0;                            // wait, hold, drag; clock: signed
+    std::string file;                              // shot, dump
+    std::string key;                               // key: SDL's own spelling of the key's name ("Return", "Z")
+    bool ctrl = false, shift = false, alt = false; // key: the modifiers held
+    int line = 0;                                  // 1-based, in the script file
+    std::string text;                              // the line as written, without its comment
 };
 
 // The grammar (a `#` starts a comment, blank lines are skipped, words are case-sensitive):
@@ -62,8 +62,7 @@ public:
     // kMaxScriptBytes is an error too.
     static bool Load(const std::filesystem::path& file, std::vector<ScriptCommand>& out, std::string& error);
     // "FILE:LINE: TEXT: reason", how every script error names its line.
-    static std::string Describe(const std::string& fileName, int line, std::string_view text,
-                                std::string_view reason);
+    static std::string Describe(const std::string& fileName, int line, std::string_view text, std::string_view reason);
 };
 
 } // namespace engine

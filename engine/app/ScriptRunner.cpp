@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "engine/app/ScreenDump.h"
-#include "engine/core/Application.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/LocalClock.h"
@@ -34,8 +34,8 @@ ScriptRunner::ScriptRunner(Application& app, std::string fileName, std::vector<S
     : app_(app), fileName_(std::move(fileName)), commands_(std::move(commands)), writeFrame_(std::move(writeFrame)) {
     system_ = app_.AddSystem(FramePhase::Input, [this](float) { Step(); });
     // A script plays on game time, frame after frame, until its last line.
-    wakeSource_ = app_.AddWakeSource(
-        [this] { return state_ == State::Running ? 0.0 : std::numeric_limits<double>::infinity(); });
+    wakeSource_ =
+        app_.AddWakeSource([this] { return state_ == State::Running ? 0.0 : std::numeric_limits<double>::infinity(); });
 }
 
 ScriptRunner::~ScriptRunner() {
@@ -105,7 +105,8 @@ bool ScriptRunner::Begin(const ScriptCommand& command, double now) {
         g.start = now;
         g.seconds = command.op == ScriptOp::Tap ? 0 : command.seconds;
         g.moves = command.op == ScriptOp::Drag;
-        std::string line = "script " + where + ": " + command.text + " at " + Where(ScreenDump::WorldToCanvas(scene, g.from));
+        std::string line = "script " + where + ": " + command.text + " at " +
+                           Where(ScreenDump::WorldToCanvas(scene, g.from));
         if (g.moves) line += " to " + Where(ScreenDump::WorldToCanvas(scene, g.to));
         Log::Info(line);
         KeyboardInput::Get(scene).PointerMoved();
@@ -171,7 +172,7 @@ bool ScriptRunner::Continue(double now) {
         const bool last = t >= 1.0 - kSlack / std::max(g.seconds, kSlack);
         pointer.PointerMoveWorld(last ? g.to : Lerp(g.from, g.to, static_cast<float>(t)));
         g.arrived = last;
-        return false;  // the release comes a frame after the last move
+        return false; // the release comes a frame after the last move
     }
     if (!g.moves && now < g.start + g.seconds - kSlack) return false;
     pointer.PointerUpWorld(g.to);

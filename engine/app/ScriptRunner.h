@@ -51,10 +51,10 @@ public:
 
 private:
     struct Gesture {
-        Vec2 from, to;       // world units
+        Vec2 from, to; // world units
         double start = 0;
         double seconds = 0;
-        bool moves = false;  // a drag
+        bool moves = false; // a drag
         bool arrived = false;
     };
     // True when the command is over; false when it waits for frames (or failed).

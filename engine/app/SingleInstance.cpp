@@ -28,19 +28,18 @@ SingleInstance::Result SingleInstance::Begin(const Options& options) {
             }
             result.detail = error;
             if (delivery == ApplicationBus::Delivery::Failed) {
-                ownerSilent = true;  // it hangs: the lock decides
+                ownerSilent = true; // it hangs: the lock decides
                 break;
             }
         }
         if (own == ApplicationBus::OwnResult::NoBus) result.detail = error;
     }
     switch (owned->lock_.Acquire(options.dataDir)) {
-    case DataDirLock::Result::Held:
-        break;
+    case DataDirLock::Result::Held: break;
     case DataDirLock::Result::Taken:
         result.outcome = Outcome::AlreadyRunning;
         result.holderPid = owned->lock_.HolderPid();
-        return result;  // the name, if we took it, goes back with `owned`
+        return result; // the name, if we took it, goes back with `owned`
     case DataDirLock::Result::Unusable:
         Log::Warning("SingleInstance: " + owned->lock_.Error() + "; running without the data folder's lock");
         break;

@@ -24,11 +24,11 @@ namespace engine {
 class SingleInstance {
 public:
     struct Options {
-        std::string appId;                      // reverse-DNS
-        std::filesystem::path dataDir;          // the folder this start would use
-        std::filesystem::path defaultDataDir;   // the player's own folder (the plain app id's)
-        bool useBus = true;                     // false: the lock alone (off-screen runs)
-        std::string busAddress;                 // empty: the session bus of this login
+        std::string appId;                    // reverse-DNS
+        std::filesystem::path dataDir;        // the folder this start would use
+        std::filesystem::path defaultDataDir; // the player's own folder (the plain app id's)
+        bool useBus = true;                   // false: the lock alone (off-screen runs)
+        std::string busAddress;               // empty: the session bus of this login
         // Asked of a running game instead of Activate (a notification's click): an action
         // and its number.
         std::optional<std::string> action;
@@ -36,17 +36,17 @@ public:
     };
 
     enum class Outcome {
-        Run,             // this start is the game on the folder
-        HandedOver,      // a running game took the call; end this start
-        AlreadyRunning,  // a running game holds the folder (or did not answer); end this start
+        Run,            // this start is the game on the folder
+        HandedOver,     // a running game took the call; end this start
+        AlreadyRunning, // a running game holds the folder (or did not answer); end this start
     };
 
     struct Result {
         Outcome outcome = Outcome::Run;
-        std::unique_ptr<SingleInstance> owned;  // when Run
-        std::string busName;                    // the folder's name on the bus
-        int holderPid = 0;                      // AlreadyRunning by the lock: who holds it (0: unknown)
-        std::string detail;                     // why there is no bus, the lock's or the call's problem
+        std::unique_ptr<SingleInstance> owned; // when Run
+        std::string busName;                   // the folder's name on the bus
+        int holderPid = 0;                     // AlreadyRunning by the lock: who holds it (0: unknown)
+        std::string detail;                    // why there is no bus, the lock's or the call's problem
     };
 
     static Result Begin(const Options& options);

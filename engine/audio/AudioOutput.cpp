@@ -71,7 +71,7 @@ void AudioOutput::Adopt(std::unique_ptr<AudioBackend> device, const std::string&
     if (!device) {
         Log::Warning("Audio: no sound device (" + error + "), the game runs silently");
         waiting_->ClearCalls();
-        waiting_ = nullptr;  // stays the silent backend
+        waiting_ = nullptr; // stays the silent backend
         return;
     }
     // What was asked for while waiting and still holds: the levels and the track.

@@ -55,7 +55,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     AudioBackend* previous_ = nullptr;
     AudioDeviceOptions options_;
-    NullAudioBackend* waiting_ = nullptr;  // the backend_ standing in until the device opens
+    NullAudioBackend* waiting_ = nullptr; // the backend_ standing in until the device opens
     // The background opening: the thread, and what it hands over under the lock.
     std::thread opener_;
     std::mutex openedMutex_;

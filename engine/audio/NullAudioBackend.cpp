@@ -7,7 +7,8 @@
 namespace engine {
 namespace {
 
-AudioCall MakeCall(AudioCall::Kind kind, std::string clip = {}, float volume = 0.0f, bool loop = false, float fadeSeconds = 0.0f) {
+AudioCall MakeCall(AudioCall::Kind kind, std::string clip = {}, float volume = 0.0f, bool loop = false,
+                   float fadeSeconds = 0.0f) {
     AudioCall call;
     call.kind = kind;
     call.clip = std::move(clip);
@@ -41,7 +42,8 @@ void NullAudioBackend::PlayMusic(std::string_view clip, bool loop, float volume,
     musicPaused_ = false;
     musicLoop_ = loop;
     musicVolume_ = ClampVolume(volume);
-    calls_.push_back(MakeCall(AudioCall::Kind::PlayMusic, musicClip_, musicVolume_, loop, std::max(0.0f, fadeInSeconds)));
+    calls_.push_back(
+        MakeCall(AudioCall::Kind::PlayMusic, musicClip_, musicVolume_, loop, std::max(0.0f, fadeInSeconds)));
 }
 
 void NullAudioBackend::StopMusic(float fadeOutSeconds) {
@@ -74,12 +76,14 @@ std::vector<std::string> NullAudioBackend::OneShots() const {
 }
 
 const AudioCall* NullAudioBackend::Last(AudioCall::Kind kind) const {
-    const auto it = std::find_if(calls_.rbegin(), calls_.rend(), [kind](const AudioCall& call) { return call.kind == kind; });
+    const auto it =
+        std::find_if(calls_.rbegin(), calls_.rend(), [kind](const AudioCall& call) { return call.kind == kind; });
     return it == calls_.rend() ? nullptr : &*it;
 }
 
 int NullAudioBackend::Count(AudioCall::Kind kind) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [kind](const AudioCall& call) { return call.kind == kind; }));
+    return static_cast<int>(
+        std::count_if(calls_.begin(), calls_.end(), [kind](const AudioCall& call) { return call.kind == kind; }));
 }
 
 } // namespace engine

@@ -11,12 +11,22 @@ namespace engine {
 
 // One call that reached the backend, with its arguments as given (volumes clamped).
 struct AudioCall {
-    enum class Kind { Preload, OneShot, StopSounds, SoundVolume, PlayMusic, StopMusic, PauseMusic, ResumeMusic, MusicVolume };
+    enum class Kind {
+        Preload,
+        OneShot,
+        StopSounds,
+        SoundVolume,
+        PlayMusic,
+        StopMusic,
+        PauseMusic,
+        ResumeMusic,
+        MusicVolume
+    };
     Kind kind = Kind::OneShot;
-    std::string clip;          // Preload, OneShot, PlayMusic
-    float volume = 0.0f;       // OneShot, SoundVolume, PlayMusic, MusicVolume
-    bool loop = false;         // PlayMusic
-    float fadeSeconds = 0.0f;  // PlayMusic (fade-in), StopMusic (fade-out)
+    std::string clip;         // Preload, OneShot, PlayMusic
+    float volume = 0.0f;      // OneShot, SoundVolume, PlayMusic, MusicVolume
+    bool loop = false;        // PlayMusic
+    float fadeSeconds = 0.0f; // PlayMusic (fade-in), StopMusic (fade-out)
 };
 
 // Keeps the music state a real device would have (playing, paused, its clip and

@@ -19,7 +19,9 @@ std::atomic<bool> deviceOpen{false};
 // Set by the first Open that finds the library; every other call here comes after one.
 const MixerLibrary* mix = nullptr;
 
-int MixerLevel(float volume) { return static_cast<int>(std::lround(AudioBackend::ClampVolume(volume) * MIX_MAX_VOLUME)); }
+int MixerLevel(float volume) {
+    return static_cast<int>(std::lround(AudioBackend::ClampVolume(volume) * MIX_MAX_VOLUME));
+}
 
 int Milliseconds(float seconds) {
     if (!(seconds > 0.0f)) return 0;

@@ -87,7 +87,7 @@ private:
     };
 
     int Add(Listener listener, std::weak_ptr<void> owner, bool hasOwner) {
-        if (depth_ == 0) Compact();  // drops listeners whose owners went away meanwhile
+        if (depth_ == 0) Compact(); // drops listeners whose owners went away meanwhile
         const int id = nextId_++;
         if (nextId_ <= 0) nextId_ = 1;
         listeners_.push_back({id, std::move(listener), std::move(owner), hasOwner});

@@ -148,7 +148,7 @@ void Application::RunFrame(float deltaTime) {
 
 void Application::Run() {
     double last = clock_.NowSeconds();
-    double slept = 0;  // of the time since the last frame, how much was an idle sleep
+    double slept = 0; // of the time since the last frame, how much was an idle sleep
     while (!quitRequested_ && !TakeQuitSignal()) {
         const double frameStart = clock_.NowSeconds();
         // A stall is cut short; a sleep while nothing was due is not a stall, and the

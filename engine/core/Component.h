@@ -72,13 +72,13 @@ private:
     friend class Scene;
 
     Node* node_ = nullptr;
-    size_t registryIndex_ = 0;  // position in the scene's creation-order list
+    size_t registryIndex_ = 0; // position in the scene's creation-order list
     std::shared_ptr<char> life_ = std::make_shared<char>();
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;       // OnEnable has run and OnDisable has not
-    bool destroyed_ = false;  // Destroy was asked for
+    bool live_ = false;      // OnEnable has run and OnDisable has not
+    bool destroyed_ = false; // Destroy was asked for
 };
 
 } // namespace engine

@@ -60,7 +60,7 @@ int MainThreadQueue::Drain() {
     }
     int ran = 0;
     for (auto& fn : batch) {
-        if (Closed()) break;  // closed by one of the functions: the rest are dropped too
+        if (Closed()) break; // closed by one of the functions: the rest are dropped too
         ++ran;
         try {
             fn();

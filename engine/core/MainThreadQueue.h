@@ -36,14 +36,14 @@ public:
     };
 
     MainThreadQueue();
-    ~MainThreadQueue();  // closes the queue; what is still pending is dropped
+    ~MainThreadQueue(); // closes the queue; what is still pending is dropped
     MainThreadQueue(const MainThreadQueue&) = delete;
     MainThreadQueue& operator=(const MainThreadQueue&) = delete;
 
     // The queue of the running Runtime (null when none). Read it on the main
     // thread and hand a Poster to other threads.
     static MainThreadQueue* Current();
-    static MainThreadQueue* SetCurrent(MainThreadQueue* queue);  // returns the previous one
+    static MainThreadQueue* SetCurrent(MainThreadQueue* queue); // returns the previous one
 
     bool Post(std::function<void()> fn) const;
     Poster GetPoster() const { return Poster(state_); }

@@ -55,7 +55,7 @@ void Node::UpdateActiveInHierarchy(bool parentActive) {
         } else {
             scene_->Deactivate(c);
         }
-        if (activeInHierarchy_ != now) return;  // a callback flipped us again; it has done the rest
+        if (activeInHierarchy_ != now) return; // a callback flipped us again; it has done the rest
     }
     std::vector<Node*> kids;
     kids.reserve(children_.size());
@@ -80,18 +80,19 @@ bool Node::IsDescendantOf(const Node& other) const {
 
 void Node::SetParent(Node& parent, int index) {
     if (&parent == parent_ && index < 0) return;
-    if (&parent == this || parent.IsDescendantOf(*this) || !parent_) return;  // no cycles, no moving the root
+    if (&parent == this || parent.IsDescendantOf(*this) || !parent_) return; // no cycles, no moving the root
     // A destroyed node is on its way out (and may already be out of the tree);
     // moving it, or anything under one, would bring it back half torn down.
     if (destroyed_ || parent.destroyed_ || parent.scene_ != scene_) {
-        Log::Error("Node: '" + name_ + "' not moved under '" + parent.name_ + "': " +
-                   (parent.scene_ != scene_ ? "another scene's node" : "destroyed"));
+        Log::Error("Node: '" + name_ + "' not moved under '" + parent.name_ +
+                   "': " + (parent.scene_ != scene_ ? "another scene's node" : "destroyed"));
         return;
     }
     std::unique_ptr<Node> self;
     DetachFromParent(self);
     auto& siblings = parent.children_;
-    const auto at = (index < 0 || index > static_cast<int>(siblings.size())) ? siblings.end() : siblings.begin() + index;
+    const auto at = (index < 0 || index > static_cast<int>(siblings.size())) ? siblings.end()
+                                                                             : siblings.begin() + index;
     siblings.insert(at, std::move(self));
     parent_ = &parent;
     UpdateActiveInHierarchy(parent.activeInHierarchy_);
@@ -129,8 +130,9 @@ Vec2 Node::Size() const {
 }
 
 Affine2 Node::LocalToWorld() const {
-    if (!parent_) return Affine2::Translation(rect_.anchoredPosition) * Affine2::Rotation(rect_.angle) *
-                         Affine2::Scale(rect_.scale);
+    if (!parent_)
+        return Affine2::Translation(rect_.anchoredPosition) * Affine2::Rotation(rect_.angle) *
+               Affine2::Scale(rect_.scale);
     return parent_->LocalToWorld() * rect_.LocalMatrix(parent_->Size(), parent_->rect_.pivot);
 }
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/base/Math.h"
+#include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
 
 namespace engine {
@@ -36,24 +36,24 @@ public:
     const std::vector<std::unique_ptr<Node>>& Children() const { return children_; }
     int ChildCount() const { return static_cast<int>(children_.size()); }
     Node* Child(int index) const;
-    Node* FindChild(std::string_view name) const;  // direct children only
+    Node* FindChild(std::string_view name) const; // direct children only
     Node& CreateChild(std::string name);
     // Moves the node under another parent (at the end, or at `index`); keeps its
     // RectTransform values as they are.
     void SetParent(Node& parent, int index = -1);
     int SiblingIndex() const;
     void SetSiblingIndex(int index);
-    void SetAsLastSibling();   // "bring to front": drawn last, hit first
+    void SetAsLastSibling(); // "bring to front": drawn last, hit first
     void SetAsFirstSibling();
     bool IsDescendantOf(const Node& other) const;
 
     // --- rectangle and transform
     RectTransform& Rect() { return rect_; }
     const RectTransform& Rect() const { return rect_; }
-    Vec2 Size() const;                  // of this node's rectangle
-    Affine2 LocalToWorld() const;       // derived from the chain of parents
+    Vec2 Size() const;            // of this node's rectangle
+    Affine2 LocalToWorld() const; // derived from the chain of parents
     Affine2 WorldToLocal() const { return LocalToWorld().Inverse(); }
-    Vec2 WorldPosition() const { return LocalToWorld().Apply({0, 0}); }  // of the pivot
+    Vec2 WorldPosition() const { return LocalToWorld().Apply({0, 0}); } // of the pivot
     void SetWorldPosition(Vec2 world);
     // Rectangle corners in local space (pivot at the origin).
     Vec2 LocalMin() const;
@@ -66,13 +66,13 @@ public:
     template <typename T>
     T* GetComponent() const;
     template <typename T>
-    T* GetComponentInParent() const;  // this node first, then its parents
+    T* GetComponentInParent() const; // this node first, then its parents
     template <typename T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     // --- lifetime
-    void Destroy();  // queued to the end of the frame
+    void Destroy(); // queued to the end of the frame
     bool IsDestroyed() const { return destroyed_; }
     std::weak_ptr<void> Lifetime() const { return life_; }
 
@@ -92,7 +92,7 @@ private:
     RectTransform rect_;
     std::shared_ptr<char> life_ = std::make_shared<char>();
     bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;  // true once attached under an active root
+    bool activeInHierarchy_ = false; // true once attached under an active root
     bool destroyed_ = false;
 };
 

@@ -33,8 +33,7 @@ Node* NodePool::Take() {
 }
 
 bool NodePool::Holds(const Node& copy) const {
-    return std::any_of(stack_.begin(), stack_.end(),
-                       [&](const Entry& e) { return e.node == &copy && e.Alive(); });
+    return std::any_of(stack_.begin(), stack_.end(), [&](const Entry& e) { return e.node == &copy && e.Alive(); });
 }
 
 int NodePool::Available() const {
@@ -42,8 +41,7 @@ int NodePool::Available() const {
 }
 
 void NodePool::DropDead() {
-    stack_.erase(std::remove_if(stack_.begin(), stack_.end(), [](const Entry& e) { return !e.Alive(); }),
-                 stack_.end());
+    stack_.erase(std::remove_if(stack_.begin(), stack_.end(), [](const Entry& e) { return !e.Alive(); }), stack_.end());
 }
 
 } // namespace engine

@@ -16,7 +16,7 @@ struct RectTransform {
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition{0, 0};
     Vec2 sizeDelta{100, 100};
-    float angle = 0;  // degrees about the view axis, counter-clockwise
+    float angle = 0; // degrees about the view axis, counter-clockwise
     Vec2 scale{1, 1};
 
     Vec2 Size(Vec2 parentSize) const {

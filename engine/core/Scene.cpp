@@ -126,7 +126,7 @@ void Scene::Update() {
     // Start, once, before the first Update; components made by a Start start too.
     for (size_t i = 0; i < pendingStart_.size(); ++i) {
         Component* c = pendingStart_[i];
-        if (c->started_ || !c->live_) continue;  // a disabled one is queued again when it goes live
+        if (c->started_ || !c->live_) continue; // a disabled one is queued again when it goes live
         c->started_ = true;
         c->Start();
     }

@@ -129,13 +129,13 @@ private:
     // scene tears down.
     engine::Services services_;
     std::unique_ptr<Node> root_;
-    std::vector<Component*> components_;  // creation order; null where destroyed
+    std::vector<Component*> components_; // creation order; null where destroyed
     std::vector<Component*> pendingStart_;
     std::vector<std::pair<Node*, std::weak_ptr<void>>> destroyNodes_;
     std::vector<std::pair<Component*, std::weak_ptr<void>>> destroyComponents_;
     // Destroyed during a dispatch, out of the tree, freed when it is over.
     std::vector<std::unique_ptr<Node>> deadNodes_;
-    std::vector<Node*> walkStack_;  // the children being torn down, nested walks on top
+    std::vector<Node*> walkStack_; // the children being torn down, nested walks on top
     std::vector<std::unique_ptr<Component>> deadComponents_;
     RoutineRunner routines_;
     FrameTime time_;

@@ -50,10 +50,14 @@ public:
     }
 
     template <typename I>
-    bool Has() const { return Find<I>() != nullptr; }
+    bool Has() const {
+        return Find<I>() != nullptr;
+    }
 
     template <typename I>
-    void Remove() { entries_.erase(typeid(I)); }
+    void Remove() {
+        entries_.erase(typeid(I));
+    }
 
     void Clear() { entries_.clear(); }
 

@@ -117,7 +117,7 @@ std::string ApplicationBus::NameForFolder(const std::string& appId, const std::f
         if (error) absolute = path;
         auto canonical = std::filesystem::weakly_canonical(absolute, error);
         auto normal = (error ? absolute : canonical).lexically_normal();
-        if (normal.has_parent_path() && normal.filename().empty()) normal = normal.parent_path();  // "a/b/"
+        if (normal.has_parent_path() && normal.filename().empty()) normal = normal.parent_path(); // "a/b/"
         return normal.string();
     };
     const std::string mine = normal(folder);
@@ -223,9 +223,9 @@ int ApplicationBus::OnMessage(sd_bus_message* message) {
     }
     const bool activate = sd.IsMethodCall(message, Interface, "Activate") > 0 && sd.HasSignature(message, "a{sv}") > 0;
     const bool open = sd.IsMethodCall(message, Interface, "Open") > 0 && sd.HasSignature(message, "asa{sv}") > 0;
-    const bool action =
-        sd.IsMethodCall(message, Interface, "ActivateAction") > 0 && sd.HasSignature(message, "sava{sv}") > 0;
-    if (!activate && !open && !action) return 0;  // sd-bus answers that there is no such method
+    const bool action = sd.IsMethodCall(message, Interface, "ActivateAction") > 0 &&
+                        sd.HasSignature(message, "sava{sv}") > 0;
+    if (!activate && !open && !action) return 0; // sd-bus answers that there is no such method
     Event event;
     if (action) {
         const char* name = nullptr;
@@ -244,7 +244,7 @@ void ApplicationBus::Serve() {
     const SdBusLibrary& sd = *SdBusLibrary::Get();
     for (;;) {
         const int processed = sd.Process(bus_, nullptr);
-        if (processed < 0) return;  // the bus went away; the name went with it
+        if (processed < 0) return; // the bus went away; the name went with it
         if (processed > 0) continue;
         int timeoutMs = -1;
         std::uint64_t until = 0;

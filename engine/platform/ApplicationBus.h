@@ -32,20 +32,20 @@ public:
     static constexpr const char* Interface = "org.freedesktop.Application";
 
     struct Handlers {
-        std::function<void()> activate;  // Activate, Open
+        std::function<void()> activate; // Activate, Open
         // The action's name, and its parameter when the first one is a number.
         std::function<void(const std::string& action, std::optional<std::int64_t> parameter)> activateAction;
     };
 
     enum class OwnResult {
-        Owned,  // ours: the object is served from now on
-        Taken,  // another process owns the name
-        NoBus,  // no session bus (or no sd-bus), or the bus refused (`error` says why)
+        Owned, // ours: the object is served from now on
+        Taken, // another process owns the name
+        NoBus, // no session bus (or no sd-bus), or the bus refused (`error` says why)
     };
     // Connects (`address` empty: the session bus of this login), puts the object in
     // place and asks for `name` without queueing for it. Null unless Owned.
-    static std::unique_ptr<ApplicationBus> Own(const std::string& name, const std::string& address,
-                                               OwnResult& result, std::string& error);
+    static std::unique_ptr<ApplicationBus> Own(const std::string& name, const std::string& address, OwnResult& result,
+                                               std::string& error);
     // Stops serving and closes the connection, which gives the name back.
     ~ApplicationBus();
     ApplicationBus(const ApplicationBus&) = delete;
@@ -55,9 +55,9 @@ public:
     void SetHandlers(Handlers handlers);
 
     enum class Delivery {
-        Delivered,   // the owner took it
-        NotRunning,  // nobody owns the name, or there is no bus to ask on
-        Failed,      // the owner did not answer in time, or refused (`error` says why)
+        Delivered,  // the owner took it
+        NotRunning, // nobody owns the name, or there is no bus to ask on
+        Failed,     // the owner did not answer in time, or refused (`error` says why)
     };
     // The calls of a second start (never starting anything through the bus).
     static Delivery Activate(const std::string& name, const std::string& address, std::string& error);
@@ -94,7 +94,7 @@ private:
     std::thread thread_;
     std::mutex mutex_;
     Handlers handlers_;
-    std::vector<Event> early_;  // before SetHandlers
+    std::vector<Event> early_; // before SetHandlers
     bool handlersSet_ = false;
 };
 

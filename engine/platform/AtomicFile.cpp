@@ -67,7 +67,8 @@ std::optional<std::string> WriteNewFile(const std::filesystem::path& path, std::
 
 } // namespace
 
-AtomicFile::AtomicFile(std::filesystem::path file, std::string owner) : file_(std::move(file)), owner_(std::move(owner)) {}
+AtomicFile::AtomicFile(std::filesystem::path file, std::string owner)
+    : file_(std::move(file)), owner_(std::move(owner)) {}
 
 AtomicFile::ReadResult AtomicFile::Read(std::uintmax_t maxBytes) const {
     ReadResult result;

@@ -27,8 +27,8 @@ public:
     struct ReadResult {
         enum class Kind { Missing, Read, Broken };
         Kind kind = Kind::Missing;
-        std::string text;     // all of the file, when Read
-        std::string problem;  // why it cannot be used, when Broken ("it is not a regular file", ...)
+        std::string text;    // all of the file, when Read
+        std::string problem; // why it cannot be used, when Broken ("it is not a regular file", ...)
     };
 
     AtomicFile(std::filesystem::path file, std::string owner);

@@ -97,7 +97,8 @@ struct CipherContextFree {
 std::vector<std::uint8_t> Run(std::span<const std::uint8_t> key, std::span<const std::uint8_t> data, bool encrypt) {
     const Algorithms& algorithms = Get();
     if (!algorithms.blowfish) throw CryptoError("Blowfish unavailable: " + algorithms.problem);
-    if (key.size() < 4 || key.size() > 56) throw CryptoError("Blowfish key of " + std::to_string(key.size()) + " bytes");
+    if (key.size() < 4 || key.size() > 56)
+        throw CryptoError("Blowfish key of " + std::to_string(key.size()) + " bytes");
 
     std::vector<std::uint8_t> padded(data.begin(), data.end());
     padded.resize((padded.size() + kBlock - 1) / kBlock * kBlock, 0);
@@ -129,7 +130,8 @@ std::vector<std::uint8_t> Run(std::span<const std::uint8_t> key, std::span<const
 
 Crypto::Sha1Digest Crypto::Sha1(std::span<const std::uint8_t> data) {
     const Algorithms& algorithms = Get();
-    if (!algorithms.sha1) throw CryptoError("SHA-1 unavailable" + (algorithms.problem.empty() ? "" : ": " + algorithms.problem));
+    if (!algorithms.sha1)
+        throw CryptoError("SHA-1 unavailable" + (algorithms.problem.empty() ? "" : ": " + algorithms.problem));
     Sha1Digest digest{};
     unsigned int length = 0;
     if (Lib().Digest(data.data(), data.size(), digest.data(), &length, algorithms.sha1, nullptr) != 1 ||

@@ -40,11 +40,11 @@ Loaded LoadOnce() {
         Bind(handle, "curl_multi_add_handle", c.MultiAddHandle) &&
         Bind(handle, "curl_multi_remove_handle", c.MultiRemoveHandle) &&
         Bind(handle, "curl_multi_perform", c.MultiPerform) && Bind(handle, "curl_multi_info_read", c.MultiInfoRead) &&
-        Bind(handle, "curl_multi_poll", c.MultiPoll) &&
-        Bind(handle, "curl_slist_append", c.SlistAppend) && Bind(handle, "curl_slist_free_all", c.SlistFreeAll) &&
-        Bind(handle, "curl_url", c.Url) && Bind(handle, "curl_url_cleanup", c.UrlCleanup) &&
-        Bind(handle, "curl_url_set", c.UrlSet) && Bind(handle, "curl_url_get", c.UrlGet) &&
-        Bind(handle, "curl_free", c.Free) && Bind(handle, "curl_easy_escape", c.Escape);
+        Bind(handle, "curl_multi_poll", c.MultiPoll) && Bind(handle, "curl_slist_append", c.SlistAppend) &&
+        Bind(handle, "curl_slist_free_all", c.SlistFreeAll) && Bind(handle, "curl_url", c.Url) &&
+        Bind(handle, "curl_url_cleanup", c.UrlCleanup) && Bind(handle, "curl_url_set", c.UrlSet) &&
+        Bind(handle, "curl_url_get", c.UrlGet) && Bind(handle, "curl_free", c.Free) &&
+        Bind(handle, "curl_easy_escape", c.Escape);
     if (!bound) return result;
     const CURLcode code = c.GlobalInit(CURL_GLOBAL_DEFAULT);
     if (code != CURLE_OK) {

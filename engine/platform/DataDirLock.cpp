@@ -42,7 +42,7 @@ DataDirLock& DataDirLock::operator=(DataDirLock&& other) noexcept {
 }
 
 void DataDirLock::Release() {
-    if (fd_ >= 0) ::close(fd_);  // the lock goes with the descriptor; the file stays for the next one
+    if (fd_ >= 0) ::close(fd_); // the lock goes with the descriptor; the file stays for the next one
     fd_ = -1;
 }
 

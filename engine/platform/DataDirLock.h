@@ -16,9 +16,9 @@ public:
     static constexpr const char* FileName = "tiliora.lock";
 
     enum class Result {
-        Held,       // ours
-        Taken,      // another process holds it (`holderPid` says which, 0 when unknown)
-        Unusable,   // the folder or the file cannot be made or opened (`error` says why)
+        Held,     // ours
+        Taken,    // another process holds it (`holderPid` says which, 0 when unknown)
+        Unusable, // the folder or the file cannot be made or opened (`error` says why)
     };
 
     DataDirLock() = default;

@@ -54,7 +54,9 @@ long Milliseconds(std::chrono::milliseconds duration) {
 // Hops of one request before it is given up as a loop.
 constexpr int kMaxRedirects = 5;
 
-bool IsRedirect(long status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 
 // Headers that carry who the caller is: never sent on to another origin.
 bool IsCredential(const std::string& name) {
@@ -306,10 +308,10 @@ std::string HttpSession::FollowRedirect(Transfer& transfer, const std::string& l
     Curl().EasySetopt(easy, CURLOPT_URL, transfer.url.c_str());
     // The request's time bound covers all its hops, not each one.
     if (transfer.totalTimeout.count() > 0) {
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                                                  transfer.started);
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - transfer.started);
         Curl().EasySetopt(easy, CURLOPT_TIMEOUT_MS,
-                         Milliseconds(std::max(transfer.totalTimeout - spent, std::chrono::milliseconds(1))));
+                          Milliseconds(std::max(transfer.totalTimeout - spent, std::chrono::milliseconds(1))));
     }
     if (Curl().MultiAddHandle(multi_, easy) != CURLM_OK) return "could not start the request";
     return {};

@@ -141,9 +141,10 @@ void HttpSession::Abort(HttpRequest& request) {
         remote_.erase(remote);
         return;
     }
-    auto slot = std::find_if(transfers_.begin(), transfers_.end(), [&request](const std::unique_ptr<Transfer>& transfer) {
-        return transfer->request.get() == &request;
-    });
+    auto slot =
+        std::find_if(transfers_.begin(), transfers_.end(), [&request](const std::unique_ptr<Transfer>& transfer) {
+            return transfer->request.get() == &request;
+        });
     if (slot == transfers_.end()) return;
     // Hold the transfer, and with it the request, until curl has let go of it.
     std::unique_ptr<Transfer> transfer = std::move(*slot);

@@ -78,12 +78,13 @@ int HttpWorker::Main(int fd, std::chrono::milliseconds idle) {
         auto start = Frame::DecodeStart(payload);
         if (!start) {
             Log::Error("a broken request frame");
-            channel.Send(Frame::EncodeAnswer(header.id, {.statusCode = 0, .error = "broken request frame", .body = {}}));
+            channel.Send(
+                Frame::EncodeAnswer(header.id, {.statusCode = 0, .error = "broken request frame", .body = {}}));
             return;
         }
         session->SetCaBundle(start->caBundle);
-        running[header.id] = session->Start(start->method, start->url, std::move(start->body), start->headers,
-                                            start->limits);
+        running[header.id] =
+            session->Start(start->method, start->url, std::move(start->body), start->headers, start->limits);
     };
 
     for (;;) {

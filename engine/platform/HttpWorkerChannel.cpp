@@ -88,7 +88,8 @@ HttpWorkerChannel::Status HttpWorkerChannel::Read(const Bound& bound, const Deli
             }
             const std::size_t end = at + HttpWorkerFrame::kHeaderSize + header->length;
             if (inbox_.size() < end) break;
-            std::vector<std::uint8_t> payload(inbox_.begin() + static_cast<std::ptrdiff_t>(at + HttpWorkerFrame::kHeaderSize),
+            std::vector<std::uint8_t> payload(inbox_.begin() +
+                                                  static_cast<std::ptrdiff_t>(at + HttpWorkerFrame::kHeaderSize),
                                               inbox_.begin() + static_cast<std::ptrdiff_t>(end));
             at = end;
             deliver(*header, std::move(payload));

@@ -46,15 +46,13 @@ void HttpSession::PollWorker() {
         const auto bound = [this](const Frame::Header& header) -> std::optional<std::size_t> {
             switch (header.kind) {
             case Frame::Kind::Ready:
-            case Frame::Kind::Bye:
-                return 0;
+            case Frame::Kind::Bye: return 0;
             case Frame::Kind::Answer: {
                 const auto found = remote_.find(header.id);
                 return found != remote_.end() ? Frame::AnswerBound(found->second.start.limits.maxResponseBytes)
                                               : largestAnswerBound_;
             }
-            default:
-                return std::nullopt;
+            default: return std::nullopt;
             }
         };
         const auto deliver = [&frames](const Frame::Header& header, std::vector<std::uint8_t> payload) {
@@ -106,8 +104,8 @@ void HttpSession::PollWorker() {
         if (worker_) worker_->Channel().Send(HttpWorkerFrame::EncodeBare(HttpWorkerFrame::Kind::Abort, it->first));
         Remote remote = std::move(it->second);
         it = remote_.erase(it);
-        FinishRemote(remote, HttpWorkerFrame::Answer{.statusCode = 0, .error = "the HTTP worker did not answer in time",
-                                                     .body = {}});
+        FinishRemote(remote, HttpWorkerFrame::Answer{
+                                 .statusCode = 0, .error = "the HTTP worker did not answer in time", .body = {}});
     }
 }
 
@@ -143,8 +141,10 @@ void HttpSession::DropWorker(Outstanding outstanding, const std::string& error) 
 
 void HttpSession::FinishRemote(Remote& remote, std::optional<HttpWorkerFrame::Answer> answer) {
     HttpRequest& request = *remote.request;
-    if (!answer) answer = HttpWorkerFrame::Answer{.statusCode = 0, .error = "broken answer from the HTTP worker", .body = {}};
-    if (answer->error.empty() && answer->statusCode >= 400) answer->error = "HTTP " + std::to_string(answer->statusCode);
+    if (!answer)
+        answer = HttpWorkerFrame::Answer{.statusCode = 0, .error = "broken answer from the HTTP worker", .body = {}};
+    if (answer->error.empty() && answer->statusCode >= 400)
+        answer->error = "HTTP " + std::to_string(answer->statusCode);
     request.done_ = true;
     request.statusCode_ = answer->statusCode;
     request.error_ = std::move(answer->error);

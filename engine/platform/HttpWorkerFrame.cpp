@@ -92,7 +92,8 @@ private:
 
 std::optional<Header> ReadHeader(const std::uint8_t* bytes) {
     const std::uint8_t kind = bytes[4];
-    if (kind < static_cast<std::uint8_t>(Kind::Start) || kind > static_cast<std::uint8_t>(Kind::Bye)) return std::nullopt;
+    if (kind < static_cast<std::uint8_t>(Kind::Start) || kind > static_cast<std::uint8_t>(Kind::Bye))
+        return std::nullopt;
     return Header{Get32(bytes), static_cast<Kind>(kind), Get32(bytes + 5)};
 }
 
@@ -100,8 +101,8 @@ std::vector<std::uint8_t> EncodeStart(std::uint32_t id, const Start& start) {
     Writer writer(Kind::Start, id);
     writer.U8(start.method == HttpMethod::Post ? 1 : 0);
     const auto millis = [](std::chrono::milliseconds duration) {
-        return static_cast<std::uint32_t>(std::clamp<std::chrono::milliseconds::rep>(
-            duration.count(), 0, std::numeric_limits<std::uint32_t>::max()));
+        return static_cast<std::uint32_t>(
+            std::clamp<std::chrono::milliseconds::rep>(duration.count(), 0, std::numeric_limits<std::uint32_t>::max()));
     };
     writer.U32(millis(start.limits.connectTimeout));
     writer.U32(millis(start.limits.totalTimeout));

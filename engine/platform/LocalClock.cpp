@@ -74,7 +74,8 @@ DateTime RealNow() {
     using namespace std::chrono;
     const auto sinceEpoch = system_clock::now().time_since_epoch();
     const auto wholeSeconds = floor<seconds>(sinceEpoch);
-    const auto subSecondTicks = duration_cast<duration<std::int64_t, std::ratio<1, 10'000'000>>>(sinceEpoch - wholeSeconds);
+    const auto subSecondTicks =
+        duration_cast<duration<std::int64_t, std::ratio<1, 10'000'000>>>(sinceEpoch - wholeSeconds);
     const std::time_t time = static_cast<std::time_t>(wholeSeconds.count());
     std::tm local{};
     if (localtime_r(&time, &local) == nullptr) {
@@ -193,7 +194,8 @@ DateTime DateTime::AddMonths(int months) const {
 }
 
 DateTime DateTime::AddYears(int years) const {
-    return AddMonths(static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(years) * 12, -200'000, 200'000)));
+    return AddMonths(
+        static_cast<int>(std::clamp<std::int64_t>(static_cast<std::int64_t>(years) * 12, -200'000, 200'000)));
 }
 
 std::int64_t DateTime::WholeSecondsSince(DateTime earlier) const {

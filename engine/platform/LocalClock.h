@@ -38,8 +38,8 @@ public:
     // Throws InvalidDateTime when the fields do not name a real moment.
     DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0);
 
-    static std::optional<DateTime> TryMake(int year, int month, int day, int hour = 0, int minute = 0,
-                                           int second = 0, int millisecond = 0);
+    static std::optional<DateTime> TryMake(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
+                                           int millisecond = 0);
     static bool IsValid(int year, int month, int day, int hour = 0, int minute = 0, int second = 0,
                         int millisecond = 0);
     // Ticks outside [0, MaxTicks] are clamped into it.

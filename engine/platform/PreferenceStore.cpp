@@ -230,8 +230,8 @@ void PreferenceStore::Load() {
 bool PreferenceStore::KeepOriginal() {
     std::string failure;
     if (const auto aside = atomicFile_.CopyAside(*originalText_, failure)) {
-        Log::Warning("PreferenceStore: dropped " + droppedSummary_ + " and kept every other value; the file as it was is " +
-                     aside->string());
+        Log::Warning("PreferenceStore: dropped " + droppedSummary_ +
+                     " and kept every other value; the file as it was is " + aside->string());
         originalText_.reset();
         return true;
     }

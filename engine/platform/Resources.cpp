@@ -61,7 +61,8 @@ std::filesystem::path Resources::Root() {
 
 std::optional<std::filesystem::path> Resources::Find(std::string_view path) {
     if (!IsSafeRelative(path)) return std::nullopt;
-    static constexpr std::array<const char*, 8> kExtensions{"", ".json", ".xml", ".txt", ".svg", ".ogg", ".wav", ".ttf"};
+    static constexpr std::array<const char*, 8> kExtensions{"",     ".json", ".xml", ".txt",
+                                                            ".svg", ".ogg",  ".wav", ".ttf"};
     const auto base = Root() / std::filesystem::path(path);
     std::error_code ec;
     for (const char* ext : kExtensions) {

@@ -10,7 +10,7 @@ namespace {
 
 struct Loaded {
     SdBusLibrary library;
-    std::string problem;  // empty when every function was found
+    std::string problem; // empty when every function was found
 };
 
 Loaded LoadOnce() {
@@ -19,7 +19,9 @@ Loaded LoadOnce() {
     void* handle = shared_library::Open("libsystemd.so.0", what, result.problem);
     if (!handle) return result;
     SdBusLibrary& s = result.library;
-    auto bind = [&](const char* name, auto& slot) { return shared_library::Bind(handle, name, slot, what, result.problem); };
+    auto bind = [&](const char* name, auto& slot) {
+        return shared_library::Bind(handle, name, slot, what, result.problem);
+    };
     const bool bound =
         bind("sd_bus_open_user", s.OpenUser) && bind("sd_bus_new", s.New) && bind("sd_bus_set_address", s.SetAddress) &&
         bind("sd_bus_set_bus_client", s.SetBusClient) && bind("sd_bus_start", s.Start) &&
@@ -36,10 +38,9 @@ Loaded LoadOnce() {
         bind("sd_bus_message_close_container", s.CloseContainer) && bind("sd_bus_message_read", s.Read) &&
         bind("sd_bus_message_peek_type", s.PeekType) && bind("sd_bus_message_enter_container", s.EnterContainer) &&
         bind("sd_bus_message_exit_container", s.ExitContainer) &&
-        bind("sd_bus_message_is_method_call", s.IsMethodCall) &&
-        bind("sd_bus_message_has_signature", s.HasSignature) && bind("sd_bus_message_get_sender", s.GetSender) &&
-        bind("sd_bus_message_unref", s.MessageUnref) && bind("sd_bus_error_free", s.ErrorFree) &&
-        bind("sd_bus_error_has_name", s.ErrorHasName);
+        bind("sd_bus_message_is_method_call", s.IsMethodCall) && bind("sd_bus_message_has_signature", s.HasSignature) &&
+        bind("sd_bus_message_get_sender", s.GetSender) && bind("sd_bus_message_unref", s.MessageUnref) &&
+        bind("sd_bus_error_free", s.ErrorFree) && bind("sd_bus_error_has_name", s.ErrorHasName);
     if (bound) result.problem.clear();
     return result;
 }
@@ -71,7 +72,7 @@ int SdBusLibrary::Open(const std::string& address, sd_bus** bus) const {
 
 SdBusRefs::~SdBusRefs() {
     const SdBusLibrary* sd = SdBusLibrary::Get();
-    if (!sd) return;  // nothing was made
+    if (!sd) return; // nothing was made
     sd->ErrorFree(&error);
     sd->MessageUnref(reply);
     sd->MessageUnref(call);

@@ -59,7 +59,7 @@ struct SdBusRefs {
     sd_bus* bus = nullptr;
     sd_bus_message* call = nullptr;
     sd_bus_message* reply = nullptr;
-    sd_bus_error error{};  // SD_BUS_ERROR_NULL, without its C compound literal
+    sd_bus_error error{}; // SD_BUS_ERROR_NULL, without its C compound literal
     SdBusRefs() = default;
     ~SdBusRefs();
     SdBusRefs(const SdBusRefs&) = delete;

@@ -143,7 +143,7 @@ bool Canvas::UseLayer() {
     } else {
         ok = renderer_->UpdateLayer(list_, footprints_, count, {}, background_);
     }
-    target_.BeginFrame();  // drawing into the layer reset the window's view
+    target_.BeginFrame(); // drawing into the layer reset the window's view
     if (!ok) layerDamage_.Forget();
     return ok;
 }

@@ -38,8 +38,8 @@ class TextMeasurer;
 class Canvas {
 public:
     struct Options {
-        std::filesystem::path spriteFolder;  // holding manifest.json; empty: the resources' Sprites/
-        std::optional<FontManifest> fonts;   // none: the resources' Fonts/manifest.json
+        std::filesystem::path spriteFolder; // holding manifest.json; empty: the resources' Sprites/
+        std::optional<FontManifest> fonts;  // none: the resources' Fonts/manifest.json
         // Where rasterised sprites are kept between runs (RasterDiskCache); empty: nowhere.
         std::filesystem::path rasterCache;
         // Where fontconfig's answers are kept between runs (FontFileCache); empty: nowhere.

@@ -27,7 +27,7 @@ public:
 
     int PixelWidth() const { return pixelWidth_; }
     int PixelHeight() const { return pixelHeight_; }
-    float Scale() const { return scale_; }  // pixels per canvas unit
+    float Scale() const { return scale_; } // pixels per canvas unit
     Vec2 Size() const { return {kWidth, height_}; }
     // width / height in pixels, what the game calls the content ratio
     float ContentRatio() const { return static_cast<float>(pixelWidth_) / static_cast<float>(pixelHeight_); }

@@ -13,10 +13,10 @@ namespace engine {
 class Node;
 
 enum class DrawOp : unsigned char {
-    Image,     // a sprite, or a plain rectangle when the sprite name is empty
+    Image, // a sprite, or a plain rectangle when the sprite name is empty
     Text,
-    Particle,  // one particle: its emitter's sprite, or a soft round dot when the name is empty
-    PushClip,  // children are clipped to `clip` until the matching PopClip
+    Particle, // one particle: its emitter's sprite, or a soft round dot when the name is empty
+    PushClip, // children are clipped to `clip` until the matching PopClip
     PopClip,
 };
 
@@ -25,7 +25,7 @@ enum class DrawOp : unsigned char {
 // else from the scene. `color.a` already holds the opacity of every group above.
 struct DrawCommand {
     DrawOp op = DrawOp::Image;
-    const Node* node = nullptr;  // where it came from (tests and debugging only)
+    const Node* node = nullptr; // where it came from (tests and debugging only)
     Affine2 transform;
     Vec2 min, max;
     Color color;
@@ -43,7 +43,7 @@ struct DrawCommand {
     TextAlign alignment = TextAlign::Center;
     bool wrap = true;
     float lineSpacing = 1;
-    Color outlineColor{0, 0, 0, 0};  // alpha already multiplied like `color`
+    Color outlineColor{0, 0, 0, 0}; // alpha already multiplied like `color`
     float outlineWidth = 0;
     Color shadowColor{0, 0, 0, 0};
     Vec2 shadowOffset;

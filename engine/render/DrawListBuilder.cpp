@@ -66,8 +66,8 @@ bool DrawListBuilder::Rebuild(Scene& scene, const CanvasSpace& space, DrawList& 
     const Node& root = scene.Root();
     if (root.ActiveSelf()) {
         const RectTransform& r = root.Rect();
-        const Affine2 rootLocal =
-            Affine2::Translation(r.anchoredPosition) * Affine2::Rotation(r.angle) * Affine2::Scale(r.scale);
+        const Affine2 rootLocal = Affine2::Translation(r.anchoredPosition) * Affine2::Rotation(r.angle) *
+                                  Affine2::Scale(r.scale);
         Visit(root, space.CanvasToPixels() * rootLocal, r.sizeDelta, 1.0f);
     }
     if (list.size() != count_) {
@@ -105,7 +105,7 @@ void DrawListBuilder::Visit(const Node& node, const Affine2& toPixels, Vec2 size
                   std::max(outer.y0, static_cast<int>(std::floor(y0 + 0.5f))),
                   std::min(outer.x1, static_cast<int>(std::floor(x1 + 0.5f))),
                   std::min(outer.y1, static_cast<int>(std::floor(y1 + 0.5f)))};
-        if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return;  // nothing of the children can show
+        if (clip.x1 <= clip.x0 || clip.y1 <= clip.y0) return; // nothing of the children can show
         clips_.push_back(clip);
         DrawCommand& push = Next(DrawOp::PushClip, node);
         Put(push.clipX, clip.x0, changed_);

@@ -22,8 +22,8 @@ constexpr size_t kMaxFileBytes = 1 << 20;
 // What fontconfig reads from the environment: where its configuration is, the
 // language it prefers fonts for, and the folders its user paths are made of.
 constexpr const char* kEnvironment[] = {
-    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG",         "LC_ALL",        "LC_CTYPE",
-    "LANG",            "HOME",            "XDG_CONFIG_HOME",    "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_DATA_DIRS",
+    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "FC_LANG",       "LC_ALL", "LC_CTYPE", "LANG", "HOME",
+    "XDG_CONFIG_HOME", "XDG_CACHE_HOME",  "XDG_DATA_HOME",      "XDG_DATA_DIRS",
 };
 
 uint64_t Fnv(std::string_view text) {
@@ -155,7 +155,7 @@ void FontFileCache::Read() {
     if (!Enabled()) return;
     const AtomicFile file(File(), "Font cache");
     const auto result = file.Read();
-    if (result.kind == AtomicFile::ReadResult::Kind::Missing) return;  // a first start, or a deleted cache
+    if (result.kind == AtomicFile::ReadResult::Kind::Missing) return; // a first start, or a deleted cache
     std::string problem;
     if (result.kind == AtomicFile::ReadResult::Kind::Broken) {
         problem = result.problem;
@@ -227,8 +227,8 @@ bool FontFileCache::Parse(const std::string& text, std::string& problem) {
             FontFace face;
             Stamp stamp{true, 0, 0};
             if (!Flag(f[1], anyFamily) || !Unescape(f[2], a) || !Unescape(f[3], face.file) ||
-                !Number(f[4], face.index) || face.index < 0 || !Unescape(f[5], face.family) || !Number(f[6], stamp.size) ||
-                !Number(f[7], stamp.mtimeNs) || face.file.empty()) {
+                !Number(f[4], face.index) || face.index < 0 || !Unescape(f[5], face.family) ||
+                !Number(f[6], stamp.size) || !Number(f[7], stamp.mtimeNs) || face.file.empty()) {
                 problem = "a line does not read";
                 return false;
             }

@@ -55,9 +55,9 @@ private:
     };
     struct Answer {
         std::optional<FontFace> face;
-        Stamp file;  // of face->file when it was chosen
+        Stamp file; // of face->file when it was chosen
     };
-    using Key = std::pair<std::string, bool>;  // pattern, anyFamily
+    using Key = std::pair<std::string, bool>; // pattern, anyFamily
 
     static Stamp StampOf(const std::filesystem::path& path);
     static std::vector<std::pair<std::string, std::string>> Environment();

@@ -139,8 +139,9 @@ TTF_Font* FontLibrary::Font(int face, int pixelSize) {
     }
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     if (open_.size() >= kMaxOpenFonts) {
-        auto oldest = std::min_element(open_.begin(), open_.end(),
-                                       [](const auto& a, const auto& b) { return a.second.lastUsed < b.second.lastUsed; });
+        auto oldest = std::min_element(open_.begin(), open_.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUsed < b.second.lastUsed;
+        });
         TTF_CloseFont(oldest->second.font);
         open_.erase(oldest);
     }
@@ -182,8 +183,7 @@ SDL_Surface* FontLibrary::Render(const TextLayout& layout, std::string_view text
     return surface;
 }
 
-Vec2 FontLibrary::Measure(std::string_view font, int size, std::string_view text, float wrapWidth,
-                          float lineSpacing) {
+Vec2 FontLibrary::Measure(std::string_view font, int size, std::string_view text, float wrapWidth, float lineSpacing) {
     const int wrap = wrapWidth > 0 ? std::max(1, static_cast<int>(std::floor(wrapWidth))) : 0;
     const TextLayout layout = Layout(font, size, text, wrap, lineSpacing);
     return {static_cast<float>(layout.width), static_cast<float>(layout.height)};

@@ -13,8 +13,8 @@
 #include "engine/render/FontManifest.h"
 #include "engine/render/StringHash.h"
 #include "engine/render/TextLayout.h"
-#include "engine/ui/TextMeasurer.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
 
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
@@ -52,8 +52,7 @@ public:
     // placed by the horizontal part of `align`; null for an empty layout.
     SDL_Surface* Render(const TextLayout& layout, std::string_view text, TextAlign align);
 
-    Vec2 Measure(std::string_view font, int size, std::string_view text, float wrapWidth,
-                 float lineSpacing) override;
+    Vec2 Measure(std::string_view font, int size, std::string_view text, float wrapWidth, float lineSpacing) override;
 
     int OpenFonts() const { return static_cast<int>(open_.size()); }
     const FontFileCache& Cache() const { return cache_; }
@@ -80,7 +79,7 @@ private:
     std::unordered_map<std::string, std::vector<int>, StringHash, std::equal_to<>> chains_;
     std::vector<int> fallbackFaces_;
     bool fallbackResolved_ = false;
-    int defaultFace_ = -2;  // -2: not looked up yet; -1: none
+    int defaultFace_ = -2; // -2: not looked up yet; -1: none
     std::map<uint64_t, OpenFont> open_;
     uint64_t useCounter_ = 0;
     bool ttfReady_ = false;

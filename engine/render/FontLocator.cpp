@@ -52,10 +52,10 @@ Loaded LoadAndStart(const std::string& file) {
     const auto bind = [&](const char* name, auto& slot) {
         return shared_library::Bind(handle, name, slot, "fontconfig", error);
     };
-    const bool bound = handle && bind("FcInit", f.Init) && bind("FcFini", f.Fini) &&
-                       bind("FcNameParse", f.NameParse) && bind("FcPatternGetString", f.PatternGetString) &&
-                       bind("FcPatternGetInteger", f.PatternGetInteger) &&
-                       bind("FcPatternDestroy", f.PatternDestroy) && bind("FcConfigSubstitute", f.ConfigSubstitute) &&
+    const bool bound = handle && bind("FcInit", f.Init) && bind("FcFini", f.Fini) && bind("FcNameParse", f.NameParse) &&
+                       bind("FcPatternGetString", f.PatternGetString) &&
+                       bind("FcPatternGetInteger", f.PatternGetInteger) && bind("FcPatternDestroy", f.PatternDestroy) &&
+                       bind("FcConfigSubstitute", f.ConfigSubstitute) &&
                        bind("FcDefaultSubstitute", f.DefaultSubstitute) && bind("FcFontMatch", f.FontMatch) &&
                        bind("FcConfigGetConfigFiles", f.ConfigGetConfigFiles) &&
                        bind("FcConfigGetConfigDirs", f.ConfigGetConfigDirs) &&

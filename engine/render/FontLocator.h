@@ -11,8 +11,8 @@ namespace engine {
 
 struct FontFace {
     std::string file;
-    int index = 0;       // face within a collection file
-    std::string family;  // as installed
+    int index = 0;      // face within a collection file
+    std::string family; // as installed
 };
 
 // fontconfig reads its whole configuration and maps every font cache when it starts,

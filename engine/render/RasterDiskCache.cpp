@@ -35,8 +35,7 @@ uint64_t Fnv(const void* data, size_t n, uint64_t h = 1469598103934665603ull) {
 uint64_t Checksum(const void* data, size_t n) {
     constexpr uint64_t kMul = 0xFF51AFD7ED558CCDull;
     const auto* p = static_cast<const unsigned char*>(data);
-    uint64_t lane[4] = {0x9E3779B97F4A7C15ull ^ n, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                        0x27D4EB2F165667C5ull};
+    uint64_t lane[4] = {0x9E3779B97F4A7C15ull ^ n, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
     size_t i = 0;
     for (; i + 32 <= n; i += 32) {
         for (int k = 0; k < 4; ++k) {
@@ -100,7 +99,7 @@ bool RasterDiskCache::Read(std::string_view key, int width, int height, void* pi
     const size_t pixelBytes = rowBytes * static_cast<size_t>(height);
     const std::filesystem::path path = EntryPath(key);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return false;  // not made yet
+    if (!in) return false; // not made yet
     const auto mismatch = [&] {
         Log::Info("Raster cache: " + path.filename().string() + " does not match its sprite; it is made again");
         return false;

@@ -27,13 +27,13 @@ int Round(float v) { return static_cast<int>(std::lround(v)); }
 
 TextAlign Horizontal(TextAlign align) {
     switch (align) {
-        case TextAlign::TopLeft:
-        case TextAlign::Left:
-        case TextAlign::BottomLeft: return TextAlign::Left;
-        case TextAlign::TopRight:
-        case TextAlign::Right:
-        case TextAlign::BottomRight: return TextAlign::Right;
-        default: return TextAlign::Center;
+    case TextAlign::TopLeft:
+    case TextAlign::Left:
+    case TextAlign::BottomLeft: return TextAlign::Left;
+    case TextAlign::TopRight:
+    case TextAlign::Right:
+    case TextAlign::BottomRight: return TextAlign::Right;
+    default: return TextAlign::Center;
     }
 }
 
@@ -118,11 +118,11 @@ void Renderer::EndStats() {
 
 void Renderer::DrawCommandOf(const DrawCommand& cmd) {
     switch (cmd.op) {
-        case DrawOp::Image: DrawImage(cmd); break;
-        case DrawOp::Text: DrawText(cmd); break;
-        case DrawOp::Particle: DrawParticle(cmd); break;
-        case DrawOp::PushClip: PushClip(cmd); break;
-        case DrawOp::PopClip: PopClip(); break;
+    case DrawOp::Image: DrawImage(cmd); break;
+    case DrawOp::Text: DrawText(cmd); break;
+    case DrawOp::Particle: DrawParticle(cmd); break;
+    case DrawOp::PushClip: PushClip(cmd); break;
+    case DrawOp::PopClip: PopClip(); break;
     }
 }
 
@@ -169,7 +169,8 @@ void Renderer::Measure(const DrawList& list, std::vector<PixelRect>& footprints)
         const float y0 = std::clamp(std::floor(touchY0_ - kPad), -1e8f, 1e8f);
         const float x1 = std::clamp(std::ceil(touchX1_ + kPad), -1e8f, 1e8f);
         const float y1 = std::clamp(std::ceil(touchY1_ + kPad), -1e8f, 1e8f);
-        footprints[i] = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0)};
+        footprints[i] = {static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                         static_cast<int>(y1 - y0)};
     }
     measuring_ = false;
     stats_ = kept;
@@ -341,7 +342,7 @@ void Renderer::DrawSliced(const DrawCommand& cmd, const SpriteCache::Info& info,
         b *= k;
     }
     const float xs[4] = {min.x, min.x + l, max.x - r, max.x};
-    const float ys[4] = {max.y, max.y - t, min.y + b, min.y};  // top to bottom
+    const float ys[4] = {max.y, max.y - t, min.y + b, min.y}; // top to bottom
     const int us[4] = {0, texL, tex.width - texR, tex.width};
     const int vs[4] = {0, texT, tex.height - texB, tex.height};
 
@@ -383,20 +384,20 @@ void Renderer::DrawText(const DrawCommand& cmd) {
     if (!tex.texture) return;
     ++stats_.texts;
     const float w = static_cast<float>(tex.width) / sx, h = static_cast<float>(tex.height) / sy;
-    float x, y;  // bottom-left of the text box
+    float x, y; // bottom-left of the text box
     switch (Horizontal(cmd.alignment)) {
-        case TextAlign::Left: x = cmd.min.x; break;
-        case TextAlign::Right: x = cmd.max.x - w; break;
-        default: x = (cmd.min.x + cmd.max.x - w) * 0.5f; break;
+    case TextAlign::Left: x = cmd.min.x; break;
+    case TextAlign::Right: x = cmd.max.x - w; break;
+    default: x = (cmd.min.x + cmd.max.x - w) * 0.5f; break;
     }
     switch (cmd.alignment) {
-        case TextAlign::TopLeft:
-        case TextAlign::Top:
-        case TextAlign::TopRight: y = cmd.max.y - h; break;
-        case TextAlign::BottomLeft:
-        case TextAlign::Bottom:
-        case TextAlign::BottomRight: y = cmd.min.y; break;
-        default: y = (cmd.min.y + cmd.max.y - h) * 0.5f; break;
+    case TextAlign::TopLeft:
+    case TextAlign::Top:
+    case TextAlign::TopRight: y = cmd.max.y - h; break;
+    case TextAlign::BottomLeft:
+    case TextAlign::Bottom:
+    case TextAlign::BottomRight: y = cmd.min.y; break;
+    default: y = (cmd.min.y + cmd.max.y - h) * 0.5f; break;
     }
     const SDL_Rect src{0, 0, tex.width, tex.height};
     // Shadow, then outline, then the letters: the same white texture, tinted and moved.
@@ -540,10 +541,10 @@ void Renderer::Radial(SDL_Texture* texture, const Affine2& m, Vec2 min, Vec2 max
     for (const Vec2& p : fan) {
         const Vec2 px = m.Apply(p);
         // SDL refuses texture coordinates outside 0..1, even by a rounding error.
-        vertices_.push_back(SDL_Vertex{{px.x, px.y},
-                                       c,
-                                       {std::clamp((p.x - min.x) / size.x, 0.0f, 1.0f),
-                                        std::clamp((max.y - p.y) / size.y, 0.0f, 1.0f)}});
+        vertices_.push_back(SDL_Vertex{
+            {px.x, px.y},
+            c,
+            {std::clamp((p.x - min.x) / size.x, 0.0f, 1.0f), std::clamp((max.y - p.y) / size.y, 0.0f, 1.0f)}});
     }
     for (int i = 1; i + 1 < static_cast<int>(fan.size()); ++i) {
         indices_.push_back(0);

@@ -19,12 +19,12 @@ namespace engine {
 class FontLibrary;
 
 struct DrawStats {
-    int drawCalls = 0;          // SDL drawing calls, the clear included
-    int images = 0;             // image commands drawn
-    int texts = 0;              // text commands drawn
-    int particles = 0;          // particles drawn
-    int spritesRasterised = 0;  // SVG rasterisations this frame
-    int textsRasterised = 0;    // text rasterisations this frame
+    int drawCalls = 0;         // SDL drawing calls, the clear included
+    int images = 0;            // image commands drawn
+    int texts = 0;             // text commands drawn
+    int particles = 0;         // particles drawn
+    int spritesRasterised = 0; // SVG rasterisations this frame
+    int textsRasterised = 0;   // text rasterisations this frame
 };
 
 // Images: a sprite rasterised at the pixel size it covers and copied 1:1 (so
@@ -107,13 +107,13 @@ private:
     DrawStats stats_;
     static constexpr int kSoftDotSize = 64;
     SDL_Texture* softDot_ = nullptr;
-    std::vector<SDL_Vertex> vertices_;  // kept between frames so a fill allocates nothing
+    std::vector<SDL_Vertex> vertices_; // kept between frames so a fill allocates nothing
     std::vector<int> indices_;
     struct ClipRect {
         int x, y, w, h;
     };
     std::vector<ClipRect> clips_;
-    bool hasPart_ = false;  // drawing inside one part (DrawParts)
+    bool hasPart_ = false; // drawing inside one part (DrawParts)
     ClipRect part_{0, 0, 0, 0};
     bool measuring_ = false;
     SDL_Texture* layer_ = nullptr;

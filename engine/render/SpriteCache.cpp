@@ -14,7 +14,9 @@ namespace {
 
 constexpr const char* kFallbackNote = "; drawn as a magenta box";
 
-size_t BytesOf(const SpriteCache::Texture& t) { return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4; }
+size_t BytesOf(const SpriteCache::Texture& t) {
+    return static_cast<size_t>(t.width) * static_cast<size_t>(t.height) * 4;
+}
 
 } // namespace
 
@@ -144,7 +146,8 @@ SDL_Texture* SpriteCache::FromDisk(const std::string& doc, int width, int height
     const int pitch = width * 4;
     scratch_.resize(static_cast<size_t>(pitch) * static_cast<size_t>(height));
     if (!disk_->Read(doc, width, height, scratch_.data(), pitch)) return nullptr;
-    SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture && SDL_UpdateTexture(texture, nullptr, scratch_.data(), pitch) != 0) {
         SDL_DestroyTexture(texture);
         texture = nullptr;
@@ -168,7 +171,7 @@ void SpriteCache::EndFrame() {
                 }
             }
         }
-        if (!oldestRecord) return;  // everything left is in use this frame
+        if (!oldestRecord) return; // everything left is in use this frame
         Entry& e = oldestRecord->entries[oldestIndex];
         bytes_ -= BytesOf(e.texture);
         SDL_DestroyTexture(e.texture.texture);

@@ -36,14 +36,14 @@ public:
         int height = 0;
     };
     struct Info {
-        Vec2 viewSize;                       // of the SVG's view box
+        Vec2 viewSize; // of the SVG's view box
         bool sliced = false;
-        std::array<float, 4> slice{0, 0, 0, 0};  // left, top, right, bottom in view-box units
+        std::array<float, 4> slice{0, 0, 0, 0}; // left, top, right, bottom in view-box units
     };
     struct Stats {
-        int64_t rasterised = 0;  // rasterisations since the cache was made
-        int textures = 0;        // held now
-        size_t bytes = 0;        // of the held textures
+        int64_t rasterised = 0; // rasterisations since the cache was made
+        int textures = 0;       // held now
+        size_t bytes = 0;       // of the held textures
     };
 
     SpriteCache(SDL_Renderer* renderer, SpriteManifest manifest);
@@ -76,7 +76,7 @@ private:
     struct Entry {
         Texture texture;
         uint64_t lastUsed = 0;
-        int drawnWidth = 0, drawnHeight = 0;  // before the turn
+        int drawnWidth = 0, drawnHeight = 0; // before the turn
         float degrees = 0;
     };
     struct Record {
@@ -93,8 +93,8 @@ private:
     SDL_Texture* FromDisk(const std::string& doc, int width, int height);
 
     SDL_Renderer* renderer_;
-    bool software_ = false;  // SDL's own renderer: a texture's pixels are plain memory
-    std::vector<char> scratch_;  // a cache entry's pixels on their way to a GPU texture
+    bool software_ = false;     // SDL's own renderer: a texture's pixels are plain memory
+    std::vector<char> scratch_; // a cache entry's pixels on their way to a GPU texture
     SpriteManifest manifest_;
     RasterDiskCache* disk_ = nullptr;
     std::unordered_map<std::string, Record, StringHash, std::equal_to<>> records_;

@@ -12,11 +12,11 @@
 namespace engine {
 
 struct SpriteDefinition {
-    std::string file;  // relative to the manifest's folder
+    std::string file; // relative to the manifest's folder
     // Every "{{key}}" in the SVG text is replaced by the value before rasterising.
     std::vector<std::pair<std::string, std::string>> params;
     bool sliced = false;
-    std::array<float, 4> slice{0, 0, 0, 0};  // left, top, right, bottom in view-box units
+    std::array<float, 4> slice{0, 0, 0, 0}; // left, top, right, bottom in view-box units
 };
 
 // manifest.json:
@@ -33,7 +33,7 @@ public:
 
     const SpriteDefinition* Find(std::string_view name) const;
     const std::filesystem::path& Folder() const { return folder_; }
-    std::vector<std::string> Names() const;  // sorted
+    std::vector<std::string> Names() const; // sorted
     size_t Count() const { return sprites_.size(); }
 
 private:

@@ -18,7 +18,7 @@ namespace {
 struct Attribute {
     std::string name;
     std::string value;
-    size_t begin, end;  // the whole attribute in the tag text
+    size_t begin, end; // the whole attribute in the tag text
 };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -175,7 +175,7 @@ std::optional<SvgImage> SvgImage::Prepare(std::string text, const Params& params
         error = "the <svg> start tag is not closed";
         return std::nullopt;
     }
-    if (tagEnd > attrsBegin && text[tagEnd - 1] == '/') --tagEnd;  // <svg .../>
+    if (tagEnd > attrsBegin && text[tagEnd - 1] == '/') --tagEnd; // <svg .../>
 
     SvgImage image;
     const std::string_view tag(text.data() + attrsBegin, tagEnd - attrsBegin);
@@ -184,7 +184,8 @@ std::optional<SvgImage> SvgImage::Prepare(std::string text, const Params& params
     std::string kept;
     size_t copied = 0;
     for (const Attribute& attr : ParseAttributes(tag)) {
-        if (attr.name == "viewBox") hasViewBox = ParseViewBox(attr.value, image.viewX_, image.viewY_, image.viewWidth_, image.viewHeight_);
+        if (attr.name == "viewBox")
+            hasViewBox = ParseViewBox(attr.value, image.viewX_, image.viewY_, image.viewWidth_, image.viewHeight_);
         if (attr.name == "width") width = ParseLength(attr.value);
         if (attr.name == "height") height = ParseLength(attr.value);
         if (attr.name == "width" || attr.name == "height" || attr.name == "preserveAspectRatio") {

@@ -49,9 +49,9 @@ public:
     std::string TurnedDocument(int width, int height, float degrees, int& outWidth, int& outHeight) const;
 
 private:
-    std::string head_;        // up to and including "<svg"
-    std::string attributes_;  // the root's attributes, without its size
-    std::string tail_;        // from the end of the root's start tag
+    std::string head_;       // up to and including "<svg"
+    std::string attributes_; // the root's attributes, without its size
+    std::string tail_;       // from the end of the root's start tag
     float viewX_ = 0;
     float viewY_ = 0;
     float viewWidth_ = 0;

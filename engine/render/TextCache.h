@@ -20,7 +20,7 @@ class FontLibrary;
 class TextCache {
 public:
     struct Texture {
-        SDL_Texture* texture = nullptr;  // null for a text with nothing to show
+        SDL_Texture* texture = nullptr; // null for a text with nothing to show
         int width = 0;
         int height = 0;
     };
@@ -28,7 +28,7 @@ public:
         std::string_view font;
         std::string_view text;
         int pixelSize = 0;
-        int wrapWidth = 0;  // pixels; 0 for no wrapping
+        int wrapWidth = 0; // pixels; 0 for no wrapping
         TextAlign align = TextAlign::Center;
         float lineSpacing = 1;
     };
@@ -41,7 +41,7 @@ public:
     Texture Get(const Key& key);
 
     void BeginFrame() { ++frame_; }
-    void EndFrame();  // lets go of the oldest unused texts while over the budget
+    void EndFrame(); // lets go of the oldest unused texts while over the budget
     void SetBudget(size_t bytes) { budget_ = bytes; }
     void Clear();
     int64_t Rasterised() const { return rasterised_; }

@@ -13,7 +13,7 @@ namespace {
 
 struct Glyph {
     char32_t cp;
-    uint32_t begin, end;  // bytes
+    uint32_t begin, end; // bytes
     int face;
 };
 
@@ -51,8 +51,8 @@ bool NoBreakBefore(char32_t cp) {
     static constexpr char32_t kMarks[] = {U'、', U'。', U'，', U'．', U'・', U'：', U'；', U'？', U'！', U'ー', U'」',
                                           U'』', U'）', U'｝', U'〕', U'〉', U'》', U'】', U'ぁ', U'ぃ', U'ぅ', U'ぇ',
                                           U'ぉ', U'っ', U'ゃ', U'ゅ', U'ょ', U'ゎ', U'ァ', U'ィ', U'ゥ', U'ェ', U'ォ',
-                                          U'ッ', U'ャ', U'ュ', U'ョ', U'ヮ', U'ヵ', U'ヶ', U'々', U'〜', U')', U']',
-                                          U'}', U',', U'.', U'!', U'?', U':', U';', U'%'};
+                                          U'ッ', U'ャ', U'ュ', U'ョ', U'ヮ', U'ヵ', U'ヶ', U'々', U'〜', U')',  U']',
+                                          U'}',  U',',  U'.',  U'!',  U'?',  U':',  U';',  U'%'};
     return std::find(std::begin(kMarks), std::end(kMarks), cp) != std::end(kMarks);
 }
 
@@ -136,7 +136,7 @@ public:
         }
         breaks.push_back(b);
         size_t start = a;
-        size_t fit = 0;  // the last break that fits, 0 when none yet
+        size_t fit = 0; // the last break that fits, 0 when none yet
         for (size_t k = 0; k < breaks.size();) {
             const size_t at = breaks[k];
             if (at <= start) {

@@ -11,10 +11,10 @@ namespace engine {
 class FontLibrary;
 
 struct TextRun {
-    int face = 0;        // FontLibrary face index
-    uint32_t begin = 0;  // byte range in the text
+    int face = 0;       // FontLibrary face index
+    uint32_t begin = 0; // byte range in the text
     uint32_t end = 0;
-    int x = 0;           // from the line's left edge, pixels
+    int x = 0; // from the line's left edge, pixels
     int width = 0;
 };
 
@@ -34,10 +34,10 @@ public:
                             int wrapWidth, float lineSpacing);
 
     std::vector<TextLine> lines;
-    int width = 0;        // of the widest line
-    int height = 0;       // from the top of the first line to the bottom of the last
-    int ascent = 0;       // from the top to the first baseline
-    int lineAdvance = 0;  // from one baseline to the next
+    int width = 0;       // of the widest line
+    int height = 0;      // from the top of the first line to the bottom of the last
+    int ascent = 0;      // from the top to the first baseline
+    int lineAdvance = 0; // from one baseline to the next
     int pixelSize = 0;
 };
 

@@ -13,8 +13,8 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/core/Application.h"
 #include "engine/base/Log.h"
+#include "engine/core/Application.h"
 #include "engine/render/CanvasSpace.h"
 
 namespace engine {
@@ -120,8 +120,8 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
     // be made a second time when the renderer is created.
     if (!software) flags |= SDL_WINDOW_OPENGL;
 #endif
-    window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                       height, flags);
+    window->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window->window_) {
         error = std::string("the window cannot be opened: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -140,14 +140,14 @@ std::unique_ptr<Window> Window::Open(const Options& options, std::string& error)
     }
     if (!window->renderer_) {
         error = std::string("no renderer for the window: ") + SDL_GetError();
-        return nullptr;  // the destructor closes the window
+        return nullptr; // the destructor closes the window
     }
     SDL_RendererInfo info;
     const std::string driver = SDL_GetRendererInfo(window->renderer_, &info) == 0 && info.name ? info.name : "?";
-    Log::Info(window->software_ ? "Renderer: software (SDL's own, on the window surface; " +
-                                      std::string(options.renderer == RendererChoice::Software ? "asked for" : "no GPU") +
-                                      ")"
-                                : "Renderer: accelerated (" + driver + ")");
+    Log::Info(window->software_
+                  ? "Renderer: software (SDL's own, on the window surface; " +
+                        std::string(options.renderer == RendererChoice::Software ? "asked for" : "no GPU") + ")"
+                  : "Renderer: accelerated (" + driver + ")");
     SDL_SetRenderDrawBlendMode(window->renderer_, SDL_BLENDMODE_BLEND);
     window->fullscreen_ = options.fullscreen;
     window->UpdatePixelSize();
@@ -250,68 +250,68 @@ void Window::PumpEvents(Application& app) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: app.Quit(); break;
-            case SDL_APP_WILLENTERBACKGROUND: app.Pause(true); break;
-            case SDL_APP_DIDENTERFOREGROUND: app.Pause(false); break;
-            case SDL_WINDOWEVENT:
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    case SDL_WINDOWEVENT_RESIZED: UpdatePixelSize(); break;
-                    case SDL_WINDOWEVENT_EXPOSED:
-                    case SDL_WINDOWEVENT_SHOWN: redraw_ = true; break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: app.Focus(true); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        if (input_.cancelPointer) input_.cancelPointer();
-                        app.Focus(false);
-                        break;
-                    case SDL_WINDOWEVENT_LEAVE:
-                        if (input_.pointerLeave) input_.pointerLeave();
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        if (!minimised_) app.Pause(true);
-                        minimised_ = true;
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                        if (minimised_) app.Pause(false);
-                        minimised_ = false;
-                        redraw_ = true;
-                        break;
-                    default: break;
-                }
+        case SDL_QUIT: app.Quit(); break;
+        case SDL_APP_WILLENTERBACKGROUND: app.Pause(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: app.Pause(false); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED: UpdatePixelSize(); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN: redraw_ = true; break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED: app.Focus(true); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                if (input_.cancelPointer) input_.cancelPointer();
+                app.Focus(false);
                 break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (e.key.keysym.sym == SDLK_F11) {
-                    SetFullscreen(!fullscreen_);
-                } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                    if (input_.back) input_.back();
-                } else if (input_.key) {
-                    const Uint16 mod = e.key.keysym.mod;
-                    input_.key(SDL_GetKeyName(e.key.keysym.sym), (mod & KMOD_CTRL) != 0, (mod & KMOD_SHIFT) != 0,
-                               (mod & KMOD_ALT) != 0);
-                }
+            case SDL_WINDOWEVENT_LEAVE:
+                if (input_.pointerLeave) input_.pointerLeave();
                 break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.button == SDL_BUTTON_LEFT && input_.pointerDown) {
-                    input_.pointerDown(ToPixels(e.button.x, e.button.y));
-                }
+            case SDL_WINDOWEVENT_MINIMIZED:
+                if (!minimised_) app.Pause(true);
+                minimised_ = true;
                 break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.button == SDL_BUTTON_LEFT && input_.pointerUp) {
-                    input_.pointerUp(ToPixels(e.button.x, e.button.y));
-                    if (e.button.which == SDL_TOUCH_MOUSEID && input_.pointerLeave) input_.pointerLeave();
-                }
+            case SDL_WINDOWEVENT_RESTORED:
+                if (minimised_) app.Pause(false);
+                minimised_ = false;
+                redraw_ = true;
                 break;
-            case SDL_MOUSEMOTION:
-                if (input_.pointerMove) input_.pointerMove(ToPixels(e.motion.x, e.motion.y));
-                break;
-            case SDL_MOUSEWHEEL: {
-                float steps = e.wheel.preciseY;
-                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
-                if (steps != 0 && input_.scroll) input_.scroll(ToPixels(e.wheel.mouseX, e.wheel.mouseY), steps);
-                break;
-            }
             default: break;
+            }
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11) {
+                SetFullscreen(!fullscreen_);
+            } else if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                if (input_.back) input_.back();
+            } else if (input_.key) {
+                const Uint16 mod = e.key.keysym.mod;
+                input_.key(SDL_GetKeyName(e.key.keysym.sym), (mod & KMOD_CTRL) != 0, (mod & KMOD_SHIFT) != 0,
+                           (mod & KMOD_ALT) != 0);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && input_.pointerDown) {
+                input_.pointerDown(ToPixels(e.button.x, e.button.y));
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && input_.pointerUp) {
+                input_.pointerUp(ToPixels(e.button.x, e.button.y));
+                if (e.button.which == SDL_TOUCH_MOUSEID && input_.pointerLeave) input_.pointerLeave();
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (input_.pointerMove) input_.pointerMove(ToPixels(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEWHEEL: {
+            float steps = e.wheel.preciseY;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+            if (steps != 0 && input_.scroll) input_.scroll(ToPixels(e.wheel.mouseX, e.wheel.mouseY), steps);
+            break;
+        }
+        default: break;
         }
     }
 }

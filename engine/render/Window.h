@@ -26,7 +26,7 @@ class Window : public RenderTarget {
 public:
     struct Options {
         std::string title = "Tiliora";
-        int width = 0;   // in screen points; 0 picks a 9:16 window that fits the display
+        int width = 0; // in screen points; 0 picks a 9:16 window that fits the display
         int height = 0;
         bool fullscreen = false;
         RendererChoice renderer = RendererChoice::Auto;
@@ -38,10 +38,10 @@ public:
         std::function<void(Vec2)> pointerDown;
         std::function<void(Vec2)> pointerMove;
         std::function<void(Vec2)> pointerUp;
-        std::function<void(Vec2, float)> scroll;  // wheel steps, positive away from the player
-        std::function<void()> pointerLeave;       // the mouse left the window, a finger was lifted
-        std::function<void()> cancelPointer;      // focus lost mid-press
-        std::function<void()> back;               // Escape, or a device's back key
+        std::function<void(Vec2, float)> scroll; // wheel steps, positive away from the player
+        std::function<void()> pointerLeave;      // the mouse left the window, a finger was lifted
+        std::function<void()> cancelPointer;     // focus lost mid-press
+        std::function<void()> back;              // Escape, or a device's back key
         // Any other key: SDL's name of it and the ctrl, shift and alt modifiers held.
         std::function<void(const std::string&, bool, bool, bool)> key;
     };
@@ -91,14 +91,14 @@ private:
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    int outputWidth_ = 0;  // the whole drawable; pixelWidth_ is the canvas's view in it
+    int outputWidth_ = 0; // the whole drawable; pixelWidth_ is the canvas's view in it
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
     bool fullscreen_ = false;
     bool redraw_ = true;
     bool minimised_ = false;
     bool software_ = false;
-    std::vector<SDL_Rect> updateRects_;  // kept between frames so a present allocates nothing
+    std::vector<SDL_Rect> updateRects_; // kept between frames so a present allocates nothing
     Input input_;
 };
 

@@ -17,9 +17,9 @@ class RoutineRunner;
 struct RoutineWait {
     enum class Kind { None, Seconds, NextFrame, EndOfFrame, Until };
     Kind kind = Kind::None;
-    double resumeAt = 0;           // scene time, for Seconds
-    int64_t afterFrame = 0;        // frame number, for NextFrame / EndOfFrame
-    std::function<bool()> until;   // for Until
+    double resumeAt = 0;         // scene time, for Seconds
+    int64_t afterFrame = 0;      // frame number, for NextFrame / EndOfFrame
+    std::function<bool()> until; // for Until
 };
 
 // The return type of a routine:

@@ -50,9 +50,9 @@ public:
 private:
     struct Entry {
         Routine::Handle handle;
-        Component* owner = nullptr;  // identity only; never dereferenced
+        Component* owner = nullptr; // identity only; never dereferenced
         uint64_t id = 0;
-        uint64_t parentId = 0;       // the routine awaiting this one, if any
+        uint64_t parentId = 0; // the routine awaiting this one, if any
         bool stopped = false;
     };
 

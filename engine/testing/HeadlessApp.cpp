@@ -20,7 +20,8 @@ HeadlessApp::~HeadlessApp() {
 }
 
 void HeadlessApp::StartRuntime() {
-    runtime_ = std::make_unique<Runtime>(std::make_unique<FixedStepClock>(), std::make_unique<PreferenceStore>(prefsFile_));
+    runtime_ =
+        std::make_unique<Runtime>(std::make_unique<FixedStepClock>(), std::make_unique<PreferenceStore>(prefsFile_));
     runtime_->App().SetScreenSize(options_.screenWidth, options_.screenHeight);
 }
 

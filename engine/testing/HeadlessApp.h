@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
+#include "engine/app/Runtime.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/platform/LocalClock.h"
-#include "engine/app/Runtime.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/TempDir.h"
 
@@ -32,7 +32,7 @@ public:
         int screenWidth = 1080;
         int screenHeight = 1920;
         DateTime localTime = DateTime(2026, 6, 15, 12, 0, 0);
-        bool echoLogs = false;  // also print captured lines to stderr
+        bool echoLogs = false; // also print captured lines to stderr
     };
 
     HeadlessApp() : HeadlessApp(Options{}) {}
@@ -52,7 +52,9 @@ public:
     const std::filesystem::path& PrefsFile() const { return prefsFile_; }
     float FrameStep() const { return 1.0f / static_cast<float>(options_.framesPerSecond); }
 
-    Node& CreateNode(std::string name, Node* parent = nullptr) { return GetScene().CreateNode(std::move(name), parent); }
+    Node& CreateNode(std::string name, Node* parent = nullptr) {
+        return GetScene().CreateNode(std::move(name), parent);
+    }
     // A new node holding one new component.
     template <typename T, typename... Args>
     T& Add(std::string nodeName, Args&&... args) {

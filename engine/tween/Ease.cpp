@@ -87,10 +87,8 @@ float Evaluate(Ease ease, float t) {
         const float v = u - 2.0f;
         return (v * v * ((kBackInOut + 1.0f) * v + kBackInOut) + 2.0f) / 2.0f;
     }
-    case Ease::InElastic:
-        return -std::exp2(10.0f * t - 10.0f) * std::sin((t * 10.0f - 10.75f) * kElastic);
-    case Ease::OutElastic:
-        return std::exp2(-10.0f * t) * std::sin((t * 10.0f - 0.75f) * kElastic) + 1.0f;
+    case Ease::InElastic: return -std::exp2(10.0f * t - 10.0f) * std::sin((t * 10.0f - 10.75f) * kElastic);
+    case Ease::OutElastic: return std::exp2(-10.0f * t) * std::sin((t * 10.0f - 0.75f) * kElastic) + 1.0f;
     case Ease::InOutElastic: {
         const float s = std::sin((20.0f * t - 11.125f) * kElasticInOut);
         return t < 0.5f ? -(std::exp2(20.0f * t - 10.0f) * s) / 2.0f

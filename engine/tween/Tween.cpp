@@ -98,22 +98,26 @@ void Tween::Complete() {
 
 bool Tween::IsActive() const { return Slot() != nullptr; }
 
-Tween Tween::To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
+Tween Tween::To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end,
+                float duration) {
     TweenManager* manager = CurrentForStart();
     return manager ? manager->To(std::move(owner), std::move(getter), std::move(setter), end, duration) : Tween();
 }
 
-Tween Tween::To(TweenOwner owner, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration) {
+Tween Tween::To(TweenOwner owner, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end,
+                float duration) {
     TweenManager* manager = CurrentForStart();
     return manager ? manager->To(std::move(owner), std::move(getter), std::move(setter), end, duration) : Tween();
 }
 
-Tween Tween::To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration) {
+Tween Tween::To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end,
+                float duration) {
     TweenManager* manager = CurrentForStart();
     return manager ? manager->To(std::move(owner), std::move(getter), std::move(setter), end, duration) : Tween();
 }
 
-Tween Tween::To(TweenOwner owner, std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration) {
+Tween Tween::To(TweenOwner owner, std::function<Color()> getter, std::function<void(Color)> setter, Color end,
+                float duration) {
     TweenManager* manager = CurrentForStart();
     return manager ? manager->To(std::move(owner), std::move(getter), std::move(setter), end, duration) : Tween();
 }
@@ -121,10 +125,12 @@ Tween Tween::To(TweenOwner owner, std::function<Color()> getter, std::function<v
 Tween Tween::Angle(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float endDegrees,
                    float duration, AnglePath path) {
     TweenManager* manager = CurrentForStart();
-    return manager ? manager->Angle(std::move(owner), std::move(getter), std::move(setter), endDegrees, duration, path) : Tween();
+    return manager ? manager->Angle(std::move(owner), std::move(getter), std::move(setter), endDegrees, duration, path)
+                   : Tween();
 }
 
-Tween Tween::Opacity(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
+Tween Tween::Opacity(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end,
+                     float duration) {
     TweenManager* manager = CurrentForStart();
     return manager ? manager->Opacity(std::move(owner), std::move(getter), std::move(setter), end, duration) : Tween();
 }
@@ -149,12 +155,14 @@ Tween Tween::Value(TweenOwner owner, Color from, Color to, float duration, std::
     return manager ? manager->Value(std::move(owner), from, to, duration, std::move(setter)) : Tween();
 }
 
-Tween Tween::Path(TweenOwner owner, std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3, float duration) {
+Tween Tween::Path(TweenOwner owner, std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3,
+                  float duration) {
     TweenManager* manager = CurrentForStart();
     return manager ? manager->Path(std::move(owner), std::move(setter), p0, c1, c2, p3, duration) : Tween();
 }
 
-Tween Tween::Path(TweenOwner owner, std::function<void(Vec3)> setter, Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p3, float duration) {
+Tween Tween::Path(TweenOwner owner, std::function<void(Vec3)> setter, Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p3,
+                  float duration) {
     TweenManager* manager = CurrentForStart();
     return manager ? manager->Path(std::move(owner), std::move(setter), p0, c1, c2, p3, duration) : Tween();
 }

@@ -76,20 +76,26 @@ public:
 
     // Shortcuts on TweenManager::Current(). Without a current manager they log an error
     // and return an inert handle (the tween is never run).
-    static Tween To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
-    static Tween To(TweenOwner owner, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration);
-    static Tween To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration);
-    static Tween To(TweenOwner owner, std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration);
-    static Tween Angle(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float endDegrees,
-                       float duration, AnglePath path = AnglePath::Raw);
+    static Tween To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end,
+                    float duration);
+    static Tween To(TweenOwner owner, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end,
+                    float duration);
+    static Tween To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end,
+                    float duration);
+    static Tween To(TweenOwner owner, std::function<Color()> getter, std::function<void(Color)> setter, Color end,
+                    float duration);
+    static Tween Angle(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter,
+                       float endDegrees, float duration, AnglePath path = AnglePath::Raw);
     static Tween Opacity(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end,
                          float duration);
     static Tween Value(TweenOwner owner, float from, float to, float duration, std::function<void(float)> setter);
     static Tween Value(TweenOwner owner, Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> setter);
     static Tween Value(TweenOwner owner, Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter);
     static Tween Value(TweenOwner owner, Color from, Color to, float duration, std::function<void(Color)> setter);
-    static Tween Path(TweenOwner owner, std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3, float duration);
-    static Tween Path(TweenOwner owner, std::function<void(Vec3)> setter, Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p3, float duration);
+    static Tween Path(TweenOwner owner, std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3,
+                      float duration);
+    static Tween Path(TweenOwner owner, std::function<void(Vec3)> setter, Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p3,
+                      float duration);
     static Tween DelayedCall(TweenOwner owner, float delay, std::function<void()> call);
     static int KillTarget(const void* target);
     static int KillById(int id);

@@ -141,9 +141,9 @@ TweenManager::~TweenManager() {
     // Unregistered before the slots go, so a destructor of something a callback held
     // that reaches for a handle of ours finds it inert.
     auto& registry = Registry();
-    registry.erase(std::remove_if(registry.begin(), registry.end(),
-                                  [this](const Registered& r) { return r.manager == this; }),
-                   registry.end());
+    registry.erase(
+        std::remove_if(registry.begin(), registry.end(), [this](const Registered& r) { return r.manager == this; }),
+        registry.end());
     chunks_.clear();
 }
 
@@ -187,7 +187,9 @@ void TweenManager::AddChunk() {
     for (uint32_t i = kChunkSize; i-- > 0;) freeList_.push_back(base + i);
 }
 
-TweenSlot& TweenManager::SlotAt(uint32_t index) const { return chunks_[index >> kChunkShift][index & (kChunkSize - 1)]; }
+TweenSlot& TweenManager::SlotAt(uint32_t index) const {
+    return chunks_[index >> kChunkShift][index & (kChunkSize - 1)];
+}
 
 TweenSlot* TweenManager::Resolve(const Tween& tween) const {
     if (tween.manager_ != serial_ || tween.index_ >= chunks_.size() * kChunkSize) return nullptr;
@@ -200,8 +202,9 @@ Tween TweenManager::Create(TweenKind kind, float duration, TweenOwner owner) {
     if (owner.IsEmpty()) {
         // Not attached to anything, so it counts as ended: the tween would never
         // run. Say so, as this is a call that forgot to say whose tween it is.
-        Log::Warning("TweenManager: a tween started with an empty owner never runs; "
-                     "pass a Lifetime() or Tween::Global");
+        Log::Warning(
+            "TweenManager: a tween started with an empty owner never runs; "
+            "pass a Lifetime() or Tween::Global");
     }
     if (freeList_.empty()) AddChunk();
     const uint32_t index = freeList_.back();
@@ -239,7 +242,8 @@ Tween TweenManager::Create(TweenKind kind, float duration, TweenOwner owner) {
     return Tween(serial_, index, slot.generation);
 }
 
-Tween TweenManager::To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
+Tween TweenManager::To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end,
+                       float duration) {
     Tween tween = Create(TweenKind::Float, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.getter = std::move(getter);
@@ -248,7 +252,8 @@ Tween TweenManager::To(TweenOwner owner, std::function<float()> getter, std::fun
     return tween;
 }
 
-Tween TweenManager::To(TweenOwner owner, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration) {
+Tween TweenManager::To(TweenOwner owner, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end,
+                       float duration) {
     Tween tween = Create(TweenKind::Vec2, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.getter = std::move(getter);
@@ -257,7 +262,8 @@ Tween TweenManager::To(TweenOwner owner, std::function<Vec2()> getter, std::func
     return tween;
 }
 
-Tween TweenManager::To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration) {
+Tween TweenManager::To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end,
+                       float duration) {
     Tween tween = Create(TweenKind::Vec3, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.getter = std::move(getter);
@@ -276,22 +282,23 @@ Tween TweenManager::To(TweenOwner owner, std::function<Color()> getter, std::fun
     return tween;
 }
 
-Tween TweenManager::Angle(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float endDegrees,
-                          float duration, AnglePath path) {
+Tween TweenManager::Angle(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter,
+                          float endDegrees, float duration, AnglePath path) {
     Tween tween = To(std::move(owner), std::move(getter), std::move(setter), endDegrees, duration);
     SlotAt(tween.index_).shortestAngle = path == AnglePath::Shortest;
     return tween;
 }
 
-Tween TweenManager::Opacity(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end,
-                            float duration) {
+Tween TweenManager::Opacity(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter,
+                            float end, float duration) {
     Tween tween = To(std::move(owner), std::move(getter), std::move(setter), end, duration);
     SlotAt(tween.index_).clampUnit = true;
     return tween;
 }
 
 template <typename T>
-Tween TweenManager::ValueTween(TweenOwner owner, TweenKind kind, T from, T to, float duration, std::function<void(T)> setter) {
+Tween TweenManager::ValueTween(TweenOwner owner, TweenKind kind, T from, T to, float duration,
+                               std::function<void(T)> setter) {
     Tween tween = Create(kind, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.setter = std::move(setter);
@@ -316,7 +323,8 @@ Tween TweenManager::Value(TweenOwner owner, Color from, Color to, float duration
     return ValueTween(std::move(owner), TweenKind::Color, from, to, duration, std::move(setter));
 }
 
-Tween TweenManager::Path(TweenOwner owner, std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3, float duration) {
+Tween TweenManager::Path(TweenOwner owner, std::function<void(Vec2)> setter, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3,
+                         float duration) {
     Tween tween = Create(TweenKind::Path2, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.setter = std::move(setter);
@@ -324,7 +332,8 @@ Tween TweenManager::Path(TweenOwner owner, std::function<void(Vec2)> setter, Vec
     return tween;
 }
 
-Tween TweenManager::Path(TweenOwner owner, std::function<void(Vec3)> setter, Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p3, float duration) {
+Tween TweenManager::Path(TweenOwner owner, std::function<void(Vec3)> setter, Vec3 p0, Vec3 c1, Vec3 c2, Vec3 p3,
+                         float duration) {
     Tween tween = Create(TweenKind::Path3, duration, std::move(owner));
     TweenSlot& slot = SlotAt(tween.index_);
     slot.setter = std::move(setter);
@@ -485,11 +494,11 @@ void TweenManager::CompleteNow(TweenSlot& slot) {
         BusyScope busy(*this);
         const uint32_t generation = slot.generation;
         // Its owner may also have been destroyed by one (a setter or an OnUpdate that
-    // tears down the screen it animates): then nothing more is called either.
-    auto alive = [&] {
-        return slot.state == TweenState::Running && slot.generation == generation &&
-               !(slot.hasOwner && slot.owner.expired());
-    };
+        // tears down the screen it animates): then nothing more is called either.
+        auto alive = [&] {
+            return slot.state == TweenState::Running && slot.generation == generation &&
+                   !(slot.hasOwner && slot.owner.expired());
+        };
         if (slot.hasOwner && slot.owner.expired()) {
             MarkDead(slot);
         } else {

@@ -10,8 +10,8 @@
 
 #include "engine/base/Math.h"
 #include "engine/tween/Ease.h"
-#include "engine/tween/TweenOwner.h"
 #include "engine/tween/Tween.h"
+#include "engine/tween/TweenOwner.h"
 
 namespace engine {
 
@@ -70,15 +70,20 @@ public:
     // A negative or non-finite dt counts as 0.
     void Update(float dt);
 
-    Tween To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
-    Tween To(TweenOwner owner, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration);
-    Tween To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration);
-    Tween To(TweenOwner owner, std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration);
+    Tween To(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end,
+             float duration);
+    Tween To(TweenOwner owner, std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end,
+             float duration);
+    Tween To(TweenOwner owner, std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end,
+             float duration);
+    Tween To(TweenOwner owner, std::function<Color()> getter, std::function<void(Color)> setter, Color end,
+             float duration);
     // Angles in degrees.
     Tween Angle(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float endDegrees,
                 float duration, AnglePath path = AnglePath::Raw);
     // An opacity never leaves 0..1, even under an ease that overshoots.
-    Tween Opacity(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
+    Tween Opacity(TweenOwner owner, std::function<float()> getter, std::function<void(float)> setter, float end,
+                  float duration);
     Tween Value(TweenOwner owner, float from, float to, float duration, std::function<void(float)> setter);
     Tween Value(TweenOwner owner, Vec2 from, Vec2 to, float duration, std::function<void(Vec2)> setter);
     Tween Value(TweenOwner owner, Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter);

@@ -18,12 +18,12 @@ struct GlobalTweenOwner {
 class TweenOwner {
 public:
     // Implicit, so Lifetime() can be passed as it is.
-    TweenOwner(std::weak_ptr<void> lifetime) : lifetime_(std::move(lifetime)) {}  // NOLINT(google-explicit-constructor)
+    TweenOwner(std::weak_ptr<void> lifetime) : lifetime_(std::move(lifetime)) {} // NOLINT(google-explicit-constructor)
     template <typename T>
-    TweenOwner(const std::weak_ptr<T>& lifetime) : lifetime_(lifetime) {}  // NOLINT(google-explicit-constructor)
+    TweenOwner(const std::weak_ptr<T>& lifetime) : lifetime_(lifetime) {} // NOLINT(google-explicit-constructor)
     template <typename T>
-    TweenOwner(const std::shared_ptr<T>& lifetime) : lifetime_(lifetime) {}  // NOLINT(google-explicit-constructor)
-    TweenOwner(GlobalTweenOwner) : global_(true) {}                          // NOLINT(google-explicit-constructor)
+    TweenOwner(const std::shared_ptr<T>& lifetime) : lifetime_(lifetime) {} // NOLINT(google-explicit-constructor)
+    TweenOwner(GlobalTweenOwner) : global_(true) {}                         // NOLINT(google-explicit-constructor)
 
     bool IsGlobal() const { return global_; }
     const std::weak_ptr<void>& Lifetime() const { return lifetime_; }

@@ -21,8 +21,8 @@ enum class TweenState : uint8_t { Free, Running, Dead };
 struct TweenSlot {
     using Setter = std::variant<std::monostate, std::function<void()>, std::function<void(float)>,
                                 std::function<void(Vec2)>, std::function<void(Vec3)>, std::function<void(Color)>>;
-    using Getter = std::variant<std::monostate, std::function<float()>, std::function<Vec2()>,
-                                std::function<Vec3()>, std::function<Color()>>;
+    using Getter = std::variant<std::monostate, std::function<float()>, std::function<Vec2()>, std::function<Vec3()>,
+                                std::function<Color()>>;
     using Id = std::variant<std::monostate, int, std::string>;
 
     // Bumped whenever the tween ends, so handles to it go inert at once.

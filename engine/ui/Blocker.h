@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/base/Event.h"
+#include "engine/core/Component.h"
 #include "engine/ui/PointerHandlers.h"
 
 namespace engine {
@@ -18,7 +18,7 @@ class Node;
 class Blocker : public Component, public IPointerClickHandler {
 public:
     bool fullScreen = true;
-    Event<> onClick;  // a tap on the blocker (a tap beside a popup)
+    Event<> onClick; // a tap on the blocker (a tap beside a popup)
 
     // A new active child of `parent`, stretched over it, holding a full-screen blocker.
     static Blocker& Create(Node& parent, std::string name = "Blocker");

@@ -24,7 +24,7 @@ Button::State Button::CurrentState() const {
 
 void Button::OnPointerDown(PointerEventData& /*data*/) {
     pointerDown_ = true;
-    pointerInside_ = true;  // a press lands on us, whatever the hover said
+    pointerInside_ = true; // a press lands on us, whatever the hover said
     ApplyState();
 }
 

@@ -1,9 +1,9 @@
 // Button: a tappable control with click listeners and a pressed / disabled tint.
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
+#include "engine/core/Component.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/WeakRef.h"
 
@@ -33,7 +33,10 @@ public:
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
 
     // The image that shows the state; by default the Image on the button's node.
-    void SetTargetGraphic(Image* image) { target_ = image; hasTarget_ = image != nullptr; }
+    void SetTargetGraphic(Image* image) {
+        target_ = image;
+        hasTarget_ = image != nullptr;
+    }
     Image* TargetGraphic() const;
 
     // Enabled on an active node, interactable, and no canvas group above says otherwise.

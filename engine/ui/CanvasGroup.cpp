@@ -23,9 +23,8 @@ void ForEachGroup(const Node& node, F&& fn) {
 
 float CanvasGroup::EffectiveAlpha(const Node& node) {
     float alpha = 1;
-    ForEachGroup(node, [&](const CanvasGroup& g) {
-        alpha *= std::isfinite(g.alpha) ? std::clamp(g.alpha, 0.0f, 1.0f) : 0.0f;
-    });
+    ForEachGroup(
+        node, [&](const CanvasGroup& g) { alpha *= std::isfinite(g.alpha) ? std::clamp(g.alpha, 0.0f, 1.0f) : 0.0f; });
     return alpha;
 }
 

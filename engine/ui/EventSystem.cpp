@@ -117,7 +117,7 @@ void EventSystem::Run(std::function<void()> step) {
     try {
         step();
         while (!queue_.empty()) {
-            if (self.expired()) return;  // destroyed by a handler: touch nothing of ours
+            if (self.expired()) return; // destroyed by a handler: touch nothing of ours
             auto next = std::move(queue_.front());
             queue_.erase(queue_.begin());
             next();
@@ -187,7 +187,7 @@ void EventSystem::DoMove(Vec2 world) {
 
 void EventSystem::DoPress(Vec2 world) {
     auto data = [this] { return Data(); };
-    if (pressed_) DoCancel(false);  // a press whose release we never heard of
+    if (pressed_) DoCancel(false); // a press whose release we never heard of
     DoMove(world);
 
     pressed_ = true;
@@ -214,9 +214,9 @@ void EventSystem::DoPress(Vec2 world) {
 
     // The down handler may have changed the tree; look for the drag from what is left.
     drag_ = FindHandler<IDragHandler>(rawPress_.Get());
-    Execute<IInitializePotentialDragHandler>(drag_.Get(), data, [](IInitializePotentialDragHandler& h, PointerEventData& d) {
-        h.OnInitializePotentialDrag(d);
-    });
+    Execute<IInitializePotentialDragHandler>(
+        drag_.Get(), data,
+        [](IInitializePotentialDragHandler& h, PointerEventData& d) { h.OnInitializePotentialDrag(d); });
 }
 
 void EventSystem::DoRelease(Vec2 world) {
@@ -225,8 +225,8 @@ void EventSystem::DoRelease(Vec2 world) {
         DoMove(world);
         return;
     }
-    if (!(world == position_)) DoMove(world);  // the last stretch counts as a move first
-    if (!pressed_) return;  // a handler cancelled the press meanwhile
+    if (!(world == position_)) DoMove(world); // the last stretch counts as a move first
+    if (!pressed_) return;                    // a handler cancelled the press meanwhile
 
     pressed_ = false;
     Execute<IPointerUpHandler>(press_.Get(), data, [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
@@ -236,9 +236,11 @@ void EventSystem::DoRelease(Vec2 world) {
     current_ = over;
     Node* press = press_.Get();
     if (press && eligibleForClick_ && FindHandler<IPointerClickHandler>(over) == press) {
-        Execute<IPointerClickHandler>(press, data, [](IPointerClickHandler& h, PointerEventData& d) { h.OnPointerClick(d); });
+        Execute<IPointerClickHandler>(press, data,
+                                      [](IPointerClickHandler& h, PointerEventData& d) { h.OnPointerClick(d); });
     } else if (dragging_) {
-        Execute<IDropHandler>(FindHandler<IDropHandler>(over), data, [](IDropHandler& h, PointerEventData& d) { h.OnDrop(d); });
+        Execute<IDropHandler>(FindHandler<IDropHandler>(over), data,
+                              [](IDropHandler& h, PointerEventData& d) { h.OnDrop(d); });
     }
     EndPress();
 
@@ -250,7 +252,7 @@ void EventSystem::DoRelease(Vec2 world) {
 
 void EventSystem::DoScroll(Vec2 world, float amount) {
     if (!(world == position_)) DoMove(world);
-    current_ = Raycast(world);  // the tree may have changed since the pointer last moved
+    current_ = Raycast(world); // the tree may have changed since the pointer last moved
     scrollDelta_ = amount;
     auto data = [this] { return Data(); };
     Execute<IScrollHandler>(FindHandler<IScrollHandler>(current_.Get()), data,
@@ -263,7 +265,8 @@ void EventSystem::DoCancel(bool sendExit) {
     if (pressed_) {
         pressed_ = false;
         eligibleForClick_ = false;
-        Execute<IPointerUpHandler>(press_.Get(), data, [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
+        Execute<IPointerUpHandler>(press_.Get(), data,
+                                   [](IPointerUpHandler& h, PointerEventData& d) { h.OnPointerUp(d); });
         EndPress();
     }
     if (sendExit) ExitAll();
@@ -302,14 +305,16 @@ void EventSystem::UpdateHover(Node* target) {
     for (const auto& ref : old) {
         Node* n = ref.Get();
         if (n && !contains(chain, n)) {
-            Execute<IPointerExitHandler>(n, data, [](IPointerExitHandler& h, PointerEventData& d) { h.OnPointerExit(d); });
+            Execute<IPointerExitHandler>(n, data,
+                                         [](IPointerExitHandler& h, PointerEventData& d) { h.OnPointerExit(d); });
         }
     }
     enter_ = target;
     for (const auto& ref : chain) {
         Node* n = ref.Get();
         if (n && !contains(old, n)) {
-            Execute<IPointerEnterHandler>(n, data, [](IPointerEnterHandler& h, PointerEventData& d) { h.OnPointerEnter(d); });
+            Execute<IPointerEnterHandler>(n, data,
+                                          [](IPointerEnterHandler& h, PointerEventData& d) { h.OnPointerEnter(d); });
         }
     }
     hovered_ = chain;

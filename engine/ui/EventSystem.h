@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/base/Event.h"
 #include "engine/base/Math.h"
+#include "engine/core/Component.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/WeakRef.h"
 
@@ -46,7 +46,7 @@ class Scene;
 // or reparent anything; a node that is gone or inactive simply gets no more events.
 class EventSystem : public Component {
 public:
-    static constexpr float kDefaultDragThreshold = 10;  // canvas units
+    static constexpr float kDefaultDragThreshold = 10; // canvas units
     static constexpr double kDoubleClickSeconds = 0.3;
 
     // The scene's event system: the one on its root, made there when missing.
@@ -124,9 +124,9 @@ private:
     Vec2 pixelSize_, canvasSize_;
     Vec2 position_, pressPosition_, delta_;
     float scrollDelta_ = 0;
-    WeakRef<Node> current_;   // the raycast of the last pointer step
+    WeakRef<Node> current_; // the raycast of the last pointer step
     WeakRef<Node> enter_;
-    std::vector<WeakRef<Node>> hovered_;  // every node that got enter, innermost first
+    std::vector<WeakRef<Node>> hovered_; // every node that got enter, innermost first
     WeakRef<Node> press_, rawPress_, drag_, lastPress_;
     std::vector<std::function<void()>> queue_;
     double clickTime_ = -1;

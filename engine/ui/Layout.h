@@ -48,7 +48,7 @@ public:
         Vec2 spacing{0, 0};
         int columns = 1;
         float paddingTop = 0;
-        bool centerRows = true;  // the block of columns centred across the container; else from its left edge
+        bool centerRows = true; // the block of columns centred across the container; else from its left edge
     };
     // Places the active children of `container` in rows of `columns` cells, left to
     // right and then down from the top, each centred in its cell at cellSize; returns

@@ -7,7 +7,7 @@ namespace engine {
 
 class Mask : public Component {
 public:
-    bool showMaskGraphic = true;  // whether the node's own Image is drawn as well
+    bool showMaskGraphic = true; // whether the node's own Image is drawn as well
 };
 
 } // namespace engine

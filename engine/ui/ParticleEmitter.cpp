@@ -57,7 +57,7 @@ void ParticleEmitter::Spawn(Vec2 originWorld) {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
     // Always the same draws in the same order, so a seed repeats the effect exactly.
     const float angle = random_.Range(0.0f, 2 * kPi);
-    const float distance = radius * std::sqrt(random_.Value());  // even over the disc, not crowded at its centre
+    const float distance = radius * std::sqrt(random_.Value()); // even over the disc, not crowded at its centre
     const float heading = DegToRad(direction + random_.Range(-spread * 0.5f, spread * 0.5f));
     const float flight = speed * (1 + random_.Range(-speedSpread, speedSpread));
     const float life = lifetime * (1 + random_.Range(-lifetimeSpread, lifetimeSpread));
@@ -147,7 +147,7 @@ void ParticleEmitter::UseBurstPreset() {
     space = Space::Local;
     rate = 0;
     burst = 30;
-    duration = 0.01f;  // births stop after the first step; the effect ends with its last particle
+    duration = 0.01f; // births stop after the first step; the effect ends with its last particle
     lifetime = 0.6f;
     lifetimeSpread = 0.3f;
     speed = 400;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/base/Math.h"
+#include "engine/core/Component.h"
 #include "engine/platform/Random.h"
 
 namespace engine {
@@ -18,8 +18,8 @@ struct Particle {
     float size = 0;
     Color color;
     // The simulation's own state.
-    Vec2 velocity;       // per second, in the simulation space
-    Vec2 worldPosition;  // where a world-space particle is; the local position follows it
+    Vec2 velocity;      // per second, in the simulation space
+    Vec2 worldPosition; // where a world-space particle is; the local position follows it
     float age = 0;
     float lifetime = 1;
 };
@@ -35,27 +35,27 @@ struct Particle {
 class ParticleEmitter : public Component {
 public:
     enum class Space {
-        Local,  // particles move with the node (glitter round a pack)
-        World,  // particles stay where they were born as the node moves on (a trail)
+        Local, // particles move with the node (glitter round a pack)
+        World, // particles stay where they were born as the node moves on (a trail)
     };
 
-    std::string sprite;             // sprite manifest name; empty draws a soft dot
+    std::string sprite; // sprite manifest name; empty draws a soft dot
     Color startColor{1, 1, 1, 1};
-    float radius = 0;               // emitter circle, canvas units in the node's space
-    float rate = 10;                // particles a second while emitting
-    float lifetime = 1;             // seconds
-    float lifetimeSpread = 0;       // each lifetime is lifetime * (1 +- this)
-    float speed = 100;              // canvas units a second
-    float speedSpread = 0;          // each speed is speed * (1 +- this)
-    float direction = 90;           // degrees counter-clockwise from +x: 90 is up
-    float spread = 360;             // degrees of the cone round `direction`
-    Vec2 gravity{0, 0};             // canvas units a second squared
+    float radius = 0;         // emitter circle, canvas units in the node's space
+    float rate = 10;          // particles a second while emitting
+    float lifetime = 1;       // seconds
+    float lifetimeSpread = 0; // each lifetime is lifetime * (1 +- this)
+    float speed = 100;        // canvas units a second
+    float speedSpread = 0;    // each speed is speed * (1 +- this)
+    float direction = 90;     // degrees counter-clockwise from +x: 90 is up
+    float spread = 360;       // degrees of the cone round `direction`
+    Vec2 gravity{0, 0};       // canvas units a second squared
     float startSize = 16;
     float endSize = 16;
     bool fade = true;
-    float fadeIn = 0;               // seconds
-    int burst = 0;                  // particles born at once on Play
-    float duration = 0;             // seconds of emission; 0 emits until Stop
+    float fadeIn = 0;   // seconds
+    int burst = 0;      // particles born at once on Play
+    float duration = 0; // seconds of emission; 0 emits until Stop
     int maxParticles = 200;
     bool playOnEnable = true;
     Space space = Space::Local;
@@ -66,9 +66,9 @@ public:
 
     ParticleEmitter();
 
-    void Play();   // restarts the emission (and its burst)
-    void Stop();   // no more births; the living ones finish their lives
-    void Clear();  // every particle gone at once
+    void Play();  // restarts the emission (and its burst)
+    void Stop();  // no more births; the living ones finish their lives
+    void Clear(); // every particle gone at once
     void Emit(int count);
     void Seed(std::uint64_t seed) { random_.Seed(seed); }
 
@@ -83,9 +83,9 @@ public:
     void Simulate(float dt);
 
     // Settings for the three effects the game uses; the colour and radius stay as set.
-    void UseTrailPreset();    // a stream left behind a moving piece
-    void UseBurstPreset();    // one outward pop, then nothing
-    void UseGlitterPreset();  // slow twinkling specks round a point
+    void UseTrailPreset();   // a stream left behind a moving piece
+    void UseBurstPreset();   // one outward pop, then nothing
+    void UseGlitterPreset(); // slow twinkling specks round a point
 
 protected:
     void OnEnable() override;

@@ -17,8 +17,8 @@ namespace engine {
 namespace {
 
 struct NodeFacts {
-    bool target = false;       // catches the pointer
-    bool fullScreen = false;   // a blocker that covers everything, whatever its rectangle
+    bool target = false;     // catches the pointer
+    bool fullScreen = false; // a blocker that covers everything, whatever its rectangle
     bool masks = false;
     bool hidesSubtree = false; // a canvas group that lets pointer events through
     const IRaycastFilter* filter = nullptr;

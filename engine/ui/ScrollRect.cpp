@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 constexpr float kEdgeTolerance = 0.001f;
-constexpr float kSnapDistance = 0.5f;  // canvas units
+constexpr float kSnapDistance = 0.5f; // canvas units
 
 // How far content pulled `overStretch` past an edge actually goes: less and less the
 // further it is pulled, never more than the viewport's size.
@@ -69,8 +69,8 @@ bool ScrollRect::Measure(Span& view, Span& content, float& contentY) const {
 // What must be added to a move of `delta` so the content stays within the edges.
 float ScrollRect::Offset(const Span& view, const Span& content, float delta) const {
     if (movementType == MovementType::Unrestricted) return 0;
-    const float belowTop = view.max - (content.max + delta);     // a gap above the content
-    const float aboveBottom = view.min - (content.min + delta);  // a gap below it
+    const float belowTop = view.max - (content.max + delta);    // a gap above the content
+    const float aboveBottom = view.min - (content.min + delta); // a gap below it
     if (belowTop > kEdgeTolerance) return belowTop;
     if (aboveBottom < -kEdgeTolerance) return aboveBottom;
     return 0;
@@ -179,7 +179,7 @@ void ScrollRect::LateUpdate() {
             }
             if (movementType == MovementType::Clamped) {
                 const float clamp = Offset(view, content, target - y);
-                if (clamp != 0) velocity_ = 0;  // ran into the edge: it stops there
+                if (clamp != 0) velocity_ = 0; // ran into the edge: it stops there
                 target += clamp;
             }
             MoveContentBy(target - y);

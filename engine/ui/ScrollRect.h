@@ -1,8 +1,8 @@
 // ScrollRect: a vertical scroll view: drag with inertia, elastic or clamped edges, a normalised position.
 #pragma once
 
-#include "engine/core/Component.h"
 #include "engine/base/Event.h"
+#include "engine/core/Component.h"
 #include "engine/ui/PointerHandlers.h"
 #include "engine/ui/WeakRef.h"
 
@@ -28,9 +28,9 @@ class ScrollRect : public Component,
                    public IScrollHandler {
 public:
     enum class MovementType {
-        Unrestricted,  // the content goes wherever it is dragged
-        Elastic,       // it may be pulled past an edge, against a growing resistance, and springs back
-        Clamped,       // it never leaves the edges
+        Unrestricted, // the content goes wherever it is dragged
+        Elastic,      // it may be pulled past an edge, against a growing resistance, and springs back
+        Clamped,      // it never leaves the edges
     };
 
     MovementType movementType = MovementType::Elastic;
@@ -53,7 +53,7 @@ public:
     float ContentPosition() const;
     void SetContentPosition(float y);
 
-    float Velocity() const { return velocity_; }  // canvas units per second, up is positive
+    float Velocity() const { return velocity_; } // canvas units per second, up is positive
     void StopMovement() { velocity_ = 0; }
     bool IsDragging() const { return dragging_; }
     // How far the content reaches past the viewport at the top and bottom combined.
@@ -83,8 +83,8 @@ private:
     WeakRef<Node> content_;
     WeakRef<Node> viewport_;
     float velocity_ = 0;
-    float dragStartPointer_ = 0;   // pointer height in the viewport when the drag began
-    float dragStartContent_ = 0;   // content pivot height in the viewport then
+    float dragStartPointer_ = 0; // pointer height in the viewport when the drag began
+    float dragStartContent_ = 0; // content pivot height in the viewport then
     float prevContentY_ = 0;
     float lastNotified_ = 0;
     bool hasNotified_ = false;

@@ -38,9 +38,8 @@ int Text::ResolvedFontSize() const {
     TextMeasurer* measurer = TextMeasurer::Current();
     if (!measurer || text.empty()) return std::max(maxSize, std::max(minSize, 1));
     const Vec2 box = GetNode().Size();
-    if (cacheValid_ && cacheMeasurer_ == measurer && cacheBox_ == box && cacheMin_ == minSize &&
-        cacheMax_ == maxSize && cacheWrap_ == wrap && cacheSpacing_ == lineSpacing && cacheText_ == text &&
-        cacheFont_ == font) {
+    if (cacheValid_ && cacheMeasurer_ == measurer && cacheBox_ == box && cacheMin_ == minSize && cacheMax_ == maxSize &&
+        cacheWrap_ == wrap && cacheSpacing_ == lineSpacing && cacheText_ == text && cacheFont_ == font) {
         return cacheSize_;
     }
     cacheSize_ = BestFitSize(*measurer, font, text, box, minSize, maxSize, wrap, lineSpacing);

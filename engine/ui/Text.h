@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/Component.h"
 #include "engine/base/Math.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 
@@ -16,13 +16,13 @@ enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, 
 class Text : public Component {
 public:
     std::string text;
-    std::string font;             // font resource ("Fonts/Skranji"); empty is the default font
-    int fontSize = 40;            // canvas units
+    std::string font;  // font resource ("Fonts/Skranji"); empty is the default font
+    int fontSize = 40; // canvas units
     Color color{1, 1, 1, 1};
     TextAlign alignment = TextAlign::Center;
-    bool wrap = true;             // wrap at the rectangle's width
+    bool wrap = true; // wrap at the rectangle's width
     float lineSpacing = 1;
-    bool bestFit = false;         // pick the largest size in [minSize, maxSize] that fits the rectangle
+    bool bestFit = false; // pick the largest size in [minSize, maxSize] that fits the rectangle
     int minSize = 10;
     int maxSize = 40;
     bool raycastTarget = false;
@@ -30,9 +30,9 @@ public:
     // letters: an outline (button labels) and a drop shadow (light text on the
     // backdrop). Both fade with the text; a width or an alpha of 0 draws none.
     Color outlineColor{0, 0, 0, 0};
-    float outlineWidth = 0;       // canvas units
+    float outlineWidth = 0; // canvas units
     Color shadowColor{0, 0, 0, 0};
-    Vec2 shadowOffset{0, -4};     // canvas units, y up
+    Vec2 shadowOffset{0, -4}; // canvas units, y up
 
     // The size the text is drawn at: fontSize, or what best fit chose. Best fit is
     // worked out with TextMeasurer::Current() for the node's rectangle and kept until
@@ -47,8 +47,8 @@ public:
     // The largest size in [minSize, maxSize] at which `text` fits inside `box`
     // (wrapped at box.x when `wrap`), by binary search; minSize when none fits.
     // Sizes below 1 count as 1; a maxSize below minSize counts as minSize.
-    static int BestFitSize(TextMeasurer& measurer, std::string_view font, std::string_view text, Vec2 box,
-                           int minSize, int maxSize, bool wrap, float lineSpacing);
+    static int BestFitSize(TextMeasurer& measurer, std::string_view font, std::string_view text, Vec2 box, int minSize,
+                           int maxSize, bool wrap, float lineSpacing);
 
 private:
     // What the kept size was worked out for.

@@ -13,7 +13,8 @@ template <typename T>
 class WeakRef {
 public:
     WeakRef() = default;
-    WeakRef(T* target) : target_(target), life_(target ? target->Lifetime() : std::weak_ptr<void>{}) {}  // NOLINT: implicit on purpose
+    WeakRef(T* target)
+        : target_(target), life_(target ? target->Lifetime() : std::weak_ptr<void>{}) {} // NOLINT: implicit on purpose
 
     T* Get() const { return life_.expired() ? nullptr : target_; }
     explicit operator bool() const { return Get() != nullptr; }

@@ -79,7 +79,8 @@ void AdNetworkController::AnswerEarlierFS() {
 
 void AdNetworkController::AnswerEarlierVideo() {
     if (!externalVideoCallback) return;
-    engine::Log::Warning("Ads: a new video request came while one was waiting; the earlier one is answered as not shown");
+    engine::Log::Warning(
+        "Ads: a new video request came while one was waiting; the earlier one is answered as not shown");
     auto earlier = std::move(externalVideoCallback);
     externalVideoCallback = nullptr;
     earlier(false, false);

@@ -20,11 +20,11 @@ class HouseAdsView;
 class HouseAdNetwork : public IAdNetworkSdk {
 public:
     struct Settings {
-        bool fill = true;            // false: every load fails ("no fill")
-        float loadSeconds = 0.6f;    // how long a load takes
-        float retrySeconds = 30.0f;  // before a failed load is tried again
-        float rewardSeconds = 5.0f;  // of the rewarded card before it pays
-        float expireSeconds = 1800;  // a loaded card not shown by then expires and loads again
+        bool fill = true;           // false: every load fails ("no fill")
+        float loadSeconds = 0.6f;   // how long a load takes
+        float retrySeconds = 30.0f; // before a failed load is tried again
+        float rewardSeconds = 5.0f; // of the rewarded card before it pays
+        float expireSeconds = 1800; // a loaded card not shown by then expires and loads again
     };
 
     HouseAdNetwork(engine::Scene& scene, Settings settings);
@@ -56,10 +56,10 @@ public:
 
 private:
     struct Slot {
-        bool started = false;  // Initialize named the type
+        bool started = false; // Initialize named the type
         bool loaded = false;
-        float wait = -1;       // seconds until the next load ends; below 0 none runs
-        float age = 0;         // seconds since it loaded
+        float wait = -1; // seconds until the next load ends; below 0 none runs
+        float age = 0;   // seconds since it loaded
     };
     Slot& SlotOf(int adType);
     void StartLoad(Slot& slot, float seconds);

@@ -24,7 +24,7 @@ public:
     bool tabletBanners = false;
 
     engine::Node* banner = nullptr;
-    engine::Node* interstitial = nullptr;  // the full-screen card with its tint
+    engine::Node* interstitial = nullptr; // the full-screen card with its tint
     engine::Node* rewarded = nullptr;
     engine::Image* interstitialTint = nullptr;
     engine::Image* rewardedTint = nullptr;

@@ -6,8 +6,8 @@
 // Ad types; the SDK takes several at once as a combination of these flags.
 namespace AdTypes {
 inline constexpr int Interstitial = 1 << 0;
-inline constexpr int Banner = 1 << 1;        // any banner: what Hide takes
-inline constexpr int BannerBottom = 1 << 2;  // the banner along the bottom of the screen
+inline constexpr int Banner = 1 << 1;       // any banner: what Hide takes
+inline constexpr int BannerBottom = 1 << 2; // the banner along the bottom of the screen
 inline constexpr int RewardedVideo = 1 << 3;
 } // namespace AdTypes
 

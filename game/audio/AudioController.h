@@ -67,7 +67,7 @@ private:
     // The players exist from the first call on, so a sound asked for before Start plays.
     void MakePlayers();
 
-    bool pausedForApp_ = false;  // the music was playing when the game was put aside
+    bool pausedForApp_ = false; // the music was playing when the game was put aside
 };
 
 // The scene's ISoundLink is the audio controller, found at the moment of use, so a

@@ -51,5 +51,5 @@ private:
     std::string actualFont;
     bool fontChosen_ = false;
     float contentRatio = 0;
-    int contentShape_ = 0;  // the application's screen shape version contentRatio was read at
+    int contentShape_ = 0; // the application's screen shape version contentRatio was read at
 };

@@ -24,8 +24,8 @@ public:
         std::string PrivacyPolicyUrl;
         std::string TermsOfUseUrl;
         std::string RateUri;
-        std::string RateWebUri;  // the same store page over https, for a desktop build
-        std::string SocialPageUrl;  // the maker's page, opened from the main menu
+        std::string RateWebUri;    // the same store page over https, for a desktop build
+        std::string SocialPageUrl; // the maker's page, opened from the main menu
     };
     struct AdsSettings {
         bool AdsEnabled = true;

@@ -9,9 +9,7 @@
 
 namespace {
 
-std::string TablePath(std::string_view languageCode) {
-    return "Languages/" + std::string(languageCode) + "/strings";
-}
+std::string TablePath(std::string_view languageCode) { return "Languages/" + std::string(languageCode) + "/strings"; }
 
 } // namespace
 

@@ -24,9 +24,11 @@ engine::DateTime PlayerPrefsUtils::GetDateTime(std::string_view key) {
     const auto& store = engine::PreferenceStore::Instance();
     int fields[7];
     for (std::size_t i = 0; i < 7; ++i) fields[i] = store.GetInt(Part(key, i));
-    const auto date = engine::DateTime::TryMake(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]);
+    const auto date =
+        engine::DateTime::TryMake(fields[0], fields[1], fields[2], fields[3], fields[4], fields[5], fields[6]);
     if (!date) {
-        engine::Log::Warning("[PlayerPrefsUtils] Stored date \"" + std::string(key) + "\" names no real moment; read as none");
+        engine::Log::Warning("[PlayerPrefsUtils] Stored date \"" + std::string(key) +
+                             "\" names no real moment; read as none");
         return engine::DateTime();
     }
     return *date;

@@ -18,7 +18,7 @@ struct PrefKey {
     std::string_view key;
     Type type;
     Suffix suffix;
-    std::string_view defaultValue;  // as text: "0", "", or the build's start value by name
+    std::string_view defaultValue; // as text: "0", "", or the build's start value by name
     std::string_view owner;
 
     // The full key for one level or pack: the prefix and the suffix.
@@ -61,7 +61,8 @@ public:
     // Energy.
     static constexpr PrefKey EnergyAvailable{"energy_available", T::Integer, S::None, "StartEnergy", "energy"};
     static constexpr PrefKey EnergyStartTime{"EnergyStartTime", T::Date, S::None, "empty time", "energy"};
-    static constexpr PrefKey UnlimitedEnergyStartTime{"UnlimitedEnergyStartTime", T::Date, S::None, "empty time", "energy"};
+    static constexpr PrefKey UnlimitedEnergyStartTime{"UnlimitedEnergyStartTime", T::Date, S::None, "empty time",
+                                                      "energy"};
     static constexpr PrefKey UnlimitedEnergySeconds{"UnlimitedEnergySeconds", T::Integer, S::None, "0", "energy"};
     // Daily goal.
     static constexpr PrefKey DGStart{"DGStart", T::Date, S::None, "empty time", "daily goal"};
@@ -96,22 +97,62 @@ public:
 
     // Every key of the game, for checks and the developer's view of the store.
     static constexpr std::array AllKeys{
-        CoinsAvailableKey, HintsAvailableKey, LevelCompletedKey, LevelFailsKey, HintsUseKey, ContinueUseKey,
-        VideoHintUsed, LevelRewardGot, UncompletedLevelProgressKey, UncompletedLevelTimeKey,
-        UncompletedLevelFakeTimeKey, UncompletedLevelNamesKey, PackUnlockAnimated, PaidPackUnlocked,
-        PackToAnimate, UserIdKey, DeviceIdKey, FirstLaunchKey, FirstLaunchDateKey, EnergyAvailable,
-        EnergyStartTime, UnlimitedEnergyStartTime, UnlimitedEnergySeconds, DGStart, DGPassedLevs, DGGapLevs,
-        DGCrownsForPack, ActivatedRewards, RewardStartDayKey, RewardStartMonthKey, RewardSaveDayKey,
-        RewardSaveMonthKey, RewardDayKey, NoRewardDayKey, SoundPrefsKey, MusicPrefsKey, NotificationsKey,
-        PlayGamesKey, SynchronizationKey, ServerConfig, VersionCodeKey, GameRatedKey, PolicyPopupShown,
-        ExchangePopupShown, TapToSwapKey, UndoButtonKey, ReducedMotionKey,
-        RewardStartYearKey, RewardSaveYearKey,
-        RegistrationPendingKey, ShareStatisticsKey,
+        CoinsAvailableKey,
+        HintsAvailableKey,
+        LevelCompletedKey,
+        LevelFailsKey,
+        HintsUseKey,
+        ContinueUseKey,
+        VideoHintUsed,
+        LevelRewardGot,
+        UncompletedLevelProgressKey,
+        UncompletedLevelTimeKey,
+        UncompletedLevelFakeTimeKey,
+        UncompletedLevelNamesKey,
+        PackUnlockAnimated,
+        PaidPackUnlocked,
+        PackToAnimate,
+        UserIdKey,
+        DeviceIdKey,
+        FirstLaunchKey,
+        FirstLaunchDateKey,
+        EnergyAvailable,
+        EnergyStartTime,
+        UnlimitedEnergyStartTime,
+        UnlimitedEnergySeconds,
+        DGStart,
+        DGPassedLevs,
+        DGGapLevs,
+        DGCrownsForPack,
+        ActivatedRewards,
+        RewardStartDayKey,
+        RewardStartMonthKey,
+        RewardSaveDayKey,
+        RewardSaveMonthKey,
+        RewardDayKey,
+        NoRewardDayKey,
+        SoundPrefsKey,
+        MusicPrefsKey,
+        NotificationsKey,
+        PlayGamesKey,
+        SynchronizationKey,
+        ServerConfig,
+        VersionCodeKey,
+        GameRatedKey,
+        PolicyPopupShown,
+        ExchangePopupShown,
+        TapToSwapKey,
+        UndoButtonKey,
+        ReducedMotionKey,
+        RewardStartYearKey,
+        RewardSaveYearKey,
+        RegistrationPendingKey,
+        ShareStatisticsKey,
     };
 
     // The suffixes of a stored date, in the order they are written.
-    static constexpr std::array<std::string_view, 7> DateSuffixes{
-        "_year", "_month", "_day", "_hour", "_minute", "_second", "_msecond"};
+    static constexpr std::array<std::string_view, 7> DateSuffixes{"_year",   "_month",  "_day",    "_hour",
+                                                                  "_minute", "_second", "_msecond"};
 
     // Local wall-clock fields, no time zone. Storing the empty time writes the seven keys
     // too, so "no time set" is a present date.

@@ -29,5 +29,6 @@ void FirstViewLogOnly::ShowMainMenu(bool noFade) {
 }
 
 int OldHintsFromPreferences::GetHintsAvalible() {
-    return engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::HintsAvailableKey.key, BuildConfigurator::Instance().Hints.StartHints);
+    return engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::HintsAvailableKey.key,
+                                                      BuildConfigurator::Instance().Hints.StartHints);
 }

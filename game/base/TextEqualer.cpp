@@ -29,7 +29,7 @@ std::optional<int> TextEqualer::SizeGroup(const std::vector<engine::Text*>& text
         text->bestFit = true;
         // Laid out afresh: the font behind the measurer may have changed with the language.
         text->InvalidateLayout();
-        const int picked = text->FontSizeUsedForBestFit();  // 0 for an empty text
+        const int picked = text->FontSizeUsedForBestFit(); // 0 for an empty text
         if (picked > 0) smallestFit = std::min(smallestFit, picked);
         smallestMinimum = std::min(smallestMinimum, text->minSize);
     }

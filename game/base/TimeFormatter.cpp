@@ -52,7 +52,8 @@ std::string TimeFormatter::GetLongFormatedTime(TimeSpan timeLeft) {
 }
 
 std::string TimeFormatter::GetLongFormatedTime(TimeSpan timeLeft, const TimeUnits& units) {
-    return Padded(timeLeft.Hours()) + units.hours + " " + Pair(timeLeft.Minutes(), units.minutes, timeLeft.Seconds(), units.seconds);
+    return Padded(timeLeft.Hours()) + units.hours + " " +
+           Pair(timeLeft.Minutes(), units.minutes, timeLeft.Seconds(), units.seconds);
 }
 
 std::string TimeFormatter::GetShortFormattedTime(std::int64_t seconds) {

@@ -19,8 +19,8 @@ class GameBoard;
 // asks the board's state whether it takes a drop and has the board apply it.
 class BoardCell : public engine::Component, public engine::IDropHandler, public engine::IPointerClickHandler {
 public:
-    GameBoard* board = nullptr;           // the board that built the socket
-    engine::Image* background = nullptr;  // on the socket's own node
+    GameBoard* board = nullptr;          // the board that built the socket
+    engine::Image* background = nullptr; // on the socket's own node
     // The piece now in the socket: the template's own at first, exchanged by drops and hint swaps.
     BoardHex* boardHex = nullptr;
     // The record the socket was filled with; absent for a hole. Pieces move, this stays.

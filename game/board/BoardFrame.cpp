@@ -47,7 +47,7 @@ void BoardFrame::FitPanel() const {
     const engine::Affine2 toBackdrop = board->background->GetNode().WorldToLocal();
     engine::Vec2 extent{0, 0};
     for (const BoardCell* cell : board->cellsList) {
-        if (!cell->cellInfo) continue;  // holes show nothing
+        if (!cell->cellInfo) continue; // holes show nothing
         const engine::Node& node = cell->GetNode();
         const engine::Vec2 size = node.Size();
         const engine::Affine2 toLocal = toBackdrop * node.LocalToWorld();

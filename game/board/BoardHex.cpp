@@ -55,7 +55,7 @@ void BoardHex::initHex(const CellInfo* ci) {
     if (background) {
         if (tile.fixed) {
             background->sprite = tile.rotationType != RotationType::NoRotate ? sprites->backgroundRotateFreeze
-                                                                               : sprites->backgroundFreeze;
+                                                                             : sprites->backgroundFreeze;
             // Touches and drops pass to the socket beneath.
             background->raycastTarget = false;
         } else {
@@ -124,7 +124,8 @@ void BoardHex::RotateToAngle(float angle, bool tween) {
         if (!line) continue;
         engine::Node& node = line->GetNode();
         if (tween) {
-            engine::ui::RotateTo(node, node.Rect().angle + angle, motion::Seconds(HEX_ROTATION_SPEED)).SetEase(engine::Ease::InOutCubic);
+            engine::ui::RotateTo(node, node.Rect().angle + angle, motion::Seconds(HEX_ROTATION_SPEED))
+                .SetEase(engine::Ease::InOutCubic);
         } else {
             node.Rect().angle += angle;
         }
@@ -180,7 +181,6 @@ void BoardHex::OnClick() {
     if (BoardCell* socket = Socket(); socket && board->TapToSwap(*socket)) return;
     if (!iAmRotating) TurnOneStep();
 }
-
 
 // --- dragging
 
@@ -302,7 +302,7 @@ void BoardHex::OnPointerDown(engine::PointerEventData&) {
         StopTouchDown();
         touchDown_ = StartRoutine(OnTouchDown());
     } else if (board->State().CanDrag(place)) {
-        Play(SoundType::HexDrag);  // a tile that only moves is picked up
+        Play(SoundType::HexDrag); // a tile that only moves is picked up
     }
 }
 

@@ -43,7 +43,7 @@ class BoardHex : public engine::Component,
                  public engine::IEndDragHandler,
                  public engine::IScrollHandler {
 public:
-    static constexpr float HEX_ROTATION_SPEED = 0.25f;  // seconds of an animated turn
+    static constexpr float HEX_ROTATION_SPEED = 0.25f; // seconds of an animated turn
     // A turn's lighting and completion check come a little before its animation ends.
     static constexpr float RotationFinishDelay = 0.225f;
     // ... and the piece takes turns again this long after that: 0.375 s from the start.
@@ -51,24 +51,24 @@ public:
     static constexpr float HoldStepSeconds = 0.5f;
     static constexpr float CrossFadeSeconds = 0.3f;
     static constexpr float ZoomSeconds = 0.1f;
-    static constexpr float upScale = 1.1f;  // of a piece while it is dragged
-    static constexpr float speed = 10;      // world units per second of a hint swap
+    static constexpr float upScale = 1.1f; // of a piece while it is dragged
+    static constexpr float speed = 10;     // world units per second of a hint swap
     static constexpr engine::Color TransparentColor{1, 1, 1, 0};
 
-    GameBoard* board = nullptr;  // the board that built the piece
+    GameBoard* board = nullptr; // the board that built the piece
 
     // --- set up by the socket template
-    engine::Image* background = nullptr;  // on the piece's own node
-    engine::Image* shadow = nullptr;      // for the finish panel
-    engine::Image* highlight = nullptr;   // the frame of a drop target
+    engine::Image* background = nullptr; // on the piece's own node
+    engine::Image* shadow = nullptr;     // for the finish panel
+    engine::Image* highlight = nullptr;  // the frame of a drop target
     // By LineDirectionType value; null for NoDirection and BaseSum.
     std::array<engine::Image*, 8> lineImages{};
     std::array<engine::Image*, 8> fakeImages{};
     std::shared_ptr<const HexSprites> sprites = HexSprites::Default();
 
     // --- state
-    const CellInfo* cellInfo = nullptr;   // absent for a hole
-    std::array<bool, 8> crystalStates{};  // by own edge: shown lit
+    const CellInfo* cellInfo = nullptr;  // absent for a hole
+    std::array<bool, 8> crystalStates{}; // by own edge: shown lit
     engine::Vec2 StartDragPosition{};
     engine::WeakRef<engine::Node> StartDragParent;
 
@@ -179,5 +179,5 @@ private:
     bool inHintFlight_ = false;
     // By LineDirectionType value: where each line image points on an unturned tile.
     std::array<float, 8> lineBase_{};
-    bool dragAccepted_ = false;  // this drag began on a piece that may be dragged
+    bool dragAccepted_ = false; // this drag began on a piece that may be dragged
 };

@@ -190,12 +190,12 @@ void BoardHex::SwitchHexes(BoardCell& toCell) {
     engine::Node* trail1 = &SpawnTrail(GetNode());
     engine::Node* trail2 = onTheSpot ? nullptr : &other->SpawnTrail(other->GetNode());
 
-    const float seconds =
-        onTheSpot ? 0.0f : SwitchSeconds((startT - startC).Length(), c.IsNeighbour(toCell));
+    const float seconds = onTheSpot ? 0.0f : SwitchSeconds((startT - startC).Length(), c.IsNeighbour(toCell));
     engine::Node* mine = &GetNode();
     const CurvedPath there = CalculatePath(startC, startT);
-    engine::Tween::Path(Lifetime(), [mine](engine::Vec2 p) { mine->SetWorldPosition(p); }, there.start,
-                        there.control1, there.control2, there.finish, seconds);
+    engine::Tween::Path(
+        Lifetime(), [mine](engine::Vec2 p) { mine->SetWorldPosition(p); }, there.start, there.control1, there.control2,
+        there.finish, seconds);
 
     auto land = [this, &c, &toCell, trail1, trail2, ownAngle, ownScale, other] {
         GetNode().Rect().angle = ownAngle;
@@ -211,8 +211,9 @@ void BoardHex::SwitchHexes(BoardCell& toCell) {
     engine::Node* theirs = &other->GetNode();
     const CurvedPath back = CalculatePath(startT, startC);
     // Both end together; the landing waits for the other piece, as the pair is one move.
-    engine::Tween::Path(other->Lifetime(), [theirs](engine::Vec2 p) { theirs->SetWorldPosition(p); }, back.start,
-                        back.control1, back.control2, back.finish, seconds)
+    engine::Tween::Path(
+        other->Lifetime(), [theirs](engine::Vec2 p) { theirs->SetWorldPosition(p); }, back.start, back.control1,
+        back.control2, back.finish, seconds)
         .OnComplete(land);
 }
 
@@ -307,7 +308,7 @@ void BoardHex::ShowFrozen() {
     const HexInfo* tile = Tile();
     if (background && tile) {
         background->sprite = tile->rotationType != RotationType::NoRotate ? sprites->backgroundRotateFreeze
-                                                                           : sprites->backgroundFreeze;
+                                                                          : sprites->backgroundFreeze;
         background->raycastTarget = false;
     }
     SetNormalHexColor();

@@ -79,8 +79,9 @@ int BoardKeyboard::Step(const std::vector<engine::Vec2>& centres, int from, cons
 
 void BoardKeyboard::Start() {
     if (!board) board = GetNode().GetComponent<GameBoard>();
-    engine::KeyboardInput::Get(GetScene()).Listen(Lifetime(), Priority,
-                                                  [this](const engine::KeyPress& key) { return OnKey(key); });
+    engine::KeyboardInput::Get(GetScene()).Listen(Lifetime(), Priority, [this](const engine::KeyPress& key) {
+        return OnKey(key);
+    });
 }
 
 bool BoardKeyboard::RingShown() const { return ring_ && ring_->GetNode().ActiveInHierarchy(); }
@@ -138,7 +139,7 @@ bool BoardKeyboard::OnKey(const engine::KeyPress& key) {
         return false;
     }
     if (escape) {
-        if (!Carried()) return false;  // the back key, as ever
+        if (!Carried()) return false; // the back key, as ever
         PutBack();
         return true;
     }
@@ -205,7 +206,7 @@ void BoardKeyboard::PickUpOrDrop() {
         return;
     }
     if (board->GameView().hintMode()) {
-        Tap();  // an armed hint is taken by a tap, whichever key asks
+        Tap(); // an armed hint is taken by a tap, whichever key asks
         return;
     }
     BoardHex* hex = cell->boardHex;
@@ -283,7 +284,7 @@ void BoardKeyboard::LateUpdate() {
     }
     BoardCell* cell = FocusedCell();
     if (!cell || (Carried() && !Reachable(*cell))) {
-        if (Carried()) PutBack();  // something covered the board mid-carry
+        if (Carried()) PutBack(); // something covered the board mid-carry
         if (!cell) HideRing();
     }
     if (shown_) FollowFocus();

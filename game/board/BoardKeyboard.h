@@ -35,7 +35,7 @@ class BoardKeyboard : public engine::Component {
 public:
     static constexpr int Priority = 10;
     static constexpr float RingScale = 1.14f;
-    static constexpr float LiftShare = 0.16f;  // of a socket's height, how far a carried tile floats up
+    static constexpr float LiftShare = 0.16f; // of a socket's height, how far a carried tile floats up
 
     GameBoard* board = nullptr;
 
@@ -79,6 +79,6 @@ private:
     engine::WeakRef<BoardCell> marked_;
     int focus_ = -1;
     std::optional<float> lane_;
-    bool laneAcross_ = false;  // the lane holds y (left and right) rather than x
+    bool laneAcross_ = false; // the lane holds y (left and right) rather than x
     bool shown_ = false;
 };

@@ -26,7 +26,7 @@
 namespace {
 
 constexpr float kUndoSlideSeconds = 0.1f;
-constexpr float kTapLift = 0.16f;  // of a socket's height
+constexpr float kTapLift = 0.16f; // of a socket's height
 
 // A regular hexagon with its corners left and right.
 constexpr float kRegularHexRatio = 0.8660254f;
@@ -43,9 +43,7 @@ void ResetWorldAngle(engine::Node* node) {
 
 } // namespace
 
-bool IsOddMultipleOf30(float degrees) {
-    return std::fmod(degrees, 30.0f) == 0 && std::fmod(degrees, 60.0f) != 0;
-}
+bool IsOddMultipleOf30(float degrees) { return std::fmod(degrees, 30.0f) == 0 && std::fmod(degrees, 60.0f) != 0; }
 
 GameBoard::GameBoard() : state_(1, CellList{std::nullopt}) {
     CellSocketPrefab = [sprites = HexSprites::Default()](engine::Node& parent) -> BoardCell& {
@@ -163,7 +161,7 @@ bool GameBoard::UndoLastMove() {
     if (move->kind == BoardMove::Kind::Turn) {
         BoardHex* hex = GetBoardCell(move->place).boardHex;
         if (hex) {
-            hex->RotateToAngle(60, true);  // a tap turns by -60
+            hex->RotateToAngle(60, true); // a tap turns by -60
             Sound().PlaySound(SoundType::HexDrag, false);
         }
         return true;
@@ -240,7 +238,8 @@ void GameBoard::ResizeIfRotated() {
     if (sizeMultiplier < 1) return;
     auto scaleBy = [this](float factor) {
         if (background) background->GetNode().Rect().sizeDelta = background->GetNode().Rect().sizeDelta * factor;
-        if (cellsContainerBackground) cellsContainerBackground->Rect().sizeDelta = cellsContainerBackground->Rect().sizeDelta * factor;
+        if (cellsContainerBackground)
+            cellsContainerBackground->Rect().sizeDelta = cellsContainerBackground->Rect().sizeDelta * factor;
     };
     if (IsOddMultipleOf30(static_cast<float>(levelRotation_)) && !resized) {
         scaleBy(ROT_MULT);

@@ -49,7 +49,7 @@ public:
     // The rotated-board resize runs only while this is at least 1.
     float sizeMultiplier = 1;
     bool isDragging = false;
-    std::vector<BoardCell*> cellsList;  // board order
+    std::vector<BoardCell*> cellsList; // board order
     // Calls of BoardHex::UpdateHighLight on this board's pieces, so a benchmark or a
     // test can see how far one change spreads.
     long updateHighLightCalls = 0;

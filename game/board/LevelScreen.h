@@ -26,7 +26,7 @@ public:
     std::shared_ptr<GameViewStandIn> gameView;
     GameBoard* board = nullptr;
     engine::Node* solvedBanner = nullptr;
-    engine::Node* panel = nullptr;  // the frame drawn around the sockets
+    engine::Node* panel = nullptr; // the frame drawn around the sockets
     float canvasWidth = 1080;
 
     // Reads "Levels/" + fileName and builds the board. A level that cannot be read or

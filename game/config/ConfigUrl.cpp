@@ -25,7 +25,8 @@ std::string ConfigUrl::Refusal(std::string_view url) {
         return "the configuration address holds blanks or control characters";
     }
     const std::size_t schemeEnd = url.find("://");
-    const std::string scheme = schemeEnd == std::string_view::npos ? std::string() : engine::AsciiLower(url.substr(0, schemeEnd));
+    const std::string scheme = schemeEnd == std::string_view::npos ? std::string()
+                                                                   : engine::AsciiLower(url.substr(0, schemeEnd));
     if (scheme != "https" && scheme != "http") return "the configuration address is neither https nor http";
 
     const std::string_view rest = url.substr(schemeEnd + 3);

@@ -43,8 +43,8 @@ std::optional<int> ServerConfig::LevelTimeOf(std::string_view levelTitle) const 
         // rather than one that can never be shown or run out.
         if (entry.value > MaxLevelSeconds) {
             engine::Log::Warning("[ServerConfig] LevelTime of " + std::string(levelTitle) + " is " +
-                                 std::to_string(entry.value) + " s; the level gets " +
-                                 std::to_string(MaxLevelSeconds) + " s");
+                                 std::to_string(entry.value) + " s; the level gets " + std::to_string(MaxLevelSeconds) +
+                                 " s");
             return MaxLevelSeconds;
         }
         return std::max(entry.value, 0);

@@ -43,8 +43,8 @@ std::vector<IDValueItemDO> DefaultLevelEnergy();
 
 struct CommonSettingsDO {
     std::int32_t NominalEnergy = 7;
-    std::int32_t OneEnergyTime = 1800;  // seconds per energy unit
-    std::int32_t ContinueTime = 30;     // seconds bought when a level timer runs out
+    std::int32_t OneEnergyTime = 1800; // seconds per energy unit
+    std::int32_t ContinueTime = 30;    // seconds bought when a level timer runs out
     bool HintForVideoEnabled = true;
     // Levels not listed take the energy of their level file.
     std::vector<IDValueItemDO> LevelEnergy = DefaultLevelEnergy();
@@ -62,7 +62,7 @@ struct CommonSettingsDO {
 };
 
 struct DailyGoalDo {
-    std::int32_t Duration = 86399;  // seconds: one second short of a day
+    std::int32_t Duration = 86399; // seconds: one second short of a day
     std::int32_t LevelsToPass = 5;
     std::int32_t GapBetween = 1;
     std::int32_t ThreeCrownsReward = 30;

@@ -24,9 +24,8 @@ public:
     virtual void RegisterForNotifications() = 0;
     // Shows `title` and `message` `delaySeconds` from now under `notificationId`.
     virtual void ScheduleNotification(const std::string& channelId, const std::string& channelTitle,
-                                      std::int32_t notificationId, std::int64_t delaySeconds,
-                                      const std::string& title, const std::string& message,
-                                      NotificationColor color) = 0;
+                                      std::int32_t notificationId, std::int64_t delaySeconds, const std::string& title,
+                                      const std::string& message, NotificationColor color) = 0;
     virtual void CancelNotification(std::int32_t notificationId) = 0;
     virtual void CancelAllNotifications(const std::vector<std::int32_t>& possibleNotificationIds) = 0;
     // The notification this launch was opened from, read once: -1 when none (or when

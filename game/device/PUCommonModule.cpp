@@ -67,7 +67,7 @@ int PUCommonModule::VersionNumberOf(std::string_view versionText) {
     }
     int value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size()) return -1;  // too large for an int
+    if (error != std::errc() || end != digits.data() + digits.size()) return -1; // too large for an int
     return value;
 }
 

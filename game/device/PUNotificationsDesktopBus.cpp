@@ -116,14 +116,14 @@ std::optional<PUNotificationsDesktopBus::Shown> PUNotificationsDesktopBus::Notif
 std::optional<PUNotificationsDesktopBus::Answer> PUNotificationsDesktopBus::NotifyAndListen(
     const std::string& address, std::int32_t notificationId, const std::string& title, const std::string& message,
     double waitSeconds, const std::function<void(const Shown&)>& shownNow, std::string& error) {
-    Listening listening;  // outlives the connection and the matches it holds
+    Listening listening; // outlives the connection and the matches it holds
     SdBusRefs refs;
     const SdBusLibrary* sd = Connect(address, refs, error);
     if (!sd) return std::nullopt;
     // Listening before the call, so no answer can come before we hear. The matches
     // belong to the connection and end with it.
-    int result = sd->MatchSignal(refs.bus, nullptr, nullptr, kPath, kService, "ActionInvoked", OnActionInvoked,
-                                 &listening);
+    int result =
+        sd->MatchSignal(refs.bus, nullptr, nullptr, kPath, kService, "ActionInvoked", OnActionInvoked, &listening);
     if (result >= 0) {
         result = sd->MatchSignal(refs.bus, nullptr, nullptr, kPath, kService, "NotificationClosed",
                                  OnNotificationClosed, &listening);
@@ -137,7 +137,7 @@ std::optional<PUNotificationsDesktopBus::Answer> PUNotificationsDesktopBus::Noti
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, waitSeconds));
     while (!listening.answer) {
         const int processed = sd->Process(refs.bus, nullptr);
-        if (processed < 0) break;  // the bus went away
+        if (processed < 0) break; // the bus went away
         if (processed > 0) continue;
         const auto left = std::chrono::duration_cast<std::chrono::microseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
@@ -164,7 +164,7 @@ bool PUNotificationsDesktopBus::Close(const std::string& address, const Shown& n
     }
     SdBusRefs close;
     close.bus = owner.bus;
-    owner.bus = nullptr;  // one connection, handed on
+    owner.bus = nullptr; // one connection, handed on
     result = sd->NewMethodCall(close.bus, &close.call, kService, kPath, kService, "CloseNotification");
     if (result >= 0) result = sd->Append(close.call, "u", note.id);
     if (result >= 0) result = sd->Call(close.bus, close.call, kCallTimeoutMicroseconds, &close.error, &close.reply);

@@ -14,8 +14,8 @@ void PUNotificationsModule::ScheduleNotification(const std::string& channelId, c
                                                  std::int32_t notificationId, std::int64_t delaySeconds,
                                                  const std::string& title, const std::string& message,
                                                  NotificationColor color) {
-    notificationsModuleImpl->ScheduleNotification(channelId, channelTitle, notificationId, delaySeconds, title,
-                                                  message, color);
+    notificationsModuleImpl->ScheduleNotification(channelId, channelTitle, notificationId, delaySeconds, title, message,
+                                                  color);
 }
 
 void PUNotificationsModule::CancelNotification(std::int32_t notificationId) {

@@ -110,8 +110,9 @@ bool PUNotificationsModuleImplDesktop::Available() {
         return available_ = false;
     }
     if (!setup_.userManagerRunning()) {
-        engine::Log::Warning("PlatformUtils: notifications are off for this run: no user service manager to keep "
-                             "their timers");
+        engine::Log::Warning(
+            "PlatformUtils: notifications are off for this run: no user service manager to keep "
+            "their timers");
         return available_ = false;
     }
     return available_ = true;
@@ -283,7 +284,7 @@ std::optional<PUNotificationsDesktopBus::Shown> ParseRecord(const std::string& t
 
 void PUNotificationsModuleImplDesktop::Record(std::int32_t notificationId,
                                               const PUNotificationsDesktopBus::Shown& shown) {
-    if (shown.service.empty()) return;  // nothing to check a later close against
+    if (shown.service.empty()) return; // nothing to check a later close against
     const engine::AtomicFile file(RecordFile(notificationId), "PlatformUtils");
     if (const auto failed = file.Write(RecordText(shown))) {
         engine::Log::Warning("PlatformUtils: the shown notification " + std::to_string(notificationId) +
@@ -304,13 +305,14 @@ void PUNotificationsModuleImplDesktop::DropRecord(std::int32_t notificationId,
 void PUNotificationsModuleImplDesktop::CloseShown(std::int32_t notificationId) {
     const std::filesystem::path path = RecordFile(notificationId);
     std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return;  // the usual case
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) return; // the usual case
     const engine::AtomicFile file(path, "PlatformUtils");
     const auto read = file.Read();
     const auto shown = read.kind == engine::AtomicFile::ReadResult::Kind::Read ? ParseRecord(read.text) : std::nullopt;
     const std::string id = std::to_string(notificationId);
     if (!shown) {
-        engine::Log::Warning("PlatformUtils: the record of shown notification " + id + " cannot be read; it is dropped");
+        engine::Log::Warning("PlatformUtils: the record of shown notification " + id +
+                             " cannot be read; it is dropped");
     } else if (std::string why; PUNotificationsDesktopBus::Close(setup_.busAddress, *shown, why)) {
         engine::Log::Info("PlatformUtils: Closed shown notification with id " + id);
     } else {

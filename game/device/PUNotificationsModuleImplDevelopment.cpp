@@ -11,13 +11,9 @@ void PUNotificationsModuleImplDevelopment::RegisterForNotifications() {
     engine::Log::Info("PlatformUtils: Registered for notifications");
 }
 
-void PUNotificationsModuleImplDevelopment::ScheduleNotification(const std::string& channelId,
-                                                                const std::string& /*channelTitle*/,
-                                                                std::int32_t notificationId,
-                                                                std::int64_t delaySeconds,
-                                                                const std::string& /*title*/,
-                                                                const std::string& /*message*/,
-                                                                NotificationColor color) {
+void PUNotificationsModuleImplDevelopment::ScheduleNotification(
+    const std::string& channelId, const std::string& /*channelTitle*/, std::int32_t notificationId,
+    std::int64_t delaySeconds, const std::string& /*title*/, const std::string& /*message*/, NotificationColor color) {
     engine::Log::Info("PlatformUtils: Scheduled notification with id " + std::to_string(notificationId) + " in " +
                       std::to_string(delaySeconds) + " s on channel " + channelId + ", colour " +
                       std::to_string(color.Rgb()));

@@ -14,7 +14,8 @@
 // The phone builds bring their own implementations (the Java bridge on Android,
 // the native one on Apple devices) behind the same two contracts.
 #if defined(__ANDROID__) || (defined(__APPLE__) && TARGET_OS_IPHONE)
-#error "the device modules of this platform are not written yet: add them behind IPUCommonModuleImpl, IPUNotificationsModuleImpl and IPUVibrationModuleImpl"
+#error \
+    "the device modules of this platform are not written yet: add them behind IPUCommonModuleImpl, IPUNotificationsModuleImpl and IPUVibrationModuleImpl"
 #endif
 
 namespace Nordax {

@@ -117,8 +117,8 @@ void DailyGoal::IncreaseCrownsForPack(std::string_view packId) {
     if (crowns + 1 < MaxCrownsForPack) return;
     if (PlayerProgressManager* progress = PlayerProgressManager::inst()) {
         const std::int64_t coins = static_cast<std::int64_t>(progress->Coins()) + GoalRules().ThreeCrownsReward;
-        progress->SetCoins(static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(coins, 0, std::numeric_limits<std::int32_t>::max())));
+        progress->SetCoins(
+            static_cast<std::int32_t>(std::clamp<std::int64_t>(coins, 0, std::numeric_limits<std::int32_t>::max())));
     }
     Store().Save();
 }

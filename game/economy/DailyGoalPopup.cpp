@@ -81,7 +81,8 @@ void DailyGoalPopup::ShowPopup(std::function<void()> callback) {
 void DailyGoalPopup::Show() {
     if (!background || !tint || !body) return;
     open_ = true;
-    PopupBaseUtils::Appear(GetNode(), *background, *tint, *body, [this] { SetUp(); }, [this] { CrownArrival(); });
+    PopupBaseUtils::Appear(
+        GetNode(), *background, *tint, *body, [this] { SetUp(); }, [this] { CrownArrival(); });
     if (!GetNode().GetScene().FindAll<AnalyticsController>().empty()) {
         AnalyticsController::inst()->RegisterCrownReceived(LevelTitle);
     }
@@ -262,8 +263,9 @@ DailyGoalPopup& BuildDailyGoalPopup(Node& parent) {
     popup.messageText = &uikit::AddText(message, Localization::GetText("daily_message"), 56, palette::kTextDark);
     popup.messageText->lineSpacing = 1.05f;
 
-    uikit::AddLabelButton(body, "okButton", Localization::GetText("util_ok"), uikit::ButtonStyle::Primary,
-                          {460, 150}, {0, 96}, [&popup] { popup.Back(); }, &popup.okText);
+    uikit::AddLabelButton(
+        body, "okButton", Localization::GetText("util_ok"), uikit::ButtonStyle::Primary, {460, 150}, {0, 96},
+        [&popup] { popup.Back(); }, &popup.okText);
 
     popup.background = frame.background;
     popup.tint = frame.tint;

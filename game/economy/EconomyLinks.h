@@ -72,5 +72,5 @@ public:
     engine::Event<const std::string&>& FirstCompletion() override;
 
 private:
-    engine::Event<const std::string&> none_;  // while there is no progress store
+    engine::Event<const std::string&> none_; // while there is no progress store
 };

@@ -23,7 +23,7 @@ using engine::Node;
 
 namespace {
 constexpr float kTimerStep = 0.2f;
-constexpr const char* kInfinity = "\xE2\x88\x9E";  // ∞
+constexpr const char* kInfinity = "\xE2\x88\x9E"; // ∞
 } // namespace
 
 float EnergyButton::SpentFraction(int count, int nominal) {
@@ -33,9 +33,8 @@ float EnergyButton::SpentFraction(int count, int nominal) {
 
 void EnergyButton::OnEnable() {
     if (EnergyController* energy = EnergyController::inst()) {
-        listener_ = energy->EnergyCountUpdated.Subscribe(Lifetime(), [this](EnergyController::EnergyCountUpdateType) {
-            Redraw();
-        });
+        listener_ = energy->EnergyCountUpdated.Subscribe(Lifetime(),
+                                                         [this](EnergyController::EnergyCountUpdateType) { Redraw(); });
         account_ = energy;
         accountLife_ = energy->Lifetime();
     }
@@ -75,7 +74,8 @@ engine::Routine EnergyButton::RefreshUnlimitedTimer() {
         co_await engine::Wait(kTimerStep);
         EnergyController* energy = EnergyController::inst();
         if (!energy || !energy->IsEnergyUnlimited()) break;
-        if (energyTimer) energyTimer->text = TimeFormatter::GetFormattedTime(std::max(0, energy->UnlimitedEnergyTimer()));
+        if (energyTimer)
+            energyTimer->text = TimeFormatter::GetFormattedTime(std::max(0, energy->UnlimitedEnergyTimer()));
     }
     timerRunning_ = false;
     Redraw();

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "engine/routine/Routine.h"
 #include "engine/core/Component.h"
+#include "engine/routine/Routine.h"
 
 namespace engine {
 class Button;
@@ -17,7 +17,7 @@ class EnergyController;
 
 class EnergyButton : public engine::Component {
 public:
-    engine::Image* energyFillImage = nullptr;  // the spent part, filled round from the top
+    engine::Image* energyFillImage = nullptr; // the spent part, filled round from the top
     engine::Text* energyAmount = nullptr;
     engine::Text* energyTimer = nullptr;
 

@@ -48,9 +48,8 @@ void ClearInterval() { P::SetDateTime(P::EnergyStartTime.key, engine::DateTime()
 
 void EnergyController::Awake() {
     auto& store = Store();
-    energyCount = store.HasKey(P::EnergyAvailable.key)
-                      ? store.GetInt(P::EnergyAvailable.key)
-                      : BuildConfigurator::Instance().StartValues.StartEnergy;
+    energyCount = store.HasKey(P::EnergyAvailable.key) ? store.GetInt(P::EnergyAvailable.key)
+                                                       : BuildConfigurator::Instance().StartValues.StartEnergy;
     // A downloaded ceiling is caught up with when it arrives (subscribed before the
     // download starts, so it is never missed; the listener ends with this component).
     if (ServerConfig* config = ServerConfig::inst()) {
@@ -239,7 +238,7 @@ bool EnergyController::CountdownStep() {
     ClearInterval();
     if (energyCount < NominalEnergy()) {
         SetEnergyCount(energyCount + 1);
-        OnEnergyChange(Type::AddedEnergy);  // the next interval starts now
+        OnEnergyChange(Type::AddedEnergy); // the next interval starts now
     }
     return isEnergyUnlimited || IntervalRunning();
 }
@@ -257,8 +256,9 @@ void EnergyController::CatchUp() {
         // stays where it is, as the calendar keeps the day of its last gift. Neither an
         // emptied start (it would fill the account) nor one moved to the earlier now (the
         // clock moved forward again would pay for the gap) may come of a clock moved back.
-        engine::Log::Warning("[EnergyController] The clock is before the start of the energy interval; "
-                             "nothing is earned until it is past it again");
+        engine::Log::Warning(
+            "[EnergyController] The clock is before the start of the energy interval; "
+            "nothing is earned until it is past it again");
         nextEnergyTimer = ClampToInt32(interval - waited);
         StartCountdown();
         return;

@@ -69,9 +69,8 @@ std::string EnergyStorePopup::LevelTitle() const { return FromLevel ? FromLevel-
 
 void EnergyStorePopup::OnEnable() {
     if (EnergyController* energy = EnergyController::inst()) {
-        listener_ = energy->EnergyCountUpdated.Subscribe(Lifetime(), [this](EnergyController::EnergyCountUpdateType) {
-            Redraw();
-        });
+        listener_ = energy->EnergyCountUpdated.Subscribe(Lifetime(),
+                                                         [this](EnergyController::EnergyCountUpdateType) { Redraw(); });
         account_ = energy;
         accountLife_ = energy->Lifetime();
     }
@@ -147,7 +146,7 @@ engine::Routine EnergyStorePopup::RefreshTimer() {
 
 void EnergyStorePopup::BuyPack(int pack) {
     PlayUiSound(SoundType::ButtonClick);
-    if (!open_) return;  // one purchase per opening, however fast the taps come
+    if (!open_) return; // one purchase per opening, however fast the taps come
     PlayerProgressManager* progress = PlayerProgressManager::inst();
     EnergyController* energy = EnergyController::inst();
     IEconomyReport* report = Link<IEconomyReport>();
@@ -229,14 +228,14 @@ Node& AddOffer(Node& body, const std::string& name, const std::string& icon, flo
     Node& titleNode = card.CreateChild(name + "Title");
     Layout::Stretch(titleNode, 188, 24, 276, 24);
     title = &uikit::AddText(titleNode, "", 44, kTextDark);
-    title->wrap = false;  // the period goes on its own line; a long phrase shrinks instead
+    title->wrap = false; // the period goes on its own line; a long phrase shrinks instead
     title->alignment = engine::TextAlign::Left;
     title->lineSpacing = 1.0f;
 
     engine::Text* label = nullptr;
     // BuyPack plays the click itself, so the button is given no action of its own.
-    engine::Button& buy = uikit::AddLabelButton(card, buttonName, "", uikit::ButtonStyle::Primary, {240, 130},
-                                                {282, 44}, {}, &label);
+    engine::Button& buy =
+        uikit::AddLabelButton(card, buttonName, "", uikit::ButtonStyle::Primary, {240, 130}, {282, 44}, {}, &label);
     buy.onClick.Subscribe(std::move(onBuy));
     Node& coin = buy.GetNode().CreateChild("coin");
     Layout::Anchor(coin, AnchorPoint::Left, {72, 72}, {18, 6});
@@ -257,7 +256,7 @@ EnergyStorePopup& BuildEnergyStorePopup(Node& parent) {
     Node& body = *frame.body;
 
     Node& header = body.CreateChild("headerText");
-    Layout::Anchor(header, AnchorPoint::Top, {600, 120}, {0, -50});  // clear of the close button
+    Layout::Anchor(header, AnchorPoint::Top, {600, 120}, {0, -50}); // clear of the close button
     engine::Text& headerText = uikit::AddText(header, "", 84, kTextDark);
     headerText.wrap = false;
 
@@ -290,24 +289,27 @@ EnergyStorePopup& BuildEnergyStorePopup(Node& parent) {
     engine::Text& title = uikit::AddText(titleNode, "", 60, palette::kGoldOutline);
 
     auto& popup = root.AddComponent<EnergyStorePopup>();
-    popup.restorePack = &AddOffer(body, "restorePack", "energy_refill", -450, "restoreButton",
-                                  [&popup] { popup.BuyPack(0); }, popup.restoreTitleText, popup.restorePriceText);
-    AddOffer(body, "unlim1Pack", "energy_unlimited", -690, "unlim1Button", [&popup] { popup.BuyPack(1); },
-             popup.unlim1TitleText, popup.unlim1PriceText);
-    AddOffer(body, "unlim2Pack", "energy_unlimited", -930, "unlim2Button", [&popup] { popup.BuyPack(2); },
-             popup.unlim2TitleText, popup.unlim2PriceText);
+    popup.restorePack = &AddOffer(
+        body, "restorePack", "energy_refill", -450, "restoreButton", [&popup] { popup.BuyPack(0); },
+        popup.restoreTitleText, popup.restorePriceText);
+    AddOffer(
+        body, "unlim1Pack", "energy_unlimited", -690, "unlim1Button", [&popup] { popup.BuyPack(1); },
+        popup.unlim1TitleText, popup.unlim1PriceText);
+    AddOffer(
+        body, "unlim2Pack", "energy_unlimited", -930, "unlim2Button", [&popup] { popup.BuyPack(2); },
+        popup.unlim2TitleText, popup.unlim2PriceText);
 
     // Developer buttons (--test-buttons): one unit less or more, to watch the countdown.
     if (BuildTypeSettings* settings = BuildTypeSettings::inst(); settings && settings->TestButtonEnabled) {
         const float width = 150, bottom = 70;
-        uikit::AddLabelButton(body, "devSpendEnergy", "-1", uikit::ButtonStyle::Secondary, {width, 110},
-                              {-330, bottom}, [] {
+        uikit::AddLabelButton(body, "devSpendEnergy", "-1", uikit::ButtonStyle::Secondary, {width, 110}, {-330, bottom},
+                              [] {
                                   if (EnergyController* energy = EnergyController::inst()) {
                                       energy->DeveloperSetEnergy(energy->EnergyCount() - 1);
                                   }
                               });
-        uikit::AddLabelButton(body, "devAddEnergy", "+1", uikit::ButtonStyle::Secondary, {width, 110},
-                              {330, bottom}, [] {
+        uikit::AddLabelButton(body, "devAddEnergy", "+1", uikit::ButtonStyle::Secondary, {width, 110}, {330, bottom},
+                              [] {
                                   if (EnergyController* energy = EnergyController::inst()) {
                                       energy->DeveloperSetEnergy(energy->EnergyCount() + 1);
                                   }

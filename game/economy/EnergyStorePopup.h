@@ -24,7 +24,7 @@ public:
     engine::Image* tint = nullptr;
     engine::Node* body = nullptr;
     engine::Text* headerText = nullptr;
-    engine::Text* titleText = nullptr;  // "energy_text", shown while there is nothing to refill
+    engine::Text* titleText = nullptr; // "energy_text", shown while there is nothing to refill
     engine::Node* restorePack = nullptr;
     engine::Text* restorePriceText = nullptr;
     engine::Text* unlim1PriceText = nullptr;

@@ -117,11 +117,11 @@ bool RewardsController::ShowRewardsPanel() {
     if (!IsActivated()) return false;
     ReadToday();
     const DateTime today = Today();
-    if (StartDate() == today) return false;  // switched on today: the finish panel showed it
+    if (StartDate() == today) return false; // switched on today: the finish panel showed it
     const DateTime saved = SaveDate();
-    if (saved == DateTime()) return true;  // on, but no date: offer day 1's gift
+    if (saved == DateTime()) return true; // on, but no date: offer day 1's gift
     const std::int64_t days = WholeDaysBetween(saved, today);
-    if (days <= 0) return false;  // taken today, or the clock was set back
+    if (days <= 0) return false; // taken today, or the clock was set back
     if (days >= 2) {
         MissedDays = 1;
         Store().SetInt(P::NoRewardDayKey.key, 1);

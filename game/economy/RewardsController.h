@@ -71,5 +71,5 @@ private:
     // switches it on now.
     void SwitchOnFromCompletions();
 
-    engine::DateTime lastGift_{};  // this run's last gift, against a second claim
+    engine::DateTime lastGift_{}; // this run's last gift, against a second claim
 };

@@ -39,7 +39,7 @@ constexpr float kLineTime = 0.5f;
 constexpr float kResetTime = 0.3f;
 constexpr float kPrizeTime = 1.0f;
 constexpr float kShakeTime = 0.3f;
-constexpr float kDayStep = 0.25f;  // the line's share between two neighbouring days
+constexpr float kDayStep = 0.25f; // the line's share between two neighbouring days
 
 template <typename I>
 I* Link() {
@@ -59,7 +59,8 @@ void RewardsPopup::ShowPopup(std::function<void()> callback) {
     onClose = std::move(callback);
     SetRewardState();
     ViewManager::inst()->ShowPopup(this);
-    if (IEconomyReport* report = Link<IEconomyReport>()) report->RegisterPopupView(AnalyticsVocabulary::PopupDailyReward);
+    if (IEconomyReport* report = Link<IEconomyReport>())
+        report->RegisterPopupView(AnalyticsVocabulary::PopupDailyReward);
 }
 
 void RewardsPopup::SetRewardState() {
@@ -171,7 +172,7 @@ void RewardsPopup::GetReward() {
     if (acted_ || !open_) return;
     acted_ = true;
     if (RewardsController* calendar = RewardsController::inst()) calendar->GiveTodaysGift();
-    Back();  // the button has played the click
+    Back(); // the button has played the click
 }
 
 void RewardsPopup::Close() {
@@ -224,7 +225,7 @@ RewardsPopup& BuildRewardsPopup(Node& parent) {
     auto& popup = root.AddComponent<RewardsPopup>();
 
     Node& header = body.CreateChild("headerText");
-    Layout::Anchor(header, AnchorPoint::Top, {640, 120}, {0, -50});  // clear of the close button
+    Layout::Anchor(header, AnchorPoint::Top, {640, 120}, {0, -50}); // clear of the close button
     engine::Text& headerText = uikit::AddText(header, Localization::GetText("rewards_header"), 84, kTextDark);
     headerText.wrap = false;
 
@@ -277,8 +278,8 @@ RewardsPopup& BuildRewardsPopup(Node& parent) {
 
     engine::Text* label = nullptr;
     // Its action (with the click) is set with each state the calendar offers.
-    engine::Button& action = uikit::AddLabelButton(body, "button", "", uikit::ButtonStyle::Primary, {540, 160},
-                                                   {0, 90}, {}, &label);
+    engine::Button& action =
+        uikit::AddLabelButton(body, "button", "", uikit::ButtonStyle::Primary, {540, 160}, {0, 90}, {}, &label);
 
     popup.background = frame.background;
     popup.tint = frame.tint;

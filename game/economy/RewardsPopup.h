@@ -29,7 +29,7 @@ public:
     engine::Text* buttonText = nullptr;
     engine::Button* button = nullptr;
     engine::Image* prizeImage = nullptr;
-    engine::Image* fillImage = nullptr;  // the line joining the days, filled from the left
+    engine::Image* fillImage = nullptr; // the line joining the days, filled from the left
     std::array<RewardIcon*, 5> rewards{};
     std::array<std::string, 5> rewardSprites{};
     engine::CanvasGroup* prizeCanvas = nullptr;
@@ -63,7 +63,7 @@ private:
     void Block(bool on);
 
     bool open_ = false;
-    bool acted_ = false;  // the action button acts once per state it offers
+    bool acted_ = false; // the action button acts once per state it offers
 };
 
 // The calendar's nodes under `parent` (the scene root), hidden below the screen and

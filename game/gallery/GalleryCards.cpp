@@ -33,8 +33,10 @@ using namespace gallery_kit;
 using namespace palette;
 
 // Names the sprite under the pointer in the sheet's heading (a tap does the same on a touch screen).
-class SpriteNameOnHover : public engine::Component, public engine::IPointerEnterHandler,
-                          public engine::IPointerExitHandler, public engine::IPointerClickHandler {
+class SpriteNameOnHover : public engine::Component,
+                          public engine::IPointerEnterHandler,
+                          public engine::IPointerExitHandler,
+                          public engine::IPointerClickHandler {
 public:
     SpriteNameOnHover(Text* heading, std::string idle, std::string name)
         : heading_(heading), idle_(std::move(idle)), name_(std::move(name)) {}
@@ -240,8 +242,8 @@ void GalleryView::BuildLanguagesCard(Node& card) {
             AddImage(chip, "counter_pill", {1, 1, 1, 0.9f});
             Node& label = Child(chip, "Text");
             Layout::Stretch(label, 18, 4, 18, 4);
-            Text& text = AddText(label, OneLine(TheTables().Get(languages[l], keys[k])), FontFor(languages[l]), 34,
-                                 kTextLight);
+            Text& text =
+                AddText(label, OneLine(TheTables().Get(languages[l], keys[k])), FontFor(languages[l]), 34, kTextLight);
             text.bestFit = true;
             text.minSize = 12;
             text.wrap = false;

@@ -54,7 +54,7 @@ Text& AddText(Node& node, const std::string& text, const std::string& font, int 
     label.font = font;
     label.fontSize = size;
     label.maxSize = size;
-    label.minSize = std::max(10, size * 7 / 10);  // best fit may shrink to 70 %, the art guide's floor
+    label.minSize = std::max(10, size * 7 / 10); // best fit may shrink to 70 %, the art guide's floor
     label.color = color;
     label.alignment = align;
     return label;

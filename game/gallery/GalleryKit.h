@@ -25,7 +25,7 @@ inline constexpr const char* kJapaneseFont = "Fonts/jaFont";
 // Card frames are the popup panel drawn smaller, so its moss frame and corners
 // suit a card of half the screen's width.
 inline constexpr float kCardFrameScale = 0.6f;
-inline constexpr float kCardInset = 56;  // text and widgets keep this far from the card's edge
+inline constexpr float kCardInset = 56; // text and widgets keep this far from the card's edge
 
 const char* FontFor(const std::string& language);
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/base/Math.h"
+#include "engine/core/Component.h"
 #include "engine/routine/Routine.h"
 #include "game/views/IView.h"
 

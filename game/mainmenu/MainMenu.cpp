@@ -200,7 +200,9 @@ void MainMenu::StartIdleAnimations() {
             .SetAmbient();
     }
     AnimShine();
-    engine::Tween::DelayedCall(Lifetime(), kTitleSweepDelay, [this] { TitleHighlightAnimation(); }).SetId(kIdleAnimations);
+    engine::Tween::DelayedCall(Lifetime(), kTitleSweepDelay, [this] {
+        TitleHighlightAnimation();
+    }).SetId(kIdleAnimations);
 }
 
 void MainMenu::StopIdleAnimations() {
@@ -298,7 +300,7 @@ void BuildTitle(MainMenu& menu, Node& root) {
     Node& name = title.CreateChild("titleText");
     Layout::Stretch(name, 90, 110, 90, 70);
     engine::Text& text = uikit::AddText(name, "Tiliora", 170, palette::Color::Rgb(0xFFE88A));
-    text.font = "Fonts/Skranji";  // the game's name keeps its own letters in every language
+    text.font = "Fonts/Skranji"; // the game's name keeps its own letters in every language
     text.wrap = false;
     uikit::Outlined(text, palette::kGoldOutline);
     uikit::Shadowed(text);
@@ -352,9 +354,8 @@ MainMenu& BuildMainMenu(engine::Scene& scene) {
         if (auto* text = label->GetComponent<engine::Text>()) text->fontSize = text->maxSize = 96;
     }
 
-    engine::Button& settings = uikit::AddIconButton(root, "settingsButton", "icon_settings", [&menu] {
-        menu.ShowSettings();
-    });
+    engine::Button& settings =
+        uikit::AddIconButton(root, "settingsButton", "icon_settings", [&menu] { menu.ShowSettings(); });
     Layout::Anchor(settings.GetNode(), AnchorPoint::BottomLeft, {180, 180}, {90, 150});
     menu.settingsButton = &settings.GetNode();
     // The icon buttons' own click would double the view's: the view plays it.
@@ -365,8 +366,8 @@ MainMenu& BuildMainMenu(engine::Scene& scene) {
     Layout::Anchor(social.GetNode(), AnchorPoint::BottomRight, {180, 180}, {-90, 150});
     social.onClick.Subscribe(menu.Lifetime(), [&menu] { menu.OpenFB(); });
 
-    engine::Button& test = uikit::AddLabelButton(root, "testButton", "Test", uikit::ButtonStyle::Secondary,
-                                                 {240, 120}, {0, 150}, {});
+    engine::Button& test =
+        uikit::AddLabelButton(root, "testButton", "Test", uikit::ButtonStyle::Secondary, {240, 120}, {0, 150}, {});
     test.onClick.Subscribe(menu.Lifetime(), [&menu] { menu.ShowTestWindow(); });
     BuildTypeSettings* developer = BuildTypeSettings::inst();
     test.GetNode().SetActive(developer && developer->TestButtonEnabled);

@@ -24,7 +24,7 @@ public:
     engine::Node* playButton = nullptr;
     engine::Node* settingsButton = nullptr;
     engine::Node* testButton = nullptr;
-    engine::Node* frog = nullptr;  // Pip, breathing while the menu is shown
+    engine::Node* frog = nullptr; // Pip, breathing while the menu is shown
     engine::Image* titleLight = nullptr;
     engine::Node* titleLightMask = nullptr;
     PolicyPopup* policyPopup = nullptr;

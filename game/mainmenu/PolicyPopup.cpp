@@ -139,8 +139,8 @@ PolicyPopup& BuildPolicyPopup(Node& parent) {
                                                  {0, 96}, {}, &popup.fakeText);
     fake.interactable = false;
     popup.fakeButton = &fake.GetNode();
-    engine::Button& ok =
-        uikit::AddLabelButton(body, "okButton", "", uikit::ButtonStyle::Primary, buttonSize, {0, 96}, {}, &popup.okText);
+    engine::Button& ok = uikit::AddLabelButton(body, "okButton", "", uikit::ButtonStyle::Primary, buttonSize, {0, 96},
+                                               {}, &popup.okText);
     ok.onClick.Subscribe(popup.Lifetime(), [&popup] { popup.Close(); });
     popup.okButton = &ok.GetNode();
     popup.okButton->SetActive(false);

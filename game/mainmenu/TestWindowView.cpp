@@ -62,7 +62,8 @@ void TestWindowView::ShowVideo() {
     }
     network->ShowVideoAd([this, life = Lifetime()](bool loaded, bool success) {
         if (life.expired()) return;
-        Status(std::string("video: ") + (loaded ? "loaded" : "not loaded") + ", " + (success ? "watched" : "not watched"));
+        Status(std::string("video: ") + (loaded ? "loaded" : "not loaded") + ", " +
+               (success ? "watched" : "not watched"));
     });
 }
 

@@ -98,8 +98,8 @@ TransferHintsPopup& BuildTransferHintsPopup(Node& parent) {
     popup.coinsText = &uikit::AddText(coins, "", 64, palette::Color::Rgb(0xFFD65A));
     uikit::Outlined(*popup.coinsText, palette::kBarOutline);
 
-    engine::Button& ok =
-        uikit::AddLabelButton(body, "okButton", "", uikit::ButtonStyle::Primary, {440, 160}, {0, 90}, {}, &popup.okText);
+    engine::Button& ok = uikit::AddLabelButton(body, "okButton", "", uikit::ButtonStyle::Primary, {440, 160}, {0, 90},
+                                               {}, &popup.okText);
     ok.onClick.Subscribe(popup.Lifetime(), [&popup] { popup.Close(); });
 
     popup.Initialize();

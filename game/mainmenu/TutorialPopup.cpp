@@ -83,8 +83,8 @@ TutorialPopup& BuildTutorialPopup(Node& parent) {
     Layout::Anchor(message, AnchorPoint::Top, {800, 260}, {0, -740});
     popup.messageText = &uikit::AddText(message, "", 50, palette::kTextDark);
 
-    engine::Button& ok =
-        uikit::AddLabelButton(body, "okButton", "", uikit::ButtonStyle::Primary, {440, 160}, {0, 90}, {}, &popup.okText);
+    engine::Button& ok = uikit::AddLabelButton(body, "okButton", "", uikit::ButtonStyle::Primary, {440, 160}, {0, 90},
+                                               {}, &popup.okText);
     ok.onClick.Subscribe(popup.Lifetime(), [&popup] { popup.Close(); });
     engine::Button& close = uikit::AddIconButton(body, "backButton", "icon_close", [&popup] { popup.Back(); });
     Layout::Anchor(close.GetNode(), AnchorPoint::TopRight, {124, 124}, {-26, -26});

@@ -80,7 +80,7 @@ void RegisterLevelButtonPool(ObjectsPool& pool) {
     PoolInfo info;
     info.poolName = LevelView::PoolName;
     info.prefab = [](Node& parent) -> Node& { return MakeLevelButton(parent); };
-    info.poolSize = 20;  // one pack's worth; a bigger pack grows the pool
+    info.poolSize = 20; // one pack's worth; a bigger pack grows the pool
     pool.poolInfo.push_back(std::move(info));
 }
 

@@ -50,7 +50,7 @@ protected:
     void Start() override;
 
 private:
-    int filling_ = 0;  // counts the fillings; a delayed unlock belongs to one
+    int filling_ = 0; // counts the fillings; a delayed unlock belongs to one
 };
 
 LevelsMenuView& BuildLevelsMenuView(engine::Scene& scene);

@@ -19,9 +19,7 @@ void LevelStartStandIn::StartGame(LevelListItemInfo& level) {
     engine::Log::Info("Level " + level.title + " requested; this scene has no level screen");
 }
 
-void MenuEnergyStandIn::DecreaseEnergy(int amount) {
-    engine::Log::Info("Energy charged: " + std::to_string(amount));
-}
+void MenuEnergyStandIn::DecreaseEnergy(int amount) { engine::Log::Info("Energy charged: " + std::to_string(amount)); }
 
 void MenuEnergyStandIn::OpenEnergyStore(LevelListItemInfo* fromLevel) {
     engine::Log::Info(std::string("Energy shop requested") + (fromLevel ? " from level " + fromLevel->title : ""));

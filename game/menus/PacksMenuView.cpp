@@ -68,7 +68,8 @@ float PacksMenuView::StartOffsetCoeff() const {
 
 void PacksMenuView::Start() {
     if (topPanel && topPanel->HeaderText()) {
-        if (ApplicationController* app = ApplicationController::inst()) topPanel->HeaderText()->font = app->ActualFont();
+        if (ApplicationController* app = ApplicationController::inst())
+            topPanel->HeaderText()->font = app->ActualFont();
         topPanel->HeaderText()->text = Localization::GetText("packs_packs");
     }
 }

@@ -69,7 +69,6 @@ void PaidPackPopup::Close() {
     Back();
 }
 
-
 PaidPackPopup& BuildPaidPackPopup(Node& parent) {
     const uikit::PopupFrame frame = uikit::BuildPopupFrame(parent, "PaidPackPopup", kPanel);
     Node& root = *frame.root;
@@ -90,8 +89,8 @@ PaidPackPopup& BuildPaidPackPopup(Node& parent) {
     Layout::Anchor(message, AnchorPoint::Center, {760, 200}, {0, -130});
     popup.messageText = &uikit::AddText(message, "", 50, palette::kTextDark);
 
-    engine::Button& buy =
-        uikit::AddLabelButton(body, "okButton", "", uikit::ButtonStyle::Primary, {440, 160}, {0, 90}, {}, &popup.okText);
+    engine::Button& buy = uikit::AddLabelButton(body, "okButton", "", uikit::ButtonStyle::Primary, {440, 160}, {0, 90},
+                                                {}, &popup.okText);
     buy.onClick.Subscribe(popup.Lifetime(), [&popup] { popup.Buy(); });
     // The price reads as coins: the coin sits at the left of the label.
     Node& coin = buy.GetNode().CreateChild("coin");

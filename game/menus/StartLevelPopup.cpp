@@ -84,7 +84,7 @@ void StartLevelPopup::ShowPopup(LevelListItemInfo& level) {
 }
 
 void StartLevelPopup::StartLevel() {
-    if (!IsOpen()) return;  // a second press while the panel slides away
+    if (!IsOpen()) return; // a second press while the panel slides away
     PlayUiSound(SoundType::ButtonClick);
     IMenuEnergy* energy = Energy();
     bool toShop = noEnergyMode;
@@ -122,7 +122,6 @@ void StartLevelPopup::Close() {
     PlayUiSound(SoundType::ButtonClick);
     Back();
 }
-
 
 namespace {
 
@@ -178,8 +177,8 @@ StartLevelPopup& BuildStartLevelPopup(Node& parent) {
     popup.energyNoTimeRow = &CostRow(body, "energyNoTime", "energyNoTimeText", popup.energyNoTimeText);
     popup.energyTimeRow = &CostRow(body, "energyTime", "energyTimeText", popup.energyTimeText);
 
-    engine::Button& start =
-        uikit::AddLabelButton(body, "startButton", "", uikit::ButtonStyle::Primary, {520, 160}, {0, 90}, {}, &popup.okText);
+    engine::Button& start = uikit::AddLabelButton(body, "startButton", "", uikit::ButtonStyle::Primary, {520, 160},
+                                                  {0, 90}, {}, &popup.okText);
     start.onClick.Subscribe(popup.Lifetime(), [&popup] { popup.StartLevel(); });
     engine::Button& close = uikit::AddIconButton(body, "backButton", "icon_close", [&popup] { popup.Back(); });
     Layout::Anchor(close.GetNode(), AnchorPoint::TopRight, {124, 124}, {-26, -26});

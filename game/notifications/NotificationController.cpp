@@ -72,8 +72,8 @@ void NotificationController::SaveOpeningNotification() {
 }
 
 void NotificationController::ReportOpenedFromNotification(std::int32_t notificationId, std::int32_t hour) {
-    engine::Log::Info("NotificationController: opened from notification " + std::to_string(notificationId) +
-                      " (hour " + std::to_string(hour) + ")");
+    engine::Log::Info("NotificationController: opened from notification " + std::to_string(notificationId) + " (hour " +
+                      std::to_string(hour) + ")");
 }
 
 void NotificationController::ScheduleFullEnergy() {
@@ -98,8 +98,8 @@ void NotificationController::ScheduleDailyGoal() {
 }
 
 std::optional<std::int64_t> NotificationController::FullEnergySeconds(std::int32_t count, std::int32_t ceiling,
-                                                                       std::int32_t nextEnergyTimer,
-                                                                       std::int32_t oneEnergyTime, bool unlimited) {
+                                                                      std::int32_t nextEnergyTimer,
+                                                                      std::int32_t oneEnergyTime, bool unlimited) {
     if (unlimited || count > 0 || count >= ceiling || oneEnergyTime <= 0) return std::nullopt;
     const std::int64_t interval = oneEnergyTime;
     const std::int64_t left = std::clamp<std::int64_t>(nextEnergyTimer, 0, interval);
@@ -140,12 +140,9 @@ std::int64_t NotificationController::OffsetLocalTime(engine::DateTime now, engin
 
 std::string NotificationController::GetNotifMessage(NotificationID notifId) {
     switch (notifId) {
-    case NotificationID::Lives:
-        return Filled(Localization::GetText("notification_FullLives"), "\xE2\x9A\xA1");  // ⚡
-    case NotificationID::DailyGoal:
-        return Filled(Localization::GetText("notification_Crown"), "\xF0\x9F\x91\x91");  // 👑
-    default:
-        return {};
+    case NotificationID::Lives: return Filled(Localization::GetText("notification_FullLives"), "\xE2\x9A\xA1"); // ⚡
+    case NotificationID::DailyGoal: return Filled(Localization::GetText("notification_Crown"), "\xF0\x9F\x91\x91"); // 👑
+    default: return {};
     }
 }
 

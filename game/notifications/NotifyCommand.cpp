@@ -17,7 +17,8 @@ bool ShowDueNotification(std::int32_t notificationId, Nordax::PUNotificationsMod
     using ID = NotificationController::NotificationID;
     const auto id = static_cast<ID>(notificationId);
     if (id != ID::Lives && id != ID::DailyGoal) {
-        engine::Log::Warning("PlatformUtils: " + std::to_string(notificationId) + " is none of the game's notifications");
+        engine::Log::Warning("PlatformUtils: " + std::to_string(notificationId) +
+                             " is none of the game's notifications");
         return false;
     }
     const std::string title = Localization::GetText("common_notification_title");

@@ -149,7 +149,9 @@ void FinishPanel::ShowFinish(LevelListItemInfo& currentLevel) {
 
     GameView* view = GameView::inst();
     if (NextGameBtn) NextGameBtn->GetNode().SetActive(view && view->CanStartNextGame());
-    if (MenuBtn) MenuBtn->GetNode().Rect().anchoredPosition.x = NextGameBtn && NextGameBtn->GetNode().ActiveSelf() ? -230.0f : 0.0f;
+    if (MenuBtn)
+        MenuBtn->GetNode().Rect().anchoredPosition.x = NextGameBtn && NextGameBtn->GetNode().ActiveSelf() ? -230.0f
+                                                                                                          : 0.0f;
     for (Node* part : {blocker, topLeafsContainer, bottomLeafsContainer}) {
         if (part) part->SetActive(true);
     }
@@ -392,8 +394,8 @@ FinishPanel& BuildFinishPanel(Node& screen) {
 
     Node& buttons = Hidden(root, "buttonsContainer");
     Layout::Anchor(buttons, AnchorPoint::Bottom, {1080, 230}, {0, 150});
-    panel.MenuBtn = &uikit::GlyphButton(buttons, "MenuBtn", uikit::ButtonStyle::Secondary, "glyph_levels",
-                                        {260, 210}, {-230, 0}, [&panel] { panel.OnMenuClick(); });
+    panel.MenuBtn = &uikit::GlyphButton(buttons, "MenuBtn", uikit::ButtonStyle::Secondary, "glyph_levels", {260, 210},
+                                        {-230, 0}, [&panel] { panel.OnMenuClick(); });
     panel.NextGameBtn = &uikit::GlyphButton(buttons, "NextGameBtn", uikit::ButtonStyle::Primary, "glyph_next",
                                             {420, 210}, {130, 0}, [&panel] { panel.OnNextClick(); });
     panel.buttonsContainer = &buttons;

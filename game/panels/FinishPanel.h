@@ -75,10 +75,10 @@ private:
     engine::Routine DailyGoalTimer();
 
     LevelListItemInfo* level_ = nullptr;
-    int serial_ = 0;          // counts the finishes; a delayed step belongs to one
-    bool locked_ = false;     // the screen lock of the sequence's first second is on
-    bool leaving_ = false;    // a button has been chosen: a second press does nothing
-    bool rewardGiven_ = false;  // this finish gave the level's reward, which the chain then shows
+    int serial_ = 0;           // counts the finishes; a delayed step belongs to one
+    bool locked_ = false;      // the screen lock of the sequence's first second is on
+    bool leaving_ = false;     // a button has been chosen: a second press does nothing
+    bool rewardGiven_ = false; // this finish gave the level's reward, which the chain then shows
     bool sequenceDone_ = false;
 };
 

@@ -57,7 +57,8 @@ void GamePausePanel::GoToLevelListView() {
     Leave([] {
         GameView* view = GameView::inst();
         LevelsMenuView* levels = LevelsMenuView::inst();
-        if (view && view->currentLevel && view->currentLevel->pack && levels) levels->OpenPack(*view->currentLevel->pack);
+        if (view && view->currentLevel && view->currentLevel->pack && levels)
+            levels->OpenPack(*view->currentLevel->pack);
     });
 }
 
@@ -77,7 +78,8 @@ void GamePausePanel::Close() {
 void GamePausePanel::Show() {
     if (!background || !tint || !body) return;
     open_ = true;
-    if (ApplicationController* app = ApplicationController::inst(); app && headerText) headerText->font = app->ActualFont();
+    if (ApplicationController* app = ApplicationController::inst(); app && headerText)
+        headerText->font = app->ActualFont();
     if (headerText) headerText->text = Localization::GetText("game_pause");
     PopupBaseUtils::Appear(GetNode(), *background, *tint, *body);
 }

@@ -63,7 +63,8 @@ void LevelRewardPopup::Give(LevelListItemInfo& level) {
     PlayerProgressManager* progress = PlayerProgressManager::inst();
     const int coins = level.ActualCoinsReward();
     if (coins <= 0) {
-        if (EnergyController* controller = EnergyController::inst()) controller->IncreaseEnergy(level.ActualEnergyReward());
+        if (EnergyController* controller = EnergyController::inst())
+            controller->IncreaseEnergy(level.ActualEnergyReward());
     } else if (progress) {
         progress->SetCoins(progress->Coins() + coins);
     }
@@ -178,8 +179,9 @@ LevelRewardPopup& BuildLevelRewardPopup(Node& parent) {
         &PrizeBlock(body, "energyBlock", "icon_energy", kEnergyOutline, popup.energyCanvas, popup.energyText);
     popup.energyBlock->SetActive(false);
 
-    uikit::AddLabelButton(body, "okButton", Localization::GetText("util_ok"), uikit::ButtonStyle::Primary,
-                          {460, 150}, {0, 96}, [&popup] { popup.Back(); }, &popup.okText);
+    uikit::AddLabelButton(
+        body, "okButton", Localization::GetText("util_ok"), uikit::ButtonStyle::Primary, {460, 150}, {0, 96},
+        [&popup] { popup.Back(); }, &popup.okText);
 
     popup.background = frame.background;
     popup.tint = frame.tint;

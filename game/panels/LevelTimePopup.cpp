@@ -70,7 +70,8 @@ void LevelTimePopup::ShowPopup() {
     if (ViewManager* views = ViewManager::inst()) views->ShowPopup(this);
     const GameView* view = GameView::inst();
     if (AnalyticsController* analytics = Analytics(); analytics && view && view->currentLevel) {
-        analytics->RegisterPopupView(std::string(AnalyticsVocabulary::PopupLevelTime) + "." + view->currentLevel->title);
+        analytics->RegisterPopupView(std::string(AnalyticsVocabulary::PopupLevelTime) + "." +
+                                     view->currentLevel->title);
     }
 }
 

@@ -39,19 +39,20 @@ using gameview::Link;
 
 void GameView::Start() {
     // H arms the hint as the button would: by a tap on it, when a tap could reach it.
-    engine::KeyboardInput::Get(GetScene()).Listen(Lifetime(), BoardKeyboard::Priority, [this](const engine::KeyPress& key) {
-        if (key.name == "Z" && key.ctrl && !key.alt) {
-            // Ctrl+Z takes the last move of this play back, while nothing covers the board.
-            const ViewManager* views = ViewManager::inst();
-            if (!board || !GetNode().ActiveInHierarchy() || (views && views->CurrentPopup)) return false;
-            board->UndoLastMove();
+    engine::KeyboardInput::Get(GetScene())
+        .Listen(Lifetime(), BoardKeyboard::Priority, [this](const engine::KeyPress& key) {
+            if (key.name == "Z" && key.ctrl && !key.alt) {
+                // Ctrl+Z takes the last move of this play back, while nothing covers the board.
+                const ViewManager* views = ViewManager::inst();
+                if (!board || !GetNode().ActiveInHierarchy() || (views && views->CurrentPopup)) return false;
+                board->UndoLastMove();
+                return true;
+            }
+            engine::Button* hint = topPanel ? topPanel->HintBtn() : nullptr;
+            if (!key.Is("H") || !hint || !ButtonFocus::IsReachable(*hint)) return false;
+            ButtonFocus::Tap(*hint);
             return true;
-        }
-        engine::Button* hint = topPanel ? topPanel->HintBtn() : nullptr;
-        if (!key.Is("H") || !hint || !ButtonFocus::IsReachable(*hint)) return false;
-        ButtonFocus::Tap(*hint);
-        return true;
-    });
+        });
     if (finishBtnCont) {
         const BuildTypeSettings* settings = BuildTypeSettings::inst();
         finishBtnCont->SetActive(settings && settings->TestButtonEnabled);
@@ -110,7 +111,7 @@ void GameView::StartGame(LevelListItemInfo& level) {
     }
     ++playSerial_;
     playEnded_ = false;
-    clocksRan_ = false;  // the time before this start belongs to no clock of its play
+    clocksRan_ = false; // the time before this start belongs to no clock of its play
     FirstTimePassed = false;
     currentLevel = &level;
 
@@ -204,7 +205,7 @@ void GameView::Update() {
     clocksFrame_ = frameCount;
     if (!clocksRan_) return;
     if (!ranBefore) {
-        GetScene().RequestFrame();  // the clocks go on from the next one
+        GetScene().RequestFrame(); // the clocks go on from the next one
         return;
     }
     const float dt = GetScene().Time().deltaTime;
@@ -264,7 +265,8 @@ void GameView::Show() {
     if (engine::Node* screen = GetNode().FindChild("Screen")) screen->SetActive(true);
     if (undoButtonCont) {
         undoButtonCont->SetActive(engine::PreferenceStore::HasInstance() &&
-                                  engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::UndoButtonKey.key, 0) > 0);
+                                  engine::PreferenceStore::Instance().GetInt(PlayerPrefsUtils::UndoButtonKey.key, 0) >
+                                      0);
     }
     GameInProgress = true;
     UpdateGameTimer();

@@ -35,9 +35,9 @@ class TopPanelFacade;
 class GameView : public Singleton<GameView>, public IView {
 public:
     // --- the idle sweep of the hint button
-    static constexpr float delay = 10;       // idle seconds between sweeps
-    static constexpr float startPos = -116;  // where the two sweep images rest
-    static constexpr float animTime = 0.7f;  // seconds of one sweep
+    static constexpr float delay = 10;      // idle seconds between sweeps
+    static constexpr float startPos = -116; // where the two sweep images rest
+    static constexpr float animTime = 0.7f; // seconds of one sweep
     // The tutorial of a level is offered this long after its start.
     static constexpr float TutorialDelay = 1;
 
@@ -47,8 +47,8 @@ public:
     TopPanelFacade* topPanel = nullptr;
     engine::Node* background = nullptr;
     engine::Node* hintCanvas = nullptr;
-    engine::Node* undoButtonCont = nullptr;  // shown when the undo button setting is on
-    engine::Button* undoButton = nullptr;    // pressable only while there is a move to take back
+    engine::Node* undoButtonCont = nullptr; // shown when the undo button setting is on
+    engine::Button* undoButton = nullptr;   // pressable only while there is a move to take back
     HintEffectTemplate trailPrefab;
     HintEffectTemplate explosionPrefab;
     engine::Node* finishBtnCont = nullptr;
@@ -60,7 +60,7 @@ public:
     bool userMakedFirstTurn = false;
     float realGameTimer = 0;
     float gameCountdown = 0;
-    float levelTime = -1;  // -1: no time limit
+    float levelTime = -1; // -1: no time limit
     bool hintMode = false;
     bool FirstTimePassed = false;
     bool highlightPaused = false;
@@ -120,9 +120,9 @@ protected:
 private:
     // What a start plays: the unfinished game or the level file, checked to make a board.
     struct LevelToPlay {
-        std::optional<LevelInfo> info;  // none: the level cannot be played
+        std::optional<LevelInfo> info; // none: the level cannot be played
         bool resumed = false;
-        std::string problem;            // why not
+        std::string problem; // why not
     };
     static LevelToPlay LoadLevelToPlay(const LevelListItemInfo& level);
     void RefuseStart(const LevelListItemInfo& level, const std::string& problem);

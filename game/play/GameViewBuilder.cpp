@@ -82,7 +82,8 @@ protected:
         });
     }
     void OnDestroy() override {
-        if (ServerConfig* config = subscription_ ? ServerConfig::inst() : nullptr) config->UnsubscribeForLoadData(subscription_);
+        if (ServerConfig* config = subscription_ ? ServerConfig::inst() : nullptr)
+            config->UnsubscribeForLoadData(subscription_);
     }
 
 private:
@@ -154,7 +155,8 @@ GameView& BuildGameView(engine::Scene& scene) {
     options.hints = true;
     options.onBack = [&view] { view.GamePause(false); };
     view.topPanel = &BuildTopPanel(screen, options);
-    if (engine::Button* hint = view.topPanel->HintBtn()) hint->onClick.Subscribe(view.Lifetime(), [&view] { view.OnHintPress(); });
+    if (engine::Button* hint = view.topPanel->HintBtn())
+        hint->onClick.Subscribe(view.Lifetime(), [&view] { view.OnHintPress(); });
     if (engine::Button* video = view.topPanel->VideoHintBtn()) {
         video->onClick.Subscribe(view.Lifetime(), [&view] { view.OnVideoHintClick(); });
     }

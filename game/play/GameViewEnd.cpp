@@ -20,7 +20,7 @@ using gameview::Link;
 // Whole seconds toward zero, for a time that may have been read from anywhere.
 int WholeSeconds(float seconds) {
     if (!(seconds > 0)) return 0;
-    if (seconds >= 2147483520.f) return 2147483520;  // the largest float below 2^31
+    if (seconds >= 2147483520.f) return 2147483520; // the largest float below 2^31
     return static_cast<int>(seconds);
 }
 

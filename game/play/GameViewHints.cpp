@@ -74,7 +74,8 @@ void GameView::HintTaken(bool video) {
     if (!video) progress->UseOneHintAvailible();
     progress->RegisterHintUse(currentLevel->title);
     if (video) {
-        if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterVideoHintUse(currentLevel->title);
+        if (AnalyticsController* analytics = AnalyticsController::inst())
+            analytics->RegisterVideoHintUse(currentLevel->title);
     }
     progress->SaveCurrentUncompletedGame();
 }
@@ -117,7 +118,8 @@ void GameView::UseRandomHint(bool) {
         const int pick = engine::Random::Range(0, static_cast<int>(candidates.size()));
         if (candidates[static_cast<size_t>(pick)]->UseVideoHint()) break;
     }
-    if (PlayerProgressManager* progress = PlayerProgressManager::inst()) progress->SetVideoHintTaked(currentLevel->title);
+    if (PlayerProgressManager* progress = PlayerProgressManager::inst())
+        progress->SetVideoHintTaked(currentLevel->title);
     SetupHeader();
 }
 
@@ -159,8 +161,8 @@ void GameView::AnimHintHighligth() {
 
 void GameView::ResetHighlight() {
     // At rest the two bars wait outside the button, unseen.
-    for (engine::Image* image : {topPanel ? topPanel->BorderHighlight() : nullptr,
-                                 topPanel ? topPanel->CenterHighlight() : nullptr}) {
+    for (engine::Image* image :
+         {topPanel ? topPanel->BorderHighlight() : nullptr, topPanel ? topPanel->CenterHighlight() : nullptr}) {
         if (!image) continue;
         engine::Vec2& at = image->GetNode().Rect().anchoredPosition;
         at = {startPos, at.y};

@@ -23,7 +23,8 @@ constexpr float kHeadingGap = 16;
 
 void GameView::SetupHeader() {
     if (!topPanel || !currentLevel) return;
-    const std::string font = ApplicationController::inst() ? ApplicationController::inst()->ActualFont() : std::string();
+    const std::string font = ApplicationController::inst() ? ApplicationController::inst()->ActualFont()
+                                                           : std::string();
     engine::Text* plain = topPanel->HeaderText();
     engine::Text* timed = topPanel->HeaderTimedText();
     engine::Text* timer = topPanel->TimerText();

@@ -8,10 +8,10 @@ class PackInfo;
 
 class LevelListItemInfo {
 public:
-    std::string fileName;  // the level file "Levels/" + fileName, and the key of its saved game
-    std::string title;     // "1-12": unique; the key of the level in preferences and configuration
+    std::string fileName; // the level file "Levels/" + fileName, and the key of its saved game
+    std::string title;    // "1-12": unique; the key of the level in preferences and configuration
     std::int32_t energy = 0;
-    PackInfo* pack = nullptr;  // set when the catalogue is read, never from the file
+    PackInfo* pack = nullptr; // set when the catalogue is read, never from the file
 
     // Looked up by title in the configuration on first request and kept: a configuration
     // that arrives later does not change what a level already showed it costs.

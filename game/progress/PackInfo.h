@@ -12,8 +12,8 @@ public:
     std::string packId;
     std::string prevPack;
     std::string nextPack;
-    std::int32_t unlockRuleLevels = 0;  // completed levels of the previous pack that open this one
-    std::int32_t crystall = 0;          // decoration index in the pack menus; negative for none
+    std::int32_t unlockRuleLevels = 0; // completed levels of the previous pack that open this one
+    std::int32_t crystall = 0;         // decoration index in the pack menus; negative for none
     std::vector<LevelListItemInfo> levels;
     std::int32_t hintsReward = 0;
     std::string achievementId;

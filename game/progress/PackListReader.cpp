@@ -89,7 +89,8 @@ std::vector<PackInfo> PackListReader::Read(std::string_view text, std::string_vi
         if (!ids.insert(pack.packId).second) throw PackListError(where + ": the pack id is used twice");
         if (pack.levels.empty()) throw PackListError(where + ": the pack has no level");
         for (const auto& level : pack.levels) {
-            if (!titles.insert(level.title).second) throw PackListError(where + ": level title \"" + level.title + "\" is used twice");
+            if (!titles.insert(level.title).second)
+                throw PackListError(where + ": level title \"" + level.title + "\" is used twice");
         }
     }
     return packs;

@@ -24,14 +24,10 @@ template <>
 struct FieldTable<PackInfo> {
     static constexpr std::string_view kind = "pack object";
     static constexpr std::tuple fields{
-        Field{"packId", &PackInfo::packId},
-        Field{"prevPack", &PackInfo::prevPack},
-        Field{"nextPack", &PackInfo::nextPack},
-        Field{"unlockRuleLevels", &PackInfo::unlockRuleLevels},
-        Field{"crystall", &PackInfo::crystall},
-        Field{"levels", &PackInfo::levels},
-        Field{"hintsReward", &PackInfo::hintsReward},
-        Field{"achievementId", &PackInfo::achievementId},
+        Field{"packId", &PackInfo::packId},           Field{"prevPack", &PackInfo::prevPack},
+        Field{"nextPack", &PackInfo::nextPack},       Field{"unlockRuleLevels", &PackInfo::unlockRuleLevels},
+        Field{"crystall", &PackInfo::crystall},       Field{"levels", &PackInfo::levels},
+        Field{"hintsReward", &PackInfo::hintsReward}, Field{"achievementId", &PackInfo::achievementId},
     };
 };
 

@@ -66,7 +66,8 @@ std::string TileKind(const std::optional<CellInfo>& cell, bool withTurnOfFixedTu
 std::optional<std::string> MisfitOf(const CellList& saved, const LevelInfo& level) {
     const CellList& start = level.startCellsInfo;
     if (saved.size() != start.size()) {
-        return std::string("it holds ") + std::to_string(saved.size()) + " cells, the level " + std::to_string(start.size());
+        return std::string("it holds ") + std::to_string(saved.size()) + " cells, the level " +
+               std::to_string(start.size());
     }
     std::multiset<std::string> savedTiles, startTiles, savedTurns, startTurns;
     for (std::size_t i = 0; i < saved.size(); ++i) {
@@ -89,8 +90,8 @@ std::optional<std::string> MisfitOf(const CellList& saved, const LevelInfo& leve
         }
         if (now && now->fixed) {
             // Only a hint freezes a tile, and it leaves it where and as the solution has it.
-            const std::optional<CellInfo>* wanted =
-                i < level.solutionCellsInfo.size() ? &level.solutionCellsInfo[i] : nullptr;
+            const std::optional<CellInfo>* wanted = i < level.solutionCellsInfo.size() ? &level.solutionCellsInfo[i]
+                                                                                       : nullptr;
             const bool inPlace = wanted && *wanted && (*wanted)->hexInfo && now->IsMatch((*wanted)->hexInfo);
             if (!inPlace || LevelSolver::TapsToUnturned(*now) != 0) {
                 return "the tile of cell " + place + " is frozen where or as no hint leaves it";
@@ -117,9 +118,7 @@ float BoundedSeconds(float seconds, float most, float beyond, const std::string&
 
 } // namespace
 
-void PlayerProgressManager::Awake() {
-    LoadUncompletedGames();
-}
+void PlayerProgressManager::Awake() { LoadUncompletedGames(); }
 
 // --- coins and hints
 
@@ -343,7 +342,8 @@ std::optional<LevelInfo> PlayerProgressManager::LoadUncompletedGame(const std::s
         level = LevelSerialization::LoadFromFile(fileName);
     } catch (const std::exception& error) {
         // Nothing to resume into; the save stays for a build that has the level again.
-        engine::Log::Warning("[PlayerProgressManager] Saved game of " + fileName + " not resumed: its level cannot be read: " + error.what());
+        engine::Log::Warning("[PlayerProgressManager] Saved game of " + fileName +
+                             " not resumed: its level cannot be read: " + error.what());
         return std::nullopt;
     }
     std::optional<std::string> refusal;
@@ -355,7 +355,8 @@ std::optional<LevelInfo> PlayerProgressManager::LoadUncompletedGame(const std::s
         refusal = std::string("it cannot be read: ") + error.what();
     }
     if (refusal) {
-        engine::Log::Warning("[PlayerProgressManager] Saved game of " + fileName + " discarded, the level starts fresh: " + *refusal);
+        engine::Log::Warning("[PlayerProgressManager] Saved game of " + fileName +
+                             " discarded, the level starts fresh: " + *refusal);
         LevelSerialization* catalogue = LevelSerialization::inst();
         DropUncompletedGame(fileName, catalogue ? catalogue->FindLevelTitleByFilename(fileName) : fileName);
         return std::nullopt;
@@ -371,8 +372,8 @@ std::optional<LevelInfo> PlayerProgressManager::LoadUncompletedGame() {
 }
 
 float PlayerProgressManager::LoadUncompletedGameRealTime(const std::string& fileName) const {
-    return BoundedSeconds(Store().GetFloat(P::UncompletedLevelTimeKey.For(fileName)),
-                          kMostPlayingSeconds, 0, "playing time of " + fileName);
+    return BoundedSeconds(Store().GetFloat(P::UncompletedLevelTimeKey.For(fileName)), kMostPlayingSeconds, 0,
+                          "playing time of " + fileName);
 }
 
 float PlayerProgressManager::LoadUncompletedGameCountdown(const std::string& fileName) const {
@@ -406,7 +407,8 @@ void PlayerProgressManager::LoadUncompletedGames() {
     if (names.empty()) return;
     nlohmann::json list = nlohmann::json::parse(names, nullptr, false);
     if (!list.is_array()) {
-        engine::Log::Warning("[PlayerProgressManager] The list of unfinished games is not a JSON array; none is offered");
+        engine::Log::Warning(
+            "[PlayerProgressManager] The list of unfinished games is not a JSON array; none is offered");
         return;
     }
     for (const auto& name : list) {
@@ -434,7 +436,8 @@ LevelListItemInfo* PlayerProgressManager::ResumableLevel() {
         if (catalogue) {
             if (LevelListItemInfo* level = catalogue->FindLevelListItemInfoByName(fileName)) return level;
         }
-        engine::Log::Warning("[PlayerProgressManager] Saved game of " + fileName + " dropped: no level of the game has that file");
+        engine::Log::Warning("[PlayerProgressManager] Saved game of " + fileName +
+                             " dropped: no level of the game has that file");
         DropUncompletedGame(fileName, fileName);
     }
     return nullptr;
@@ -451,7 +454,8 @@ void PlayerProgressManager::ShowContinuePopup(std::function<void()> noCallback) 
         if (noCallback) noCallback();
         return;
     }
-    resume->Ask(*level, [resume, level] { resume->StartLevel(*level); }, std::move(noCallback));
+    resume->Ask(
+        *level, [resume, level] { resume->StartLevel(*level); }, std::move(noCallback));
 }
 
 // --- identity and age

@@ -16,9 +16,9 @@ class LevelListItemInfo;
 // The level being played, as the pause and quit save needs it.
 struct GameInPlay {
     std::string fileName;
-    std::string serializedState;  // the board's cells, as a saved game holds them
+    std::string serializedState; // the board's cells, as a saved game holds them
     bool userMadeFirstTurn = false;
-    bool timed = false;           // the level has a countdown
+    bool timed = false; // the level has a countdown
     float realGameTime = 0.f;
     float countdown = 0.f;
 };

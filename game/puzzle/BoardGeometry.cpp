@@ -38,8 +38,8 @@ std::optional<BoardPlace> BoardGeometry::Neighbour(BoardPlace p, LineDirectionTy
     const int middle = side_ - 1;
     // Row offsets toward the column on the left and on the right: a taller column next
     // door sits half a socket lower, so its rows are one higher for the same height.
-    const int leftUp = p.column > middle ? 1 : 0;   // (c-1) is shorter than c only right of the middle
-    const int rightUp = p.column < middle ? 1 : 0;  // (c+1) is taller than c only left of the middle
+    const int leftUp = p.column > middle ? 1 : 0;  // (c-1) is shorter than c only right of the middle
+    const int rightUp = p.column < middle ? 1 : 0; // (c+1) is taller than c only left of the middle
     BoardPlace n = p;
     switch (direction) {
     case LineDirectionType::Top: n = {p.column, p.row + 1}; break;
@@ -69,7 +69,8 @@ BoardGeometry::Layout BoardGeometry::SocketLayout(float backdropWidth, float hei
 engine::Vec2 BoardGeometry::SocketPosition(BoardPlace place, float backdropLeft, const Layout& layout) const {
     const float s = static_cast<float>(side_);
     const float h = static_cast<float>(ColumnHeight(place.column));
-    const float x = backdropLeft + layout.margin + layout.width / 2 + 0.75f * layout.width * static_cast<float>(place.column);
+    const float x = backdropLeft + layout.margin + layout.width / 2 +
+                    0.75f * layout.width * static_cast<float>(place.column);
     const float y = layout.height * ((1 - s) / 2 + (s - h) / 2 + static_cast<float>(place.row));
     return {x, y};
 }

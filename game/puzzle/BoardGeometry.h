@@ -22,7 +22,7 @@ public:
     explicit BoardGeometry(int side);
 
     int Side() const { return side_; }
-    int Width() const { return 2 * side_ - 1; }   // number of columns
+    int Width() const { return 2 * side_ - 1; } // number of columns
     int CellCount() const { return 3 * side_ * side_ - 3 * side_ + 1; }
 
     static int GetBoardWidth(int side) { return 2 * side - 1; }
@@ -33,7 +33,7 @@ public:
     bool Contains(BoardPlace place) const;
     // Board index of a place; none outside the board.
     std::optional<int> Index(BoardPlace place) const;
-    BoardPlace Place(int index) const;  // index must be on the board
+    BoardPlace Place(int index) const; // index must be on the board
 
     // The neighbouring place in a board direction; none at the edge or for NoDirection.
     std::optional<BoardPlace> Neighbour(BoardPlace place, LineDirectionType direction) const;
@@ -42,8 +42,8 @@ public:
     // Socket layout inside a backdrop of width `backdropWidth` whose left edge is at
     // `backdropLeft`, for sockets whose sprite is `heightToWidth` times as high as wide.
     struct Layout {
-        float margin;  // 2% of the backdrop's width on each side
-        float width;   // of one socket
+        float margin; // 2% of the backdrop's width on each side
+        float width;  // of one socket
         float height;
     };
     Layout SocketLayout(float backdropWidth, float heightToWidth) const;

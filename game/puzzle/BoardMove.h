@@ -7,7 +7,7 @@ struct BoardMove {
     enum class Kind { Swap, Turn };
     Kind kind = Kind::Turn;
     int place = 0;
-    int other = -1;  // Swap only: the place the tile is dropped on
+    int other = -1; // Swap only: the place the tile is dropped on
 
     static BoardMove Swap(int from, int onto) { return {Kind::Swap, from, onto}; }
     static BoardMove Turn(int at) { return {Kind::Turn, at, -1}; }

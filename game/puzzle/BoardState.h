@@ -66,13 +66,13 @@ public:
     // What a hint does with the tile of a place, for the level's solution in board order.
     struct HintPlan {
         enum class Kind {
-            None,     // no hint here: a hole, an empty place, a frozen tile, no solution for the place
-            InPlace,  // the tile stays and is turned back and frozen (a turn-only tile always does)
-            Move,     // the tile goes to `target` (HintTarget), turned back and frozen there
-            NoPlace,  // the solution has no place left for it: none at all, or each holds one
+            None,    // no hint here: a hole, an empty place, a frozen tile, no solution for the place
+            InPlace, // the tile stays and is turned back and frozen (a turn-only tile always does)
+            Move,    // the tile goes to `target` (HintTarget), turned back and frozen there
+            NoPlace, // the solution has no place left for it: none at all, or each holds one
         };
         Kind kind = Kind::None;
-        int target = -1;  // where the tile ends: the place itself for InPlace
+        int target = -1; // where the tile ends: the place itself for InPlace
         bool operator==(const HintPlan&) const = default;
     };
     // The places whose tile a hint may take, in board order: every tile not frozen yet

@@ -1,6 +1,4 @@
 // CellInfo: tile identity between two cell records.
 #include "game/puzzle/CellInfo.h"
 
-bool CellInfo::IsMatchInfo(const CellInfo& other) const {
-    return hexInfo && hexInfo->IsMatch(other.hexInfo);
-}
+bool CellInfo::IsMatchInfo(const CellInfo& other) const { return hexInfo && hexInfo->IsMatch(other.hexInfo); }

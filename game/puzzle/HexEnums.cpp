@@ -7,22 +7,26 @@
 namespace {
 
 // Every enumeration runs from 0 without gaps, so a value is its index here.
-constexpr std::array<std::string_view, 8> kDirectionNames{
-    "NoDirection", "TopLeft", "Top", "TopRight", "BottomLeft", "Bottom", "BottomRight", "BaseSum"};
-constexpr std::array<std::string_view, 9> kColorNames{
-    "NoColor", "Red", "Green", "Yellow", "Blue", "Orange", "Purpur", "Black", "Transparent"};
+constexpr std::array<std::string_view, 8> kDirectionNames{"NoDirection", "TopLeft", "Top",         "TopRight",
+                                                          "BottomLeft",  "Bottom",  "BottomRight", "BaseSum"};
+constexpr std::array<std::string_view, 9> kColorNames{"NoColor", "Red",    "Green", "Yellow",     "Blue",
+                                                      "Orange",  "Purpur", "Black", "Transparent"};
 constexpr std::array<std::string_view, 3> kRotationNames{"NoRotate", "RotateNoMove", "RotateAndMove"};
 
-template <class E> struct Names;
-template <> struct Names<LineDirectionType> {
+template <class E>
+struct Names;
+template <>
+struct Names<LineDirectionType> {
     static constexpr const auto& list = kDirectionNames;
     static constexpr std::string_view kind = "direction";
 };
-template <> struct Names<LineColorType> {
+template <>
+struct Names<LineColorType> {
     static constexpr const auto& list = kColorNames;
     static constexpr std::string_view kind = "colour";
 };
-template <> struct Names<RotationType> {
+template <>
+struct Names<RotationType> {
     static constexpr const auto& list = kRotationNames;
     static constexpr std::string_view kind = "rotation type";
 };

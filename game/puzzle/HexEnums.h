@@ -33,8 +33,8 @@ enum class LineColorType : std::int32_t {
 
 // What the player may do with a tile that is not fixed.
 enum class RotationType : std::int32_t {
-    NoRotate = 0,      // moves, never turns
-    RotateNoMove = 1,  // turns, never moves
+    NoRotate = 0,     // moves, never turns
+    RotateNoMove = 1, // turns, never moves
     RotateAndMove = 2,
 };
 

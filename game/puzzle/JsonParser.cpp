@@ -37,7 +37,7 @@ enum class Shape { Null, Object, Scalar, PlainArray, RecordArray, OddArray };
 
 struct ShapeOfValue {
     Shape shape;
-    Kind first = Kind::Null;  // of an array's elements, for the log line
+    Kind first = Kind::Null; // of an array's elements, for the log line
 };
 
 // The readers below run on both kinds of value (JsonTreeValue, JsonStreamValue), so
@@ -92,8 +92,10 @@ template <class Value>
     Fail(path, Describe(value) + " is not " + std::string(what));
 }
 
-template <class T> struct IsList : std::false_type {};
-template <class R> struct IsList<std::vector<std::optional<R>>> : std::true_type {};
+template <class T>
+struct IsList : std::false_type {};
+template <class R>
+struct IsList<std::vector<std::optional<R>>> : std::true_type {};
 
 template <class T>
 std::string TargetName() {
@@ -147,7 +149,7 @@ public:
 private:
     static constexpr std::uint8_t kEmpty = 0;
     static constexpr std::uint8_t kOne = 1;
-    static constexpr std::uint8_t kShared = 2;  // two names in one slot: left to ParseEnum
+    static constexpr std::uint8_t kShared = 2; // two names in one slot: left to ParseEnum
 
     struct Entry {
         char letters[16] = {};
@@ -188,7 +190,7 @@ void ReadValue(std::string& out, Value& value, const Path& path);
 template <class Value>
 void ReadValue(std::optional<LineColorMap>& out, Value& value, const Path& path);
 template <class E, class Value>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void ReadValue(E& out, Value& value, const Path& path);
 template <class R, class Value>
 void ReadValue(std::optional<R>& out, Value& value, const Path& path);
@@ -228,7 +230,7 @@ void ReadValue(std::string& out, Value& value, const Path& path) {
 }
 
 template <class E, class Value>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void ReadValue(E& out, Value& value, const Path& path) {
     E parsed{};
     if (std::string_view text; value.TryString(text) && ParseName<Value>(text, parsed)) {
@@ -237,7 +239,8 @@ void ReadValue(E& out, Value& value, const Path& path) {
     }
     const Kind kind = value.Kind();
     if (kind == Kind::Null) return;
-    if (kind != Kind::String || !ParseName<Value>(value.String(), parsed)) NotA(path, value, "a " + std::string(EnumKind<E>()));
+    if (kind != Kind::String || !ParseName<Value>(value.String(), parsed))
+        NotA(path, value, "a " + std::string(EnumKind<E>()));
     out = parsed;
 }
 
@@ -349,8 +352,7 @@ T MapDocument(Value& root) {
 
 // Far above what the shipped levels need (at most some 22 KB, 1 300 values, 6 deep and
 // 8 keys to an object), far below what would hold up a frame.
-constexpr JsonLimits kLevelLimits{
-    .maxBytes = 256 * 1024, .maxDepth = 32, .maxValues = 20000, .maxKeysPerObject = 64};
+constexpr JsonLimits kLevelLimits{.maxBytes = 256 * 1024, .maxDepth = 32, .maxValues = 20000, .maxKeysPerObject = 64};
 
 std::string Of(std::string_view source) { return source.empty() ? std::string() : " of " + std::string(source); }
 
@@ -362,7 +364,8 @@ template <class T, class Text>
 T ReadStraight(const Text& text, std::string_view source) {
     std::optional<T> result;
     try {
-        const bool read = JsonStreamReader::Read(text, kLevelLimits, [&](auto& root) { result = MapDocument<T>(root); });
+        const bool read =
+            JsonStreamReader::Read(text, kLevelLimits, [&](auto& root) { result = MapDocument<T>(root); });
         if (read) return std::move(*result);
     } catch (const JsonMappingError&) {
         // Whether the text has a worse fault further on (a broken tail, a limit passed, a
@@ -419,15 +422,16 @@ std::map<std::string, std::optional<T>> JsonParser::ParseObjectToDictionary(cons
     if (!node.is_object()) throw JsonMappingError({}, Describe(object) + " is not an object");
     std::map<std::string, std::optional<T>> result;
     const Path root;
-    object.Fields([&](std::string_view key, Tree& value) { result[std::string(key)] = MapValue<T>(value, root.Field(key)); });
+    object.Fields(
+        [&](std::string_view key, Tree& value) { result[std::string(key)] = MapValue<T>(value, root.Field(key)); });
     return result;
 }
 
-#define TILIORA_JSON_TARGET(T)                                                                  \
-    template T JsonParser::ParseJson<T>(std::string_view, std::string_view);                    \
-    template T JsonParser::ParseJson<T>(const PaddedJsonText&, std::string_view);               \
-    template T JsonParser::ParseJsonWithTree<T>(std::string_view, std::string_view);            \
-    template std::optional<T> JsonParser::ParseObject<T>(const Json&);                           \
+#define TILIORA_JSON_TARGET(T)                                                       \
+    template T JsonParser::ParseJson<T>(std::string_view, std::string_view);         \
+    template T JsonParser::ParseJson<T>(const PaddedJsonText&, std::string_view);    \
+    template T JsonParser::ParseJsonWithTree<T>(std::string_view, std::string_view); \
+    template std::optional<T> JsonParser::ParseObject<T>(const Json&);               \
     template std::map<std::string, std::optional<T>> JsonParser::ParseObjectToDictionary<T>(const Json&);
 
 TILIORA_JSON_TARGET(LevelInfo)

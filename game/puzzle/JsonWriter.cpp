@@ -16,8 +16,7 @@ Json WriteValue(bool value) { return value; }
 Json WriteValue(const std::string& value) { return value; }
 
 template <class E>
-    requires std::is_enum_v<E>
-Json WriteValue(E value) {
+requires std::is_enum_v<E> Json WriteValue(E value) {
     // Only code can put a number outside the enumeration into a record; write it as the
     // parser's decimal form rather than losing it.
     const auto name = EnumName(value);

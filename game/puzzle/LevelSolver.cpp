@@ -31,7 +31,7 @@ int LevelSolver::TapsToUnturned(const HexInfo& tile) {
         if (LookOf(turning) == wanted) return taps;
         turning.RotateNext();
     }
-    return 0;  // not reached: six taps always come back round
+    return 0; // not reached: six taps always come back round
 }
 
 bool LevelSolver::SameContent(const CellInfo& a, const CellInfo& b) {
@@ -43,7 +43,7 @@ SolverResult LevelSolver::Solve(const LevelInfo& level) {
     SolverResult result;
     result.finalCells = level.startCellsInfo;
     const CellList& solution = level.solutionCellsInfo;
-    const BoardState* progress = nullptr;  // once there is a board to play on
+    const BoardState* progress = nullptr; // once there is a board to play on
     auto fail = [&result, &progress](std::string why) {
         result.problem = std::move(why);
         if (progress) result.finalCells = progress->Cells();
@@ -78,7 +78,8 @@ SolverResult LevelSolver::Solve(const LevelInfo& level) {
         ++result.distance.tilesToTurn;
         result.distance.taps += taps;
         for (int t = 0; t < taps; ++t) {
-            if (!play(BoardMove::Turn(static_cast<int>(i)))) return fail("the frozen tile at " + Place(i) + " is turned");
+            if (!play(BoardMove::Turn(static_cast<int>(i))))
+                return fail("the frozen tile at " + Place(i) + " is turned");
         }
     }
 

@@ -8,13 +8,12 @@
 #include "game/puzzle/CellInfo.h"
 #include "game/puzzle/LevelInfo.h"
 
-
 struct LevelDistance {
-    int tilesOutOfPlace = 0;  // tiles standing where the solution has another tile
-    int swaps = 0;            // drags of the plan
-    int tilesToTurn = 0;      // turnable tiles that do not yet look unturned
-    int taps = 0;             // clockwise taps of the plan
-    int unjoinedEnds = 0;     // line ends of the start that do not join
+    int tilesOutOfPlace = 0; // tiles standing where the solution has another tile
+    int swaps = 0;           // drags of the plan
+    int tilesToTurn = 0;     // turnable tiles that do not yet look unturned
+    int taps = 0;            // clockwise taps of the plan
+    int unjoinedEnds = 0;    // line ends of the start that do not join
 
     // Each drag and each tile to turn is one thing the player has to work out; the
     // taps themselves cost little. The difficulty curve is measured in this.
@@ -25,8 +24,8 @@ struct SolverResult {
     // Each a legal move on the board as it stands after the ones before.
     std::vector<BoardMove> steps;
     LevelDistance distance;
-    CellList finalCells;   // the start with every step applied
-    std::string problem;   // why the plan does not reach the solution; empty when it does
+    CellList finalCells; // the start with every step applied
+    std::string problem; // why the plan does not reach the solution; empty when it does
 
     bool Reached() const { return problem.empty(); }
 };

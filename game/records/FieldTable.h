@@ -43,7 +43,9 @@ template <class Record>
 struct FieldTable;
 
 template <class T>
-concept TabledRecord = requires { FieldTable<T>::fields; };
+concept TabledRecord = requires {
+    FieldTable<T>::fields;
+};
 
 namespace field_table {
 
@@ -56,9 +58,8 @@ void ForEachField(Visit&& visit) {
 // Calls visit(field) for the field named `key`; false when the record has none.
 template <TabledRecord Record, class Visit>
 bool VisitField(std::string_view key, Visit&& visit) {
-    return std::apply(
-        [&](const auto&... field) { return ((key == field.name ? (visit(field), true) : false) || ...); },
-        FieldTable<Record>::fields);
+    return std::apply([&](const auto&... field) { return ((key == field.name ? (visit(field), true) : false) || ...); },
+                      FieldTable<Record>::fields);
 }
 
 // As VisitField, with the field's place in the table (0 for the first) as a second

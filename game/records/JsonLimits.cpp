@@ -28,9 +28,7 @@ std::optional<std::string> JsonLimits::Refusal(std::string_view text) const {
             continue;
         }
         switch (c) {
-        case '"':
-            inString = true;
-            [[fallthrough]];
+        case '"': inString = true; [[fallthrough]];
         default:
             // The first byte of a container's first value counts it.
             if (!open.empty() && open.back().empty && c != ' ' && c != '\t' && c != '\n' && c != '\r' && c != ']' &&

@@ -182,7 +182,8 @@ public:
     // Reads through whatever is still unread.
     void Finish() {
         // Nearly every value is read through by then: only the rest is out of line.
-        if (state_ != State::Done) [[unlikely]] FinishUnread();
+        if (state_ != State::Done) [[unlikely]]
+            FinishUnread();
     }
 
     void LogError(std::string line) { walk_.lines.push_back(std::move(line)); }
@@ -230,7 +231,8 @@ private:
     // (8 without SSE2): one step for nearly every key and name.
     static bool Unescaped(const char* begin, std::string_view& out) {
         auto found = [&](const char* at, int first, bool quote) {
-            if (quote) out = std::string_view(begin, static_cast<std::size_t>(at - begin) + static_cast<std::size_t>(first));
+            if (quote)
+                out = std::string_view(begin, static_cast<std::size_t>(at - begin) + static_cast<std::size_t>(first));
             return quote;
         };
 #if defined(__SSE2__)
@@ -250,7 +252,7 @@ private:
             constexpr std::uint64_t kHighs = 0x8080808080808080u;
             auto bytesEqualTo = [](std::uint64_t word, char c) {
                 const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
-                return (x - kOnes) & ~x & kHighs;  // exact up to the first such byte
+                return (x - kOnes) & ~x & kHighs; // exact up to the first such byte
             };
             for (const char* at = begin;; at += 8) {
                 std::uint64_t word = 0;
@@ -299,7 +301,7 @@ private:
     // that nothing but blanks follows it.
     void CheckString() {
         const std::string_view token = Token();
-        std::size_t end = 0;  // of the content, where the closing quote is
+        std::size_t end = 0; // of the content, where the closing quote is
         plain_ = Unescaped(token.data() + 1, string_);
         if (plain_) {
             end = 1 + string_.size();

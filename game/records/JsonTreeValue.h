@@ -31,7 +31,7 @@ public:
         case Json::value_t::boolean: return JsonValueKind::Boolean;
         case Json::value_t::number_unsigned: return JsonIntegerKind(node_.template get<std::uint64_t>());
         case Json::value_t::number_integer: return JsonIntegerKind(node_.template get<std::int64_t>());
-        default: return JsonValueKind::Float;  // number_float; binary and discarded never come out of the reader
+        default: return JsonValueKind::Float; // number_float; binary and discarded never come out of the reader
         }
     }
 
@@ -47,11 +47,15 @@ public:
 
     // The typed reads of JsonStreamValue: true, with the value in out, when it is of the kind.
     bool TryObject() const { return Kind() == JsonValueKind::Object; }
-    bool TryBoolean(bool& out) const { return Take(JsonValueKind::Boolean, out, [&] { return Boolean(); }); }
+    bool TryBoolean(bool& out) const {
+        return Take(JsonValueKind::Boolean, out, [&] { return Boolean(); });
+    }
     bool TryInt32(std::int32_t& out) const {
         return Take(JsonValueKind::Int32, out, [&] { return static_cast<std::int32_t>(Integer()); });
     }
-    bool TryString(std::string_view& out) const { return Take(JsonValueKind::String, out, [&] { return String(); }); }
+    bool TryString(std::string_view& out) const {
+        return Take(JsonValueKind::String, out, [&] { return String(); });
+    }
     // An integer of any width that 64 signed bits hold (Int32, or Int64 below 2^63).
     bool TryInt64(std::int64_t& out) const {
         if (node_.is_number_unsigned()) {

@@ -32,5 +32,5 @@ constexpr JsonValueKind JsonIntegerKind(std::int64_t value) {
 
 constexpr JsonValueKind JsonIntegerKind(std::uint64_t value) {
     return value <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max()) ? JsonValueKind::Int32
-                                                                                          : JsonValueKind::Int64;
+                                                                                         : JsonValueKind::Int64;
 }

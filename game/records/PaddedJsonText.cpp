@@ -1,8 +1,8 @@
 // PaddedJsonText: copying a text or reading a file into a padded buffer.
 #include "game/records/PaddedJsonText.h"
 
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 

@@ -15,8 +15,7 @@ void AddAds(engine::Scene& scene, const GameOptions& options) {
     if (options.ads == GameOptions::AdsNetwork::House) {
         HouseAdNetwork::Settings settings;
         settings.fill = options.adsFill;
-        scene.Services().SetIfAbsent<IAdNetworkSdk>(
-            [&] { return std::make_shared<HouseAdNetwork>(scene, settings); });
+        scene.Services().SetIfAbsent<IAdNetworkSdk>([&] { return std::make_shared<HouseAdNetwork>(scene, settings); });
     }
     RegisterAdsStandIns(scene.Services());
     scene.CreateNode("AdsController").AddComponent<AdsController>();

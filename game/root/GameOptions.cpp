@@ -32,8 +32,8 @@ bool ParseSeconds(const std::string& text, double& out) {
 bool ParseSize(const std::string& text, int& width, int& height) {
     const size_t x = text.find_first_of("xX");
     if (x == std::string::npos) return false;
-    return ParseInt(text.substr(0, x), width) && ParseInt(text.substr(x + 1), height) && width >= 1 &&
-           height >= 1 && width <= 16384 && height <= 16384;
+    return ParseInt(text.substr(0, x), width) && ParseInt(text.substr(x + 1), height) && width >= 1 && height >= 1 &&
+           width <= 16384 && height <= 16384;
 }
 
 // What one option's setter works on: the options so far, the option as typed, the reason
@@ -56,11 +56,11 @@ using Setter = bool (*)(Parsing&, const std::string& value);
 
 struct Option {
     std::string_view name;
-    std::string_view argument;  // the value's name in --help; empty: a switch without a value
-    std::string_view help;      // a '\n' goes on under the help column
+    std::string_view argument; // the value's name in --help; empty: a switch without a value
+    std::string_view help;     // a '\n' goes on under the help column
     Setter set;
-    std::string_view needs = {};          // a value that may not be empty: what it must be ("a file name")
-    std::string (*helpList)() = nullptr;  // appended to the help (the names it accepts)
+    std::string_view needs = {};         // a value that may not be empty: what it must be ("a file name")
+    std::string (*helpList)() = nullptr; // appended to the help (the names it accepts)
     std::string_view alias = {};
 };
 
@@ -80,8 +80,7 @@ template <int GameOptions::*field, int min>
 bool Number(Parsing& p, const std::string& value) {
     int& out = p.options.*field;
     if (!ParseInt(value, out) || out < min) {
-        return p.Refuse(p.arg + " needs a whole number of at least " + std::to_string(min) + ", not \"" + value +
-                        "\"");
+        return p.Refuse(p.arg + " needs a whole number of at least " + std::to_string(min) + ", not \"" + value + "\"");
     }
     return true;
 }
@@ -168,8 +167,8 @@ bool Popup(Parsing& p, const std::string& value) {
 bool Clock(Parsing& p, const std::string& value) {
     p.options.clock = engine::GameTimeWallClock::Parse(value);
     if (!p.options.clock) {
-        return p.Refuse("--clock is a local time as YYYY-MM-DDTHH:MM:SS (such as 2026-12-24T08:30:00), not \"" +
-                        value + "\"");
+        return p.Refuse("--clock is a local time as YYYY-MM-DDTHH:MM:SS (such as 2026-12-24T08:30:00), not \"" + value +
+                        "\"");
     }
     return true;
 }
@@ -207,16 +206,16 @@ const std::array kOptions{
     Option{"--frames", "N", "quit after N frames (a smoke test of the window)", Number<&O::frames, 1>},
     Option{"--config-url", "URL", "download the configuration from URL (https, or http to this machine)",
            Text<&O::configUrl>},
-    Option{"--level", "NAME", "play the level file Levels/NAME on a bare level screen (developer)",
-           Text<&O::level>, "a level file name (such as dev_side3)"},
+    Option{"--level", "NAME", "play the level file Levels/NAME on a bare level screen (developer)", Text<&O::level>,
+           "a level file name (such as dev_side3)"},
     Option{"--play", "TITLE", "play the catalogue level TITLE (such as 1-7) without charging energy (developer)",
            Text<&O::play>, "a level title (such as 1-7)"},
     Option{"--gallery", "", "show the gallery of sprites, fonts and widgets instead of the game",
            Switch<&O::gallery, true>},
     Option{"--fullscreen", "", "start in full screen (F11 switches)", Switch<&O::fullscreen, true>},
     Option{"--renderer", "R", "auto (the GPU if there is one), software or accelerated", Renderer},
-    Option{"--screenshot", "FILE", "draw without a window and write the frame to FILE as PNG",
-           Text<&O::screenshot>, "a file name"},
+    Option{"--screenshot", "FILE", "draw without a window and write the frame to FILE as PNG", Text<&O::screenshot>,
+           "a file name"},
     Option{"--size", "WxH", "pixel size of the screenshot (1080x1920), or the window's size", Size},
     Option{"--after", "SECONDS", "game time to run before the screenshot is taken (1; after a script 0)", After},
     Option{"--script", "FILE",
@@ -226,8 +225,7 @@ const std::array kOptions{
            Text<&O::script>, "a file name"},
     Option{"--view", "NAME", "show that view first: ", View, {}, ViewNameList},
     Option{"--popup", "NAME", "open that popup over the first view: ", Popup, {}, PopupNameList},
-    Option{"--clock", "TIME",
-           "start the local clock at TIME (YYYY-MM-DDTHH:MM:SS); it runs on with the game", Clock},
+    Option{"--clock", "TIME", "start the local clock at TIME (YYYY-MM-DDTHH:MM:SS); it runs on with the game", Clock},
     Option{"--notify", "ID", "show the notification ID now and exit (what its timer runs)", Number<&O::notify, 0>},
     Option{"--opened-from-notification", "ID", "this launch was opened from the notification ID",
            Number<&O::openedFromNotification, 0>},

@@ -15,7 +15,7 @@ using ViewBuilder = void (*)(engine::Scene& scene, const GameOptions& options);
 
 struct ViewName {
     std::string_view name;
-    ViewBuilder show = nullptr;  // null: not in this build yet
+    ViewBuilder show = nullptr; // null: not in this build yet
 };
 
 // main, packs, levels, settings, game, test: the screens fill their entries in as they land.

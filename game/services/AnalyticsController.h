@@ -10,8 +10,6 @@
 #include "game/services/AnalyticsTracker.h"
 #include "game/services/MeasurementSender.h"
 
-
-
 // Two trackers may listen. `gaTracker` is the Measurement Protocol sender, made in Init
 // and handed events only when analytics is enabled (the shipped settings keep it off:
 // events are built, nothing leaves the machine). The recorder of --analytics-log gets
@@ -27,8 +25,8 @@
 class AnalyticsController : public Singleton<AnalyticsController> {
 public:
     struct Setup {
-        std::string logFile;        // --analytics-log
-        bool forceEnabled = false;  // --analytics-enabled: the sender on for this run
+        std::string logFile;       // --analytics-log
+        bool forceEnabled = false; // --analytics-enabled: the sender on for this run
         AnalyticsSettings settings = {};
     };
 

@@ -8,12 +8,12 @@
 // "measurementEndpoint", "measurementId", "measurementSecret"); a developer's options
 // replace any of them for one run. Nothing here is a constant in code.
 struct AnalyticsSettings {
-    std::string analyticsHost;        // the maker's analytics service (install registration)
-    std::string servicesHost;         // the maker's service host (progress synchronisation)
+    std::string analyticsHost; // the maker's analytics service (install registration)
+    std::string servicesHost;  // the maker's service host (progress synchronisation)
     int32_t appId = 0;
-    std::string measurementEndpoint;  // the Measurement Protocol collector, without a query
+    std::string measurementEndpoint; // the Measurement Protocol collector, without a query
     std::string measurementId;
-    std::string measurementSecret;    // never logged
+    std::string measurementSecret; // never logged
 
     // The settings of the store the scene's BuildConfigurator is for.
     static AnalyticsSettings FromBuildSettings();

@@ -1,9 +1,9 @@
 // AnalyticsTracker: what the game hands an analytics tracker (events and screen views), and the contract of a tracker.
 #pragma once
 
+#include <limits>
 #include <map>
 #include <optional>
-#include <limits>
 #include <string>
 
 // One analytics event as the game builds it. Dimensions are numbered as the game's

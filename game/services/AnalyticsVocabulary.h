@@ -39,8 +39,8 @@ inline constexpr const char* Unknown = "Unknown";
 inline constexpr const char* ItemHint = "Hint";
 inline constexpr const char* ItemContinue = "Continue";
 inline constexpr const char* ItemRestoreEnergy = "RestoreEnergy";
-inline constexpr const char* ItemUnlimitedEnergyPrefix = "UnlimitedEnergy";  // + the period number
-inline constexpr const char* ItemPaidPackPrefix = "PaidPack_";               // + the pack id
+inline constexpr const char* ItemUnlimitedEnergyPrefix = "UnlimitedEnergy"; // + the period number
+inline constexpr const char* ItemPaidPackPrefix = "PaidPack_";              // + the pack id
 
 // Screen views ("Levels." + pack id, "Game" + "." + level).
 inline constexpr const char* ScreenMain = "Main";

@@ -1,7 +1,6 @@
 // ConsoleUtils: the first-start keys and the install registration request.
 #include "game/services/ConsoleUtils.h"
 
-
 #include "engine/base/Log.h"
 #include "engine/base/PercentEncoding.h"
 #include "engine/core/Scene.h"

@@ -9,12 +9,28 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 22> ReservedEventNames{
-    "ad_activeview", "ad_click",         "ad_exposure",      "ad_impression",       "ad_query",
-    "adunit_exposure", "app_clear_data", "app_install",      "app_update",          "app_remove",
-    "error",         "first_open",       "first_visit",      "in_app_purchase",     "notification_dismiss",
-    "notification_foreground", "notification_open", "notification_receive", "os_update", "screen_view",
-    "session_start", "user_engagement"};
+constexpr std::array<std::string_view, 22> ReservedEventNames{"ad_activeview",
+                                                              "ad_click",
+                                                              "ad_exposure",
+                                                              "ad_impression",
+                                                              "ad_query",
+                                                              "adunit_exposure",
+                                                              "app_clear_data",
+                                                              "app_install",
+                                                              "app_update",
+                                                              "app_remove",
+                                                              "error",
+                                                              "first_open",
+                                                              "first_visit",
+                                                              "in_app_purchase",
+                                                              "notification_dismiss",
+                                                              "notification_foreground",
+                                                              "notification_open",
+                                                              "notification_receive",
+                                                              "os_update",
+                                                              "screen_view",
+                                                              "session_start",
+                                                              "user_engagement"};
 constexpr std::array<std::string_view, 5> ReservedPrefixes{"_", "firebase_", "ga_", "google_", "gtag."};
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -31,7 +47,8 @@ std::string ValidName(std::string_view text, bool event) {
     for (char c : text) name += IsNameChar(c) ? c : '_';
     if (name.empty() || !IsAsciiLetter(name.front()) || HasReservedPrefix(name)) name = "g_" + name;
     const std::string lowerName = engine::AsciiLower(name);
-    if (event && std::find(ReservedEventNames.begin(), ReservedEventNames.end(), lowerName) != ReservedEventNames.end()) {
+    if (event &&
+        std::find(ReservedEventNames.begin(), ReservedEventNames.end(), lowerName) != ReservedEventNames.end()) {
         name = "g_" + name;
     }
     if (name.size() > MeasurementNames::MaxNameLength) name.resize(MeasurementNames::MaxNameLength);
@@ -55,5 +72,6 @@ std::string MeasurementNames::ParameterValue(std::string_view value) {
 bool MeasurementNames::IsValidEventName(std::string_view name) {
     return !name.empty() && name.size() <= MaxNameLength && IsAsciiLetter(name.front()) &&
            std::all_of(name.begin(), name.end(), IsNameChar) && !HasReservedPrefix(name) &&
-           std::find(ReservedEventNames.begin(), ReservedEventNames.end(), engine::AsciiLower(name)) == ReservedEventNames.end();
+           std::find(ReservedEventNames.begin(), ReservedEventNames.end(), engine::AsciiLower(name)) ==
+               ReservedEventNames.end();
 }

@@ -25,7 +25,9 @@ std::int64_t UnixMicrosNow() {
         .count();
 }
 
-std::string Dump(const nlohmann::json& json) { return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Dump(const nlohmann::json& json) {
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 } // namespace
 
@@ -91,8 +93,8 @@ void MeasurementSender::DropExpired() {
 }
 
 std::string MeasurementSender::PostUrl() const {
-    return config_.endpoint + "?measurement_id=" + engine::PercentEncode(config_.measurementId) + "&api_secret=" +
-           engine::PercentEncode(config_.apiSecret);
+    return config_.endpoint + "?measurement_id=" + engine::PercentEncode(config_.measurementId) +
+           "&api_secret=" + engine::PercentEncode(config_.apiSecret);
 }
 
 void MeasurementSender::Update() {
@@ -130,7 +132,8 @@ void MeasurementSender::Update() {
 }
 
 double MeasurementSender::SecondsUntilDue() const {
-    if (request_ || queue_.empty() || !refusal_.empty() || (mayPost_ && !mayPost_()) || !engine::HttpClient::Instance()) {
+    if (request_ || queue_.empty() || !refusal_.empty() || (mayPost_ && !mayPost_()) ||
+        !engine::HttpClient::Instance()) {
         return std::numeric_limits<double>::infinity();
     }
     return std::max(0.0, -engine::LocalClock::Now().TotalSecondsSince(nextTry_));
@@ -228,7 +231,9 @@ void MeasurementSender::Store() {
     doc["client_id"] = clientId_;
     doc["events"] = nlohmann::json::array();
     for (const auto& q : queue_) {
-        doc["events"].push_back({{"name", q.name}, {"params", q.paramsJson}, {"at", q.localTicks}, {"micros", q.unixMicros}});
+        doc["events"].push_back(
+            {{"name", q.name}, {"params", q.paramsJson}, {"at", q.localTicks}, {"micros", q.unixMicros}});
     }
-    if (auto problem = file_->Write(Dump(doc))) engine::Log::Warning(std::string(Owner) + " Queue not stored: " + *problem);
+    if (auto problem = file_->Write(Dump(doc)))
+        engine::Log::Warning(std::string(Owner) + " Queue not stored: " + *problem);
 }

@@ -28,7 +28,7 @@
 class MeasurementSender : public IAnalyticsTracker {
 public:
     struct Config {
-        std::string endpoint;       // such as https://collector.example/mp/collect
+        std::string endpoint; // such as https://collector.example/mp/collect
         std::string measurementId;
         std::string apiSecret;
     };
@@ -71,9 +71,9 @@ public:
 private:
     struct Queued {
         std::string name;
-        std::string paramsJson;     // the event's parameters, as the collector gets them
-        std::int64_t localTicks = 0;  // when it happened, on the local clock (for the age)
-        std::int64_t unixMicros = 0;  // the same moment for the collector
+        std::string paramsJson;      // the event's parameters, as the collector gets them
+        std::int64_t localTicks = 0; // when it happened, on the local clock (for the age)
+        std::int64_t unixMicros = 0; // the same moment for the collector
     };
 
     void Enqueue(std::string name, std::string paramsJson);

@@ -6,11 +6,13 @@
 #include "game/base/PlayerPrefsUtils.h"
 
 bool PlaySettingToggle::IsOn(std::string_view key) {
-    return !key.empty() && engine::PreferenceStore::HasInstance() && engine::PreferenceStore::Instance().GetInt(key, 0) > 0;
+    return !key.empty() && engine::PreferenceStore::HasInstance() &&
+           engine::PreferenceStore::Instance().GetInt(key, 0) > 0;
 }
 
 void PlaySettingToggle::Set(std::string_view key, bool on) {
-    if (!key.empty() && engine::PreferenceStore::HasInstance()) engine::PreferenceStore::Instance().SetInt(key, on ? 1 : 0);
+    if (!key.empty() && engine::PreferenceStore::HasInstance())
+        engine::PreferenceStore::Instance().SetInt(key, on ? 1 : 0);
 }
 
 bool PlaySettingToggle::GetState() { return IsOn(key); }

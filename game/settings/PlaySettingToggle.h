@@ -11,7 +11,7 @@
 // needs telling of a change.
 class PlaySettingToggle : public ToggleButton {
 public:
-    std::string_view key;  // set by the builder, before the switch starts
+    std::string_view key; // set by the builder, before the switch starts
 
     bool GetState() override;
     void SetState(bool value) override;

@@ -43,7 +43,7 @@ constexpr Vec2 kRowSize{900, 156};
 constexpr float kRowGap = 24;
 constexpr float kGroupGap = 56;
 constexpr Vec2 kRateSize{760, 150};
-constexpr float kRowsTop = 56;  // inside the holder, under the bar's hem
+constexpr float kRowsTop = 56; // inside the holder, under the bar's hem
 // Where the holder's top edge sits below the screen's top.
 constexpr float kHolderTopPhone = -220;
 constexpr float kHolderTopPad = -150;
@@ -99,10 +99,14 @@ void SettingsMenuView::Start() {
 void SettingsMenuView::SetTexts() {
     const std::string font = ApplicationController::inst() ? ApplicationController::inst()->ActualFont() : "";
     const std::pair<engine::Text*, const char*> texts[] = {
-        {soundText, "settings_sound"},       {musicText, "settings_music"},
-        {notificationsText, "settings_notifications"}, {syncText, "settings_sync"},
-        {tapToSwapText, "settings_tap_to_swap"}, {undoButtonText, "settings_undo_button"},
-        {reducedMotionText, "settings_reduced_motion"}, {statisticsText, "settings_statistics"},
+        {soundText, "settings_sound"},
+        {musicText, "settings_music"},
+        {notificationsText, "settings_notifications"},
+        {syncText, "settings_sync"},
+        {tapToSwapText, "settings_tap_to_swap"},
+        {undoButtonText, "settings_undo_button"},
+        {reducedMotionText, "settings_reduced_motion"},
+        {statisticsText, "settings_statistics"},
         {rateText, "settings_rateApp"},
     };
     for (const auto& [text, key] : texts) {
@@ -260,8 +264,9 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
     view.syncBlock = &BuildRow(holder, "syncBlock", "icon_cloud", view.syncText, view.syncSwitchSlot);
     view.syncBlock->SetActive(false);
 
-    engine::Button& rate = uikit::AddLabelButton(holder, "rateButton", "", uikit::ButtonStyle::Primary, kRateSize,
-                                                 {0, 0}, [&view] { view.RateGame(); }, &view.rateText);
+    engine::Button& rate = uikit::AddLabelButton(
+        holder, "rateButton", "", uikit::ButtonStyle::Primary, kRateSize, {0, 0}, [&view] { view.RateGame(); },
+        &view.rateText);
     Layout::Anchor(rate.GetNode(), AnchorPoint::Top, kRateSize);
     // RateGame plays the click itself.
     rate.onClick.Clear();

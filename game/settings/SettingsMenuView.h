@@ -18,7 +18,7 @@ class ToggleButton;
 // The screen keeps no state of its own: each switch shows its stored setting.
 class SettingsMenuView : public Singleton<SettingsMenuView>, public IView {
 public:
-    engine::Node* holder = nullptr;  // the rows; each direct child is scaled by SetScale
+    engine::Node* holder = nullptr; // the rows; each direct child is scaled by SetScale
     TopPanelFacade* topPanel = nullptr;
     engine::Text* soundText = nullptr;
     engine::Text* musicText = nullptr;
@@ -29,9 +29,9 @@ public:
     engine::Text* statisticsText = nullptr;
     engine::Text* syncText = nullptr;
     engine::Text* rateText = nullptr;
-    engine::Node* syncBlock = nullptr;          // hidden until the cloud save offers its switch
+    engine::Node* syncBlock = nullptr; // hidden until the cloud save offers its switch
     engine::Node* notificationBlock = nullptr;
-    engine::Node* statisticsBlock = nullptr;    // "Share anonymous statistics": off withdraws the consent
+    engine::Node* statisticsBlock = nullptr; // "Share anonymous statistics": off withdraws the consent
 
     // Smaller rows on wide screens and tablets; tablets also start the rows higher. Rows
     // that would still run off the bottom of the screen shrink together until they fit.
@@ -53,7 +53,7 @@ public:
 
     // Filled in by the builder.
     engine::Node* syncSwitchSlot = nullptr;
-    engine::Node* mascot = nullptr;  // Pip in his shine, kept in the middle of the room under the rows
+    engine::Node* mascot = nullptr; // Pip in his shine, kept in the middle of the room under the rows
 
     // The phrases and the language's font on the row texts (done once the rows exist).
     void SetTexts();

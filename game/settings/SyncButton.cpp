@@ -24,5 +24,6 @@ void ShowSyncRowIfProvided() {
     SyncController* sync = SyncController::inst();
     SettingsMenuView* settings = SettingsMenuView::inst();
     if (!sync || !settings || !sync->IsSyncRowShown()) return;
-    settings->ShowSyncRow([](engine::Node& slot) -> ToggleButton& { return BuildToggle<SyncButton>(slot, "syncButton"); });
+    settings->ShowSyncRow(
+        [](engine::Node& slot) -> ToggleButton& { return BuildToggle<SyncButton>(slot, "syncButton"); });
 }

@@ -23,8 +23,8 @@ public:
     static constexpr float posOff = -80;
     static constexpr float posOn = -20;
 
-    engine::Image* foreground = nullptr;  // the knob
-    engine::Image* background = nullptr;  // the track; the image on the switch's own node when not set
+    engine::Image* foreground = nullptr; // the knob
+    engine::Image* background = nullptr; // the track; the image on the switch's own node when not set
     std::string foregroundOn = "switch_knob_on";
     std::string foregroundOff = "switch_knob_off";
 

@@ -112,18 +112,22 @@ void SyncController::AskForLogin() {
     PopUp* popup = PopUp::inst();
     if (!popup) return;
     std::weak_ptr<void> life = Lifetime();
-    popup->Popup(Localization::GetText("settings_sync_login"), [this, life] {
-        if (life.expired() || !activeStateManager) return;
-        activeStateManager->LoginForSync([this, life](bool success) {
-            if (life.expired()) return;
-            if (success) {
-                SwitchSync(true);
-            } else {
-                engine::Log::Info(std::string(Tag) + "login failed; sync stays off");
-                if (PopUp* info = PopUp::inst()) info->PopupInfo(Localization::GetText("util_requestError"), nullptr);
-            }
-        });
-    }, nullptr);
+    popup->Popup(
+        Localization::GetText("settings_sync_login"),
+        [this, life] {
+            if (life.expired() || !activeStateManager) return;
+            activeStateManager->LoginForSync([this, life](bool success) {
+                if (life.expired()) return;
+                if (success) {
+                    SwitchSync(true);
+                } else {
+                    engine::Log::Info(std::string(Tag) + "login failed; sync stays off");
+                    if (PopUp* info = PopUp::inst())
+                        info->PopupInfo(Localization::GetText("util_requestError"), nullptr);
+                }
+            });
+        },
+        nullptr);
 }
 
 void SyncController::SwitchSync(bool enable) {
@@ -187,14 +191,14 @@ bool SyncController::LoginVerdict(Login login, std::string_view exchange) {
 }
 
 // The login check opens every exchange: the provider gets its looks, a second apart.
-#define SYNC_CHECK_LOGIN(exchange)                                                          \
-    {                                                                                       \
-        Login login = LoginNow();                                                           \
-        for (int look = 0; login == Login::Starting && look < kLoginLooks; ++look) {        \
-            co_await engine::Wait(1.0f);                                                    \
-            login = LoginNow();                                                             \
-        }                                                                                   \
-        if (!LoginVerdict(login, exchange)) co_return;                                      \
+#define SYNC_CHECK_LOGIN(exchange)                                                   \
+    {                                                                                \
+        Login login = LoginNow();                                                    \
+        for (int look = 0; login == Login::Starting && look < kLoginLooks; ++look) { \
+            co_await engine::Wait(1.0f);                                             \
+            login = LoginNow();                                                      \
+        }                                                                            \
+        if (!LoginVerdict(login, exchange)) co_return;                               \
     }
 
 engine::Routine SyncController::FullExchange() {
@@ -372,7 +376,8 @@ SyncController::SyncDO SyncController::SaveFullData(SyncDO record) {
     const std::set<std::string, std::less<>> onServer(p.completedLevels->begin(), p.completedLevels->end());
     std::vector<std::string> missing;
     for (const LevelListItemInfo* level : catalogue->AllLevelsList()) {
-        if (progress->IsLevelCompleted(level->title) && !onServer.contains(level->title)) missing.push_back(level->title);
+        if (progress->IsLevelCompleted(level->title) && !onServer.contains(level->title))
+            missing.push_back(level->title);
     }
     p.completedLevels = std::move(missing);
 
@@ -403,6 +408,7 @@ void SyncController::FillFlags(SyncDO& record) {
     p.hints = progress->GetHintsAvalible();
     p.removedAds = false;
     for (int n = 1; n <= 6; ++n) PackFlag(p, n) = progress->IsPaidPackUnlocked(FlaggedPackId(n));
-    p.firstLaunchTime = P::HasDateTime(P::FirstLaunchDateKey.key) ? P::GetDateTime(P::FirstLaunchDateKey.key).Ticks() : 0;
+    p.firstLaunchTime = P::HasDateTime(P::FirstLaunchDateKey.key) ? P::GetDateTime(P::FirstLaunchDateKey.key).Ticks()
+                                                                  : 0;
     p.purchasesCount = 0;
 }

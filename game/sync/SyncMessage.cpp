@@ -21,7 +21,8 @@ namespace {
 
 std::optional<std::string> SafeServerUserId(const std::optional<std::string>& id) {
     if (!id) return std::nullopt;
-    if (id->size() > SyncMessage::MaxServerUserIdLength) return "is longer than " + std::to_string(SyncMessage::MaxServerUserIdLength) + " characters";
+    if (id->size() > SyncMessage::MaxServerUserIdLength)
+        return "is longer than " + std::to_string(SyncMessage::MaxServerUserIdLength) + " characters";
     for (const char c : *id) {
         const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
                           c == '_' || c == '.';
@@ -173,7 +174,8 @@ private:
             value = value * 10 + digit;
         }
         const bool negative = text[0] == '-';
-        const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+        const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) +
+                                    (negative ? 1 : 0);
         if (value > limit) Refuse(path, "is beyond 64 bits");
         if (!negative) return static_cast<std::int64_t>(value);
         return value == limit ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(value);

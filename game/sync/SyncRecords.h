@@ -28,7 +28,7 @@ struct SyncProgressDO {
     // The last coin-priced pack ("pack11") has no flag among the first five; readers
     // that ignore members they do not know take the record as before.
     bool pp6Unlocked = false;
-    std::int64_t firstLaunchTime = 0;  // ticks: 100 ns since 1 January of year 1, local time
+    std::int64_t firstLaunchTime = 0; // ticks: 100 ns since 1 January of year 1, local time
     std::int32_t purchasesCount = 0;
     std::optional<std::string> serverUserId{};
 
@@ -37,12 +37,12 @@ struct SyncProgressDO {
 
 // The device and build that send a message.
 struct SyncInfoDO {
-    std::string p{};  // platform: "2" Android, "1" Apple
-    std::string l{};  // device locale
-    std::string v{};  // application version
-    std::string b{};  // build type name
-    std::string u{};  // the progress store's user id
-    std::string d{};  // the progress store's device id
+    std::string p{}; // platform: "2" Android, "1" Apple
+    std::string l{}; // device locale
+    std::string v{}; // application version
+    std::string b{}; // build type name
+    std::string u{}; // the progress store's user id
+    std::string d{}; // the progress store's device id
 
     bool operator==(const SyncInfoDO&) const = default;
 };

@@ -21,5 +21,5 @@ protected:
 
 private:
     void Refresh();
-    std::shared_ptr<int> listening_;  // the subscription's token: reset, and the listener ends
+    std::shared_ptr<int> listening_; // the subscription's token: reset, and the listener ends
 };

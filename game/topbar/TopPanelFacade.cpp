@@ -58,7 +58,7 @@ namespace {
 constexpr float kDesignWidth = 1080;
 constexpr float kBarHeight = 200;
 constexpr float kPadScale = 0.85f;
-constexpr float kContentMiddle = -88;  // from the bar's top, the middle of its body
+constexpr float kContentMiddle = -88; // from the bar's top, the middle of its body
 constexpr float kButton = 116;
 constexpr float kSide = 30;
 constexpr float kGap = 20;

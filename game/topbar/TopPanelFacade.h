@@ -26,18 +26,18 @@ public:
 
     Pair<engine::Node> topPanel;
     Pair<engine::Text> headerText;
-    Pair<engine::Text> headerTimedText;    // the heading of a timed level, beside the timer
+    Pair<engine::Text> headerTimedText; // the heading of a timed level, beside the timer
     Pair<engine::Text> timerText;
     Pair<engine::Text> hintPriceText;
-    Pair<engine::Text> coinsText;          // the coin counter
+    Pair<engine::Text> coinsText; // the coin counter
     Pair<engine::Button> videoHintBtn;
-    Pair<engine::Node> hintBtnsContainer;  // the paid hint button, its price and the video button
-    Pair<engine::Button> hintBtn;          // the paid hint button
-    Pair<engine::Image> hintBtnAnim;       // the pulsing overlay of the armed hint button
-    Pair<engine::Image> borderHighlight;   // the two images of the idle sweep
+    Pair<engine::Node> hintBtnsContainer; // the paid hint button, its price and the video button
+    Pair<engine::Button> hintBtn;         // the paid hint button
+    Pair<engine::Image> hintBtnAnim;      // the pulsing overlay of the armed hint button
+    Pair<engine::Image> borderHighlight;  // the two images of the idle sweep
     Pair<engine::Image> centerHighlight;
     Pair<engine::Button> backButton;
-    Pair<engine::Node> energySlot;         // where a screen that shows energy puts its indicator
+    Pair<engine::Node> energySlot; // where a screen that shows energy puts its indicator
     bool initialized = false;
 
     // Once: shows the variant of the device, hides the other, chooses its parts.
@@ -69,7 +69,7 @@ struct TopPanelOptions {
     bool backButton = true;
     bool coins = false;
     bool energy = false;
-    bool hints = false;  // the hint group, the timer and the timed heading (level play)
+    bool hints = false; // the hint group, the timer and the timed heading (level play)
     // The back button's action; the click sound plays first.
     std::function<void()> onBack;
 };

@@ -17,9 +17,7 @@ namespace {
 // Rows of a menu: middles closer than this in height read as one row.
 constexpr float kRowSlack = 24;
 
-bool IsEnter(const engine::KeyPress& key) {
-    return key.Is("Return") || key.Is("Keypad Enter") || key.Is("Space");
-}
+bool IsEnter(const engine::KeyPress& key) { return key.Is("Return") || key.Is("Keypad Enter") || key.Is("Space"); }
 
 std::optional<engine::Vec2> ArrowOf(const engine::KeyPress& key) {
     if (key.ctrl || key.alt) return std::nullopt;
@@ -70,7 +68,7 @@ std::vector<engine::Button*> ButtonFocus::Reachable() const {
     }
     std::stable_sort(out.begin(), out.end(), [this](const engine::Button* a, const engine::Button* b) {
         const engine::Vec2 pa = CentreOf(*a), pb = CentreOf(*b);
-        if (std::fabs(pa.y - pb.y) > kRowSlack) return pa.y > pb.y;  // y up: the top row first
+        if (std::fabs(pa.y - pb.y) > kRowSlack) return pa.y > pb.y; // y up: the top row first
         return pa.x < pb.x;
     });
     return out;
@@ -94,9 +92,9 @@ bool ButtonFocus::OnKey(const engine::KeyPress& key, bool first) {
         // Nothing shown, or the focused button went away: show where the keys are first.
         // Tab starts from the first in reading order, anything else from the main action.
         FocusOn(tab ? buttons.front()
-                    : *std::max_element(buttons.begin(), buttons.end(), [](const engine::Button* a, const engine::Button* b) {
-                          return Area(*a) < Area(*b);
-                      }));
+                    : *std::max_element(
+                          buttons.begin(), buttons.end(),
+                          [](const engine::Button* a, const engine::Button* b) { return Area(*a) < Area(*b); }));
         return true;
     }
     if (enter) {
@@ -126,7 +124,7 @@ bool ButtonFocus::OnKey(const engine::KeyPress& key, bool first) {
         const float along = d.x * arrow->x + d.y * arrow->y;
         if (along <= 1) continue;
         const float across = std::fabs(d.x * arrow->y - d.y * arrow->x);
-        if (across > along * 3) continue;  // far off to the side is not "that way"
+        if (across > along * 3) continue; // far off to the side is not "that way"
         const float score = along + 2 * across;
         if (!best || score < bestScore) {
             best = button;
@@ -134,7 +132,7 @@ bool ButtonFocus::OnKey(const engine::KeyPress& key, bool first) {
         }
     }
     if (best) FocusOn(best);
-    return true;  // at the edge the ring stays
+    return true; // at the edge the ring stays
 }
 
 void ButtonFocus::FocusOn(engine::Button* button) {

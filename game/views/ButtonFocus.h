@@ -28,7 +28,7 @@ class ButtonFocus : public engine::Component {
 public:
     static constexpr int FirstPriority = 20;
     static constexpr int LastPriority = 0;
-    static constexpr float RingMargin = 14;  // canvas units round the button
+    static constexpr float RingMargin = 14; // canvas units round the button
 
     engine::Button* Focused() const { return focused_.Get(); }
     bool RingShown() const;

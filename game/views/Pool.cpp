@@ -9,7 +9,9 @@
 
 Pool::Pool(std::string poolName_, engine::NodePool::Template poolObjectPrefab, int initialCount, bool fixedSize_,
            engine::Node& holder)
-    : availableObjStack(holder, std::move(poolObjectPrefab)), fixedSize(fixedSize_), poolSize(initialCount),
+    : availableObjStack(holder, std::move(poolObjectPrefab)),
+      fixedSize(fixedSize_),
+      poolSize(initialCount),
       poolName(std::move(poolName_)) {
     for (int i = 0; i < initialCount; ++i) AddObjectToPool(NewObjectInstance());
 }
@@ -56,6 +58,7 @@ void Pool::ReturnObjectToPool(PoolObject& po) {
     } else if (!po.isPooled) {
         AddObjectToPool(po);
     } else {
-        engine::Log::Warning(po.GetNode().Name() + " is already in pool. Why are you trying to return it again? Check usage.");
+        engine::Log::Warning(po.GetNode().Name() +
+                             " is already in pool. Why are you trying to return it again? Check usage.");
     }
 }

@@ -27,7 +27,7 @@ using engine::Vec2;
 
 namespace {
 constexpr engine::Vec2 kPanel{940, 820};
-constexpr float kWaitPanelHeight = 560;  // no buttons: a smaller card
+constexpr float kWaitPanelHeight = 560; // no buttons: a smaller card
 constexpr float kButtonHeight = 150;
 constexpr float kButtonBottom = 96;
 } // namespace
@@ -104,14 +104,13 @@ void PopUp::ClosePopup(bool isOk) {
     OnOK = nullptr;
     OnCancel = nullptr;
     if (!background || !tint) return;
-    PopupBaseUtils::Disappear(GetNode(), *background, *tint,
-                              [isOk, ok = std::move(ok), cancel = std::move(cancel)] {
-                                  if (isOk && ok) {
-                                      ok();
-                                  } else if (cancel) {
-                                      cancel();
-                                  }
-                              });
+    PopupBaseUtils::Disappear(GetNode(), *background, *tint, [isOk, ok = std::move(ok), cancel = std::move(cancel)] {
+        if (isOk && ok) {
+            ok();
+        } else if (cancel) {
+            cancel();
+        }
+    });
 }
 
 void PopUp::Show() {
@@ -123,14 +122,9 @@ bool PopUp::isActive() const { return GetNode().ActiveSelf(); }
 
 void PopUp::Back() {
     switch (mode) {
-    case PopUpMode::SingleButton:
-        CloseOK();
-        break;
-    case PopUpMode::TwoButtons:
-        Close();
-        break;
-    case PopUpMode::Wait:
-        break;
+    case PopUpMode::SingleButton: CloseOK(); break;
+    case PopUpMode::TwoButtons: Close(); break;
+    case PopUpMode::Wait: break;
     }
 }
 

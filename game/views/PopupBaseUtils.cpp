@@ -37,7 +37,7 @@ float PopupBaseUtils::INIT_Y() {
         if (app && app->ScreenHeight() > 0) {
             ratio = static_cast<float>(app->ScreenWidth()) / static_cast<float>(app->ScreenHeight());
         }
-        if (ratio <= 0) return -1420.0f / (1080.0f / 1920.0f);  // no screen yet: a phone's, not kept
+        if (ratio <= 0) return -1420.0f / (1080.0f / 1920.0f); // no screen yet: a phone's, not kept
         value = -1420.0f / ratio;
         serial = now;
     }
@@ -66,10 +66,11 @@ void PopupBaseUtils::Disappear(engine::Node& popup, engine::Node& background, en
     PlayUiSound(SoundType::Popup);
     StopSlides(background, tint);
     engine::ui::MoveY(background, INIT_Y(), motion::Seconds(ANM_TM_E)).SetEase(engine::Ease::InCirc);
-    engine::ui::Fade(tint, 0, motion::Seconds(ANM_TM_E)).OnComplete([&popup, onDeactivateIn = std::move(onDeactivateIn)] {
-        if (onDeactivateIn) onDeactivateIn();
-        popup.SetActive(false);
-    });
+    engine::ui::Fade(tint, 0, motion::Seconds(ANM_TM_E))
+        .OnComplete([&popup, onDeactivateIn = std::move(onDeactivateIn)] {
+            if (onDeactivateIn) onDeactivateIn();
+            popup.SetActive(false);
+        });
 }
 
 void PopupBaseUtils::DisappearImmediate(engine::Node& popup, engine::Node& background, engine::Image& tint) {

@@ -14,8 +14,8 @@ class Node;
 // scaled for tablets and wide screens.
 class PopupBaseUtils {
 public:
-    static constexpr float ANM_TM_S = 0.4f;   // appear, seconds
-    static constexpr float ANM_TM_E = 0.25f;  // disappear, seconds
+    static constexpr float ANM_TM_S = 0.4f;  // appear, seconds
+    static constexpr float ANM_TM_E = 0.25f; // disappear, seconds
     static constexpr float TINT_ALPHA = 0.65f;
 
     // -1420 / (screen width / screen height), worked out the first time a scene

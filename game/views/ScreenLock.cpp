@@ -67,9 +67,7 @@ void ScreenLock::FadeInOutScreen(std::function<void()> onEnd, float a, float tim
 
 void ScreenLock::FadeScreen(std::function<void()> onEnd, float time) { FadeInOutScreen(std::move(onEnd), 1, time); }
 
-void ScreenLock::BrightenScreen(std::function<void()> onEnd, float time) {
-    FadeInOutScreen(std::move(onEnd), 0, time);
-}
+void ScreenLock::BrightenScreen(std::function<void()> onEnd, float time) { FadeInOutScreen(std::move(onEnd), 0, time); }
 
 ScreenLock& BuildScreenLock(engine::Node& parent, engine::Color fadeColor) {
     engine::Node& root = parent.CreateChild("ScreenLock");

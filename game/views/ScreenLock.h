@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/Component.h"
 #include "engine/base/Math.h"
+#include "engine/core/Component.h"
 
 namespace engine {
 class Image;

@@ -35,7 +35,7 @@ engine::Text& AddText(Node& node, const std::string& text, int size, engine::Col
     if (ApplicationController* app = ApplicationController::inst()) label.font = app->ActualFont();
     label.fontSize = size;
     label.maxSize = size;
-    label.minSize = std::max(10, size * 7 / 10);  // the art guide's floor for best fit
+    label.minSize = std::max(10, size * 7 / 10); // the art guide's floor for best fit
     label.bestFit = true;
     label.color = color;
     return label;

@@ -33,8 +33,8 @@ enum class ButtonStyle { Primary, Secondary };
 // `name` + "Text", anchored at the bottom of `parent` at `offset`. A press plays the
 // click sound first and then runs `onClick`.
 engine::Button& AddLabelButton(engine::Node& parent, const std::string& name, const std::string& label,
-                               ButtonStyle style, engine::Vec2 size, engine::Vec2 offset,
-                               std::function<void()> onClick, engine::Text** labelOut = nullptr);
+                               ButtonStyle style, engine::Vec2 size, engine::Vec2 offset, std::function<void()> onClick,
+                               engine::Text** labelOut = nullptr);
 // A round icon button (close, back, settings): the icon sprite is the button.
 engine::Button& AddIconButton(engine::Node& parent, const std::string& name, const std::string& sprite,
                               std::function<void()> onClick);
@@ -42,17 +42,16 @@ engine::Button& AddIconButton(engine::Node& parent, const std::string& name, con
 // words but their headings): AddLabelButton's button with no text, and the image
 // `glyph` named `name` + "Glyph" on it, a square of 62 % of its height a little above
 // the middle. `onClick` runs alone, without the click sound: the actions play their own.
-engine::Button& GlyphButton(engine::Node& parent, const std::string& name, ButtonStyle style,
-                            const std::string& glyph, engine::Vec2 size, engine::Vec2 offset,
-                            std::function<void()> onClick);
+engine::Button& GlyphButton(engine::Node& parent, const std::string& name, ButtonStyle style, const std::string& glyph,
+                            engine::Vec2 size, engine::Vec2 offset, std::function<void()> onClick);
 
 // The three parts every popup slides with (see PopupBaseUtils), plus its panel art.
 struct PopupFrame {
-    engine::Node* root = nullptr;        // stretched over the screen; the popup's component lives here
-    engine::Image* tint = nullptr;       // full-screen darkener, starts clear
-    engine::Node* background = nullptr;  // the sliding panel, parked below the screen
-    engine::Node* body = nullptr;        // the content, scaled for tablets
-    engine::Node* panel = nullptr;       // the panel art, under everything in `body`
+    engine::Node* root = nullptr;       // stretched over the screen; the popup's component lives here
+    engine::Image* tint = nullptr;      // full-screen darkener, starts clear
+    engine::Node* background = nullptr; // the sliding panel, parked below the screen
+    engine::Node* body = nullptr;       // the content, scaled for tablets
+    engine::Node* panel = nullptr;      // the panel art, under everything in `body`
 };
 
 // A popup called `name` under `parent`: the tint, the panel of `size` with its leaf in

@@ -19,7 +19,7 @@ public:
     static constexpr float TurnDegrees = -90.0f;
 
     std::vector<engine::Image*> shineImgs;
-    std::vector<engine::Tween> tweens;  // the running turns
+    std::vector<engine::Tween> tweens; // the running turns
 
 protected:
     void OnEnable() override;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr engine::Color kCyan{0, 1, 1, 1};
 constexpr float kCanvasWidth = 1080;
-constexpr const char* kBoldFont = "Fonts/Skranji";  // the bold face of the font manifest
+constexpr const char* kBoldFont = "Fonts/Skranji"; // the bold face of the font manifest
 
 // One counter per scene, remembered by the scene's serial like every single instance.
 struct Current {
@@ -61,9 +61,9 @@ void FrameRateCounter::SetEnabled(bool enabled) {
     node.Rect().sizeDelta = {0, 0};
     node.Rect().anchoredPosition = {0, 0};
     const engine::Application* app = engine::Application::Current();
-    const float canvasHeight = app && app->ScreenWidth() > 0
-                                   ? kCanvasWidth * static_cast<float>(app->ScreenHeight()) / static_cast<float>(app->ScreenWidth())
-                                   : 1920.0f;
+    const float canvasHeight = app && app->ScreenWidth() > 0 ? kCanvasWidth * static_cast<float>(app->ScreenHeight()) /
+                                                                   static_cast<float>(app->ScreenWidth())
+                                                             : 1920.0f;
     const int height = static_cast<int>(std::floor(canvasHeight * 0.08f));
     label_->font = kBoldFont;
     label_->fontSize = label_->maxSize = label_->minSize = height;

@@ -50,7 +50,9 @@ int OneShots(engine::testing::HeadlessApp& app, const std::string& clip) {
     return n;
 }
 
-void GameSceneTest::ConsentGiven() { engine::PreferenceStore::Instance().SetInt(PlayerPrefsUtils::PolicyPopupShown.key, 1); }
+void GameSceneTest::ConsentGiven() {
+    engine::PreferenceStore::Instance().SetInt(PlayerPrefsUtils::PolicyPopupShown.key, 1);
+}
 
 void GameSceneTest::BuildScene(const GameOptions& options) { BuildGameScene(app.GetScene(), options); }
 

@@ -55,7 +55,8 @@ public:
     void PhoneCanvas() { app.GetScene().Root().Rect().sizeDelta = {1080, 1920}; }
     // The root as large as the app's screen.
     void ScreenCanvas() {
-        app.GetScene().Root().Rect().sizeDelta = {static_cast<float>(screen_.first), static_cast<float>(screen_.second)};
+        app.GetScene().Root().Rect().sizeDelta = {static_cast<float>(screen_.first),
+                                                  static_cast<float>(screen_.second)};
     }
 
     bool Active(const engine::Node* node) const { return node && node->ActiveInHierarchy(); }

@@ -100,7 +100,8 @@ TEST_F(GameAgainstServer, TheMergeReachesBothSidesAndASecondDeviceGetsEverything
     auto second = StartDevice();
     second->sync->SyncFullProgress();
     Exchange(*second, 2);
-    for (const char* title : {"1-1", "1-2", "1-3", "2-1"}) EXPECT_TRUE(second->progress->IsLevelCompleted(title)) << title;
+    for (const char* title : {"1-1", "1-2", "1-3", "2-1"})
+        EXPECT_TRUE(second->progress->IsLevelCompleted(title)) << title;
     EXPECT_TRUE(second->progress->IsPaidPackUnlocked("pack8"));
     EXPECT_TRUE(second->progress->IsPaidPackUnlocked("pack10"));
     EXPECT_EQ(second->progress->UserId(), server->store.Download({230, "FB", player}).serverUserId);

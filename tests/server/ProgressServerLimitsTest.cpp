@@ -122,7 +122,8 @@ TEST_F(ProgressServerRequestSize, TheLimitHoldsAfterDecodingAndEncodedBodiesAreR
         std::string body;
         int status;
     } cases[] = {
-        {"a length over the limit, the body never sent", "Content-Length: " + std::to_string(2 * Limit) + "\r\n", "", 413},
+        {"a length over the limit, the body never sent", "Content-Length: " + std::to_string(2 * Limit) + "\r\n", "",
+         413},
         {"one byte over the limit", length(tooLarge), tooLarge, 413},
         {"one byte over the limit, chunked", "Transfer-Encoding: chunked\r\n", Chunked(tooLarge, 4096), 413},
         {"one byte over the limit, without a length", "Connection: close\r\n", tooLarge, 413},
@@ -135,7 +136,8 @@ TEST_F(ProgressServerRequestSize, TheLimitHoldsAfterDecodingAndEncodedBodiesAreR
         {"a length that is no number", "Content-Length: 12abc\r\n", download, 400},
         // What a good client may do.
         {"a good message", "Connection: close\r\n" + length(download), download, 200},
-        {"a good message in small chunks", "Connection: close\r\nTransfer-Encoding: chunked\r\n", Chunked(download, 7), 200},
+        {"a good message in small chunks", "Connection: close\r\nTransfer-Encoding: chunked\r\n", Chunked(download, 7),
+         200},
         {"a good message without a length", "Connection: close\r\n", download, 200},
         {"a good message, identity encoded", "Connection: close\r\nContent-Encoding: identity\r\n" + length(download),
          download, 200},
@@ -181,8 +183,9 @@ protected:
 TEST_F(ProgressServerSlowClients, AreCutAtTheirDeadlineAndOthersAreServedMeanwhile) {
     const std::string player = NewPlayerId();
     const auto body = SyncMessage::Encode(Request(MethodDownloadFull), player);
-    const std::string head = "POST " + QueryFor(player) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
-                             std::to_string(body.size()) + "\r\n\r\n";
+    const std::string head = "POST " + QueryFor(player) +
+                             " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
+                             "\r\n\r\n";
     // Half of them drip the head, half send the head whole and drip the body.
     std::atomic<int> cut{0};
     std::atomic<bool> stop{false};
@@ -208,8 +211,8 @@ TEST_F(ProgressServerSlowClients, AreCutAtTheirDeadlineAndOthersAreServedMeanwhi
     std::this_thread::sleep_for(100ms);
     httplib::Client client("127.0.0.1", run->port);
     client.set_read_timeout(3, 0);
-    const auto result = client.Post(QueryFor(player).c_str(), std::string(body.begin(), body.end()),
-                                    "application/octet-stream");
+    const auto result =
+        client.Post(QueryFor(player).c_str(), std::string(body.begin(), body.end()), "application/octet-stream");
     const bool served = result && result->status == 200;
     // Long enough for every dripper to have met its deadline.
     for (int i = 0; i < 60 && cut < static_cast<int>(Workers); ++i) std::this_thread::sleep_for(50ms);
@@ -308,7 +311,8 @@ TEST(ProgressServerSlowDatabase, ALockedTableGives503AndRequestsWithoutDatabaseN
     };
     for (const auto& c : withoutDatabase) {
         SCOPED_TRACE(c.name);
-        const auto result = client.Post(c.path.c_str(), std::string(good.begin(), good.end()), "application/octet-stream");
+        const auto result =
+            client.Post(c.path.c_str(), std::string(good.begin(), good.end()), "application/octet-stream");
         EXPECT_EQ(result ? result->status : 0, c.status);
         EXPECT_EQ(waitingDone.load(), 0);
     }

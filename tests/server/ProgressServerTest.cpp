@@ -185,7 +185,8 @@ TEST_F(ProgressServer, RequestsItCannotTrustChangeNothingAndNameNoSecretInTheLog
 
     httplib::Client client("127.0.0.1", run->port);
     const std::string path = std::string(progress_server::ProgressHttpServer::ProgressPath);
-    const auto good = SyncMessage::Encode(Request(MethodUpload, SyncProgressDO{.completedLevels = Titles{"9-9"}}), player);
+    const auto good =
+        SyncMessage::Encode(Request(MethodUpload, SyncProgressDO{.completedLevels = Titles{"9-9"}}), player);
     const std::string goodBody(good.begin(), good.end());
     const struct {
         const char* name;
@@ -214,12 +215,18 @@ TEST_F(ProgressServer, RequestsItCannotTrustChangeNothingAndNameNoSecretInTheLog
         SyncDO record;
         progress_server::ResultCode code;
     } refused[] = {
-        {"no token", [] { auto r = Request(MethodUpload, SyncProgressDO{.completedLevels = Titles{"9-9"}}); r.token.clear(); return r; }(),
+        {"no token",
+         [] {
+             auto r = Request(MethodUpload, SyncProgressDO{.completedLevels = Titles{"9-9"}});
+             r.token.clear();
+             return r;
+         }(),
          progress_server::ResultCode::NotAuthorised},
         {"an unknown method", Request("delete_everything"), progress_server::ResultCode::BadRequest},
         {"an upload without progress", Request(MethodUpload), progress_server::ResultCode::BadRequest},
         {"more titles than a player may have",
-         Request(MethodUpload, SyncProgressDO{.completedLevels = Titles(progress_server::MaxTitlesPerPlayer + 1, "9-9")}),
+         Request(MethodUpload,
+                 SyncProgressDO{.completedLevels = Titles(progress_server::MaxTitlesPerPlayer + 1, "9-9")}),
          progress_server::ResultCode::BadRequest},
     };
     for (const auto& c : refused) {
@@ -243,7 +250,8 @@ TEST_F(ProgressServer, RequestsItCannotTrustChangeNothingAndNameNoSecretInTheLog
 // Every title of the catalogue's form, such as the game's own "1-1" to "11-20".
 Titles ManyTitles(int from, int count) {
     Titles titles;
-    for (int i = from; i < from + count; ++i) titles.push_back(std::to_string(i / 20 + 1) + "-" + std::to_string(i % 20 + 1));
+    for (int i = from; i < from + count; ++i)
+        titles.push_back(std::to_string(i / 20 + 1) + "-" + std::to_string(i % 20 + 1));
     return titles;
 }
 
@@ -252,8 +260,9 @@ TEST_F(ProgressServer, OnlyTitlesOfTheCatalogueFormAreStoredAndNeverPastTheCap) 
     // What is no title is dropped, the rest of the upload goes: a game that echoes a list
     // it got from an older server keeps working.
     SyncProgressDO mixed;
-    mixed.completedLevels = Titles{"1-1", "a b", "01-2", "1-02", "+1-2", "1-2 ", " 1-2", "1000-1", "1-1000", "0-1",
-                                   "1-0", "-1-1", "1-1-1", "1--1", "1", "1-", "-1", "", "999-999", "12-345", "1-1"};
+    mixed.completedLevels = Titles{"1-1",    "a b",    "01-2", "1-02", "+1-2",    "1-2 ",   " 1-2",
+                                   "1000-1", "1-1000", "0-1",  "1-0",  "-1-1",    "1-1-1",  "1--1",
+                                   "1",      "1-",     "-1",   "",     "999-999", "12-345", "1-1"};
     mixed.hints = 6;
     ASSERT_EQ(Upload(player, mixed).answer->resultCode, 0);
     SyncProgressDO stored = Download(player);
@@ -364,7 +373,7 @@ TEST_F(ProgressServer, IdsWithBrokenPercentEncodingAreRefusedNotStored) {
     const struct {
         const char* name;
         std::string query;
-        std::string keyId;  // what the body is enciphered with
+        std::string keyId; // what the body is enciphered with
         int status;
     } cases[] = {
         {"a percent without digits", "&syncid=%zz5", "%zz5", 400},

@@ -14,10 +14,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <string_view>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/platform/Guid.h"
@@ -67,7 +67,9 @@ public:
     explicit ServerRun(const std::string& conninfo, std::size_t connections = 8)
         : ServerRun(conninfo, WithConnections(connections)) {}
     ServerRun(const std::string& conninfo, const ServerOptions& options)
-        : pool(conninfo, options.connections, options.store), store(pool), service(store),
+        : pool(conninfo, options.connections, options.store),
+          store(pool),
+          service(store),
           http(service, options.http) {}
     ~ServerRun() { Stop(); }
 
@@ -111,8 +113,8 @@ inline Exchange Post(int port, const std::string& playerId, const progress_sync:
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(20, 0);
     const auto body = progress_sync::SyncMessage::Encode(record, playerId);
-    const std::string path = std::string(progress_server::ProgressHttpServer::ProgressPath) + "?app=" +
-                             std::to_string(appId) + "&syncid=" + playerId + "&synctype=" + syncType;
+    const std::string path = std::string(progress_server::ProgressHttpServer::ProgressPath) +
+                             "?app=" + std::to_string(appId) + "&syncid=" + playerId + "&synctype=" + syncType;
     const auto result = client.Post(path.c_str(), std::string(body.begin(), body.end()), "application/octet-stream");
     Exchange exchange;
     if (!result) return exchange;
@@ -162,7 +164,8 @@ public:
         std::string received;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd wait{fd_, POLLIN, 0};
             if (left.count() <= 0 || ::poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
             char buffer[4096];
@@ -190,7 +193,8 @@ inline int StatusOf(const std::string& answer) {
 }
 
 inline std::string QueryFor(const std::string& playerId) {
-    return std::string(progress_server::ProgressHttpServer::ProgressPath) + "?app=230&syncid=" + playerId + "&synctype=FB";
+    return std::string(progress_server::ProgressHttpServer::ProgressPath) + "?app=230&syncid=" + playerId +
+           "&synctype=FB";
 }
 
 inline progress_sync::SyncDO Request(const char* method, std::optional<progress_sync::SyncProgressDO> progress = {}) {

@@ -40,7 +40,8 @@ struct DevServer::State {
         line["query"] = question == std::string::npos ? std::string() : request.target.substr(question + 1);
         nlohmann::ordered_json headers = nlohmann::ordered_json::object();
         for (const auto& [name, value] : request.headers) {
-            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT") continue;
+            if (name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT")
+                continue;
             headers[name] = value;
         }
         line["headers"] = std::move(headers);

@@ -20,7 +20,7 @@
 class DevServer {
 public:
     struct Options {
-        int port = 8765;  // 0: any free port
+        int port = 8765; // 0: any free port
         // The document to serve, read anew for every request so an edit shows on the
         // game's next start; empty: the game's built-in defaults.
         std::filesystem::path configFile{};
@@ -35,7 +35,8 @@ public:
     };
 
     // The configuration's path on the maker's host; "/config.json" is served too.
-    static constexpr const char* ConfigPathPattern = R"((/services/projects/[^/]+/data/[^/]+/config/[^/]+)?/config\.json)";
+    static constexpr const char* ConfigPathPattern =
+        R"((/services/projects/[^/]+/data/[^/]+/config/[^/]+)?/config\.json)";
 
     static constexpr const char* RegistrationPath = "/services/analytics/reg_start.php";
     static constexpr const char* CollectPath = "/mp/collect";

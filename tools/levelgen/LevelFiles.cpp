@@ -45,7 +45,7 @@ std::string LaidOut(const Json& node, int compactDepth) {
 void AppendCells(const std::string& key, const CellList& cells, std::string& out) {
     out += "  \"" + key + "\": [";
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        const std::string one = JsonWriter::WriteCells(CellList{cells[i]});  // "[<cell>]"
+        const std::string one = JsonWriter::WriteCells(CellList{cells[i]}); // "[<cell>]"
         out += (i == 0 ? "\n    " : ",\n    ") + one.substr(1, one.size() - 2);
     }
     out += cells.empty() ? "]" : "\n  ]";

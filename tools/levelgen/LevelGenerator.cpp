@@ -38,8 +38,12 @@ struct Link {
 class Builder {
 public:
     Builder(const LevelRecipe& recipe, const std::string& title)
-        : recipe_(recipe), title_(title), geometry_(recipe.side), rng_(recipe.seed),
-          count_(geometry_.CellCount()), neighbours_(count_) {
+        : recipe_(recipe),
+          title_(title),
+          geometry_(recipe.side),
+          rng_(recipe.seed),
+          count_(geometry_.CellCount()),
+          neighbours_(count_) {
         for (int i = 0; i < count_; ++i) {
             for (const D d : HexInfo::RealValues()) {
                 if (const auto n = geometry_.NeighbourIndex(i, d)) neighbours_[i].push_back(*n);
@@ -323,7 +327,8 @@ private:
             // A tile that looks the same after every step cannot be turned wrong.
             HexInfo twice = once;
             twice.RotateNext();
-            if (LevelSolver::TapsToUnturned(once) != 0 || LevelSolver::TapsToUnturned(twice) != 0) candidates.push_back(i);
+            if (LevelSolver::TapsToUnturned(once) != 0 || LevelSolver::TapsToUnturned(twice) != 0)
+                candidates.push_back(i);
         }
         if (static_cast<int>(candidates.size()) < recipe_.turns) {
             return Refuse(std::to_string(recipe_.turns) + " turns asked for, " + std::to_string(candidates.size()) +
@@ -400,7 +405,7 @@ private:
     BoardGeometry geometry_;
     engine::RandomGenerator rng_;
     int count_;
-    std::vector<std::vector<int>> neighbours_;  // by place, clockwise from Top
+    std::vector<std::vector<int>> neighbours_; // by place, clockwise from Top
     std::string why_;
 };
 

@@ -1,7 +1,6 @@
 // Recipe: recipe.json to records, with every unknown key and every out-of-range value refused by path.
 #include "tools/levelgen/Recipe.h"
 
-
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -50,8 +49,7 @@ public:
             else if (key == "seed") {
                 if (isDefaults) Fail(at, "every level has a seed of its own");
                 level.seed = Seed(value, at);
-            }
-            else if (key == "side") level.side = Int(value, at, 1, 5);
+            } else if (key == "side") level.side = Int(value, at, 1, 5);
             else if (key == "rotation") level.rotation = Int(value, at, -360, 360);
             else if (key == "holes") level.holes = Int(value, at, 0, big);
             else if (key == "empty") level.empty = Int(value, at, 0, big);

@@ -13,21 +13,21 @@
 struct LevelRecipe {
     std::uint64_t seed = 0;
     int side = 2;
-    int rotation = 0;     // degrees the board is shown turned, a multiple of 30
-    int holes = 0;        // places that are not on the board, in mirrored pairs (odd: the centre too)
-    int empty = 0;        // places without a tile that tiles can be dropped into
-    int fakes = 0;        // blank decoration tiles (educationFake), left out of the puzzle
-    int colors = 1;       // how many line colours, 1 to 7
-    int links = 0;        // per cent chance of each extra link beyond the ones that tie every tile in
-    int transparent = 0;  // links with one transparent end
+    int rotation = 0;    // degrees the board is shown turned, a multiple of 30
+    int holes = 0;       // places that are not on the board, in mirrored pairs (odd: the centre too)
+    int empty = 0;       // places without a tile that tiles can be dropped into
+    int fakes = 0;       // blank decoration tiles (educationFake), left out of the puzzle
+    int colors = 1;      // how many line colours, 1 to 7
+    int links = 0;       // per cent chance of each extra link beyond the ones that tie every tile in
+    int transparent = 0; // links with one transparent end
     // Weights of what a tile allows: move only, turn only, move and turn.
     int moveWeight = 0;
     int turnWeight = 0;
     int bothWeight = 100;
-    int fixed = 0;   // frozen tiles
-    int swaps = 0;   // drags that scramble the start
-    int turns = 0;   // tiles turned away from their solution
-    int energy = 2;  // the level's energy in the pack list
+    int fixed = 0;  // frozen tiles
+    int swaps = 0;  // drags that scramble the start
+    int turns = 0;  // tiles turned away from their solution
+    int energy = 2; // the level's energy in the pack list
 };
 
 struct PackRecipe {
@@ -53,6 +53,6 @@ public:
 Recipe ParseRecipe(std::string_view text, std::string_view source);
 
 // The catalogue's names, from 0-based positions.
-std::string PackId(std::size_t pack);                          // "pack1"
-std::string LevelTitle(std::size_t pack, std::size_t level);    // "1-1"
-std::string LevelFileName(std::size_t catalogueIndex);          // "L1"
+std::string PackId(std::size_t pack);                        // "pack1"
+std::string LevelTitle(std::size_t pack, std::size_t level); // "1-1"
+std::string LevelFileName(std::size_t catalogueIndex);       // "L1"

@@ -68,8 +68,8 @@ void WriteFile(const fs::path& path, const std::string& text) {
 }
 
 void PrintReport(const Recipe& recipe, const std::vector<Generated>& levels) {
-    std::printf("%-6s %-5s %4s %6s %6s %6s %5s %6s %5s %8s %6s\n", "level", "file", "side", "places", "colors",
-                "moved", "drags", "turned", "taps", "unjoined", "effort");
+    std::printf("%-6s %-5s %4s %6s %6s %6s %5s %6s %5s %8s %6s\n", "level", "file", "side", "places", "colors", "moved",
+                "drags", "turned", "taps", "unjoined", "effort");
     std::size_t next = 0;
     std::vector<std::string> summary;
     for (std::size_t p = 0; p < recipe.packs.size(); ++p) {
@@ -78,7 +78,7 @@ void PrintReport(const Recipe& recipe, const std::vector<Generated>& levels) {
         for (std::size_t l = 0; l < n; ++l, ++next) {
             const Generated& g = levels[next];
             int places = 0;
-            std::set<LineColorType> colours;  // as shown: transparent ends are no colour
+            std::set<LineColorType> colours; // as shown: transparent ends are no colour
             for (const auto& cell : g.level.solutionCellsInfo) {
                 places += cell ? 1 : 0;
                 if (!cell || !cell->hexInfo || !cell->hexInfo->lineColors) continue;
@@ -88,15 +88,16 @@ void PrintReport(const Recipe& recipe, const std::vector<Generated>& levels) {
             }
             const LevelDistance& d = g.distance;
             std::printf("%-6s %-5s %4d %6d %6d %6d %5d %6d %5d %8d %6d\n", g.title.c_str(), g.fileName.c_str(),
-                        g.level.side, places, static_cast<int>(colours.size()), d.tilesOutOfPlace, d.swaps, d.tilesToTurn, d.taps,
-                        d.unjoinedEnds, d.Effort());
+                        g.level.side, places, static_cast<int>(colours.size()), d.tilesOutOfPlace, d.swaps,
+                        d.tilesToTurn, d.taps, d.unjoinedEnds, d.Effort());
             total += d.Effort();
             least = std::min(least, d.Effort());
             most = std::max(most, d.Effort());
         }
         std::ostringstream line;
-        line << PackId(p) << ": effort min " << least << ", mean " << (static_cast<double>(total) / static_cast<double>(n))
-             << ", max " << most << ", last level " << levels[next - 1].distance.Effort();
+        line << PackId(p) << ": effort min " << least << ", mean "
+             << (static_cast<double>(total) / static_cast<double>(n)) << ", max " << most << ", last level "
+             << levels[next - 1].distance.Effort();
         summary.push_back(line.str());
     }
     for (const auto& line : summary) std::printf("%s\n", line.c_str());
@@ -115,7 +116,7 @@ int main(int argc, char** argv) {
         const Recipe recipe = ParseRecipe(text.str(), options.recipe.filename().string());
 
         std::vector<Generated> levels;
-        std::map<std::string, std::string> seen;  // level text -> title, so no level ships twice
+        std::map<std::string, std::string> seen; // level text -> title, so no level ships twice
         for (std::size_t p = 0; p < recipe.packs.size(); ++p) {
             for (std::size_t l = 0; l < recipe.packs[p].levels.size(); ++l) {
                 Generated g;

@@ -26,8 +26,23 @@ Track ButtonClick() {
     // A soft wooden tap: a short bright knock over a small hollow body.
     Track track(0.08, false);
     Noise noise(11);
-    Sweep(track, {.start = 0, .length = 0.06, .f0 = 1500, .f1 = 1150, .glideTime = 0.02, .amp = 0.55, .attack = 0.0008, .decay = 0.007});
-    Sweep(track, {.start = 0, .length = 0.075, .f0 = 640, .f1 = 560, .glideTime = 0.03, .amp = 0.5, .attack = 0.001, .decay = 0.014, .second = 0.15});
+    Sweep(track, {.start = 0,
+                  .length = 0.06,
+                  .f0 = 1500,
+                  .f1 = 1150,
+                  .glideTime = 0.02,
+                  .amp = 0.55,
+                  .attack = 0.0008,
+                  .decay = 0.007});
+    Sweep(track, {.start = 0,
+                  .length = 0.075,
+                  .f0 = 640,
+                  .f1 = 560,
+                  .glideTime = 0.03,
+                  .amp = 0.5,
+                  .attack = 0.001,
+                  .decay = 0.014,
+                  .second = 0.15});
     NoiseBurst(track, noise, 0, 0.012, 0.6, 0.0005, 0.002, 900, 5000);
     Normalise(track, 0.5);
     FadeEdges(track, 0, 0.005);
@@ -39,7 +54,15 @@ Track HexDrag() {
     // turn, so it stays short and quiet.
     Track track(0.12, false);
     Noise noise(12);
-    Sweep(track, {.start = 0, .length = 0.11, .f0 = 470, .f1 = 780, .glideTime = 0.04, .amp = 0.7, .attack = 0.006, .decay = 0.035, .second = 0.15});
+    Sweep(track, {.start = 0,
+                  .length = 0.11,
+                  .f0 = 470,
+                  .f1 = 780,
+                  .glideTime = 0.04,
+                  .amp = 0.7,
+                  .attack = 0.006,
+                  .decay = 0.035,
+                  .second = 0.15});
     NoiseBurst(track, noise, 0, 0.06, 0.5, 0.004, 0.015, 1500, 6500);
     Normalise(track, 0.45);
     FadeEdges(track, 0, 0.01);
@@ -49,9 +72,31 @@ Track HexDrag() {
 Track HexDrop() {
     // A plop into the pond: a low thump and the rising ring of a drop, a smaller drop after.
     Track track(0.32, false);
-    Sweep(track, {.start = 0, .length = 0.12, .f0 = 200, .f1 = 85, .glideTime = 0.03, .amp = 0.7, .attack = 0.002, .decay = 0.03, .second = 0.2});
-    Sweep(track, {.start = 0.004, .length = 0.14, .f0 = 420, .f1 = 1250, .glideTime = 0.025, .amp = 0.6, .attack = 0.002, .decay = 0.035});
-    Sweep(track, {.start = 0.09, .length = 0.09, .f0 = 700, .f1 = 1500, .glideTime = 0.02, .amp = 0.15, .attack = 0.001, .decay = 0.025});
+    Sweep(track, {.start = 0,
+                  .length = 0.12,
+                  .f0 = 200,
+                  .f1 = 85,
+                  .glideTime = 0.03,
+                  .amp = 0.7,
+                  .attack = 0.002,
+                  .decay = 0.03,
+                  .second = 0.2});
+    Sweep(track, {.start = 0.004,
+                  .length = 0.14,
+                  .f0 = 420,
+                  .f1 = 1250,
+                  .glideTime = 0.025,
+                  .amp = 0.6,
+                  .attack = 0.002,
+                  .decay = 0.035});
+    Sweep(track, {.start = 0.09,
+                  .length = 0.09,
+                  .f0 = 700,
+                  .f1 = 1500,
+                  .glideTime = 0.02,
+                  .amp = 0.15,
+                  .attack = 0.001,
+                  .decay = 0.025});
     Echo(track, 0.07, 0.25, 2);
     Normalise(track, 0.7);
     FadeEdges(track, 0, 0.03);
@@ -123,7 +168,14 @@ Track Popup() {
     Track track(0.34, false);
     Noise noise(16);
     NoiseBurst(track, noise, 0, 0.34, 0.8, 0.13, 0.08, 400, 2600);
-    Sweep(track, {.start = 0, .length = 0.32, .f0 = 300, .f1 = 540, .glideTime = 0.15, .amp = 0.1, .attack = 0.12, .decay = 0.1});
+    Sweep(track, {.start = 0,
+                  .length = 0.32,
+                  .f0 = 300,
+                  .f1 = 540,
+                  .glideTime = 0.15,
+                  .amp = 0.1,
+                  .attack = 0.12,
+                  .decay = 0.1});
     Normalise(track, 0.4);
     FadeEdges(track, 0.01, 0.04);
     return track;
@@ -146,8 +198,26 @@ Track Success() {
 Track Fail() {
     // A gentle sigh, not a buzzer: two soft notes falling, the second sagging a little.
     Track track(0.75, false);
-    Sweep(track, {.start = 0, .length = 0.26, .f0 = Note(E4), .f1 = Note(E4), .glideTime = 0.1, .amp = 0.6, .attack = 0.012, .decay = 0.2, .second = 0.2, .third = 0.05});
-    Sweep(track, {.start = 0.22, .length = 0.53, .f0 = Note(C4), .f1 = Note(C4) * 0.97, .glideTime = 0.3, .amp = 0.6, .attack = 0.015, .decay = 0.22, .second = 0.2, .third = 0.05});
+    Sweep(track, {.start = 0,
+                  .length = 0.26,
+                  .f0 = Note(E4),
+                  .f1 = Note(E4),
+                  .glideTime = 0.1,
+                  .amp = 0.6,
+                  .attack = 0.012,
+                  .decay = 0.2,
+                  .second = 0.2,
+                  .third = 0.05});
+    Sweep(track, {.start = 0.22,
+                  .length = 0.53,
+                  .f0 = Note(C4),
+                  .f1 = Note(C4) * 0.97,
+                  .glideTime = 0.3,
+                  .amp = 0.6,
+                  .attack = 0.015,
+                  .decay = 0.22,
+                  .second = 0.2,
+                  .third = 0.05});
     LowPass(track, 2500);
     Normalise(track, 0.55);
     FadeEdges(track, 0, 0.1);
@@ -193,14 +263,10 @@ struct MelodyNote {
 };
 
 const MelodyNote kMelody[] = {
-    {0, 0, E5}, {0, 1, G5},   {0, 2, D5},   {0, 3.5, E5},
-    {1, 0, C5}, {1, 1.5, A4}, {1, 2, C5},   {1, 3, E5},
-    {2, 0, A5}, {2, 1, G5},   {2, 2, E5},   {2, 3, C5},
-    {3, 0, D5}, {3, 2, G4},   {3, 2.5, A4},
-    {4, 0, E5}, {4, 0.5, G5}, {4, 1, A5},   {4, 2, G5},   {4, 3, E5},
-    {5, 0, D5}, {5, 1, E5},   {5, 2, G5},   {5, 3.5, D5},
-    {6, 0, C5}, {6, 1, A4},   {6, 2, C5},   {6, 2.5, D5}, {6, 3, E5},
-    {7, 0, D5}, {7, 2, C5},   {7, 3, D5},
+    {0, 0, E5},   {0, 1, G5}, {0, 2, D5}, {0, 3.5, E5}, {1, 0, C5}, {1, 1.5, A4}, {1, 2, C5},   {1, 3, E5},
+    {2, 0, A5},   {2, 1, G5}, {2, 2, E5}, {2, 3, C5},   {3, 0, D5}, {3, 2, G4},   {3, 2.5, A4}, {4, 0, E5},
+    {4, 0.5, G5}, {4, 1, A5}, {4, 2, G5}, {4, 3, E5},   {5, 0, D5}, {5, 1, E5},   {5, 2, G5},   {5, 3.5, D5},
+    {6, 0, C5},   {6, 1, A4}, {6, 2, C5}, {6, 2.5, D5}, {6, 3, E5}, {7, 0, D5},   {7, 2, C5},   {7, 3, D5},
 };
 
 Track MusicMain() {
@@ -213,8 +279,24 @@ Track MusicMain() {
         const double at = bar * kBar;
         // Each chord swells in a little before its bar and fades under the next.
         for (double note : chord.pad) PadNote(pad, at - 0.35, kBar, Note(note), 0.12, 1.1, 1.5);
-        Sweep(bass, {.start = at, .length = 2.6, .f0 = Note(chord.bass), .f1 = Note(chord.bass), .amp = 0.3, .attack = 0.012, .decay = 0.9, .second = 0.3, .third = 0.08});
-        Sweep(bass, {.start = at + 2 * kBeat, .length = 1.3, .f0 = Note(chord.fifth), .f1 = Note(chord.fifth), .amp = 0.16, .attack = 0.012, .decay = 0.6, .second = 0.3, .third = 0.08});
+        Sweep(bass, {.start = at,
+                     .length = 2.6,
+                     .f0 = Note(chord.bass),
+                     .f1 = Note(chord.bass),
+                     .amp = 0.3,
+                     .attack = 0.012,
+                     .decay = 0.9,
+                     .second = 0.3,
+                     .third = 0.08});
+        Sweep(bass, {.start = at + 2 * kBeat,
+                     .length = 1.3,
+                     .f0 = Note(chord.fifth),
+                     .f1 = Note(chord.fifth),
+                     .amp = 0.16,
+                     .attack = 0.012,
+                     .decay = 0.6,
+                     .second = 0.3,
+                     .third = 0.08});
     }
 
     for (const MelodyNote& note : kMelody) {
@@ -232,7 +314,14 @@ Track MusicMain() {
     }
     // The pond: a few drops far off.
     for (double at : {1.7 * kBar, 4.3 * kBar, 6.6 * kBar}) {
-        Sweep(melody, {.start = at, .length = 0.12, .f0 = 520, .f1 = 1400, .glideTime = 0.025, .amp = 0.06, .attack = 0.001, .decay = 0.03});
+        Sweep(melody, {.start = at,
+                       .length = 0.12,
+                       .f0 = 520,
+                       .f1 = 1400,
+                       .glideTime = 0.025,
+                       .amp = 0.06,
+                       .attack = 0.001,
+                       .decay = 0.03});
     }
     Echo(melody, 0.75 * kBeat, 0.3, 3);
 

@@ -9,8 +9,9 @@
 
 int main(int argc, char** argv) {
     if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr, "usage: soundgen <output folder>\n"
-                             "Synthesises the game's sounds (the same bytes on every run) as 16-bit mono WAV files.\n");
+        std::fprintf(stderr,
+                     "usage: soundgen <output folder>\n"
+                     "Synthesises the game's sounds (the same bytes on every run) as 16-bit mono WAV files.\n");
         return 2;
     }
     const std::filesystem::path folder = argv[1];

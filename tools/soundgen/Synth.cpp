@@ -106,8 +106,8 @@ void Track::Mix(const Track& other, double gain) {
     for (long n = 0; n < other.Size(); ++n) Add(n, other.At(n) * gain);
 }
 
-void Strike(Track& track, double start, double frequency, double amp, double length, const std::vector<Partial>& partials,
-            double attack) {
+void Strike(Track& track, double start, double frequency, double amp, double length,
+            const std::vector<Partial>& partials, double attack) {
     const long first = SampleAt(start);
     const long count = SampleAt(length);
     const long attackSamples = std::max(1l, SampleAt(attack));

@@ -60,8 +60,8 @@ struct Partial {
 
 // A struck note: partials decaying each at its own rate after a short attack, cut
 // `length` seconds after the start.
-void Strike(Track& track, double start, double frequency, double amp, double length, const std::vector<Partial>& partials,
-            double attack = 0.002);
+void Strike(Track& track, double start, double frequency, double amp, double length,
+            const std::vector<Partial>& partials, double attack = 0.002);
 // The game's bell: a music box's tine, bright at first, mellow as it rings.
 void MusicBox(Track& track, double start, double frequency, double amp, double decay);
 // A sine whose pitch moves from f0 towards f1 with time constant glideTime, with an

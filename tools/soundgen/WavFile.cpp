@@ -31,9 +31,9 @@ std::vector<std::uint8_t> EncodeWav(const std::vector<std::int16_t>& samples, in
     Put32(out, 36 + dataBytes);
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
-    Put32(out, 16);       // size of the format block
-    Put16(out, 1);        // PCM
-    Put16(out, 1);        // mono
+    Put32(out, 16); // size of the format block
+    Put16(out, 1);  // PCM
+    Put16(out, 1);  // mono
     Put32(out, rate);
     Put32(out, rate * 2); // bytes per second
     Put16(out, 2);        // bytes per frame

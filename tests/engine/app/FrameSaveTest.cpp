@@ -39,7 +39,7 @@ protected:
         clock = c.get();
         runtime = std::make_unique<engine::Runtime>(std::move(c), std::make_unique<PreferenceStore>(file));
         inFrame = &runtime->GetScene().CreateNode("work").AddComponent<InFrame>();
-        Frame();  // the component starts
+        Frame(); // the component starts
     }
     void Frame() {
         clock->Advance(Step);
@@ -140,12 +140,12 @@ TEST_F(FrameSave, AFailedWriteIsSaidOnceThenTriedAgainAfterAPause) {
     };
     change(1);
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
-    for (int i = 2; i < 50; ++i) change(i);  // most of the first second
+    for (int i = 2; i < 50; ++i) change(i); // most of the first second
     EXPECT_EQ(log.Count(LogLevel::Error), 1) << "not once a frame";
     Frames(0.3);
     EXPECT_EQ(log.Count(LogLevel::Error), 2) << "tried again after a second";
     fs::remove(dir / "prefs.json.tmp");
-    Frames(2.1);  // the next pause is two seconds
+    Frames(2.1); // the next pause is two seconds
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
     EXPECT_EQ(OnDisk("coins"), 49);
     // After a good write, the next change is written in its own frame again.

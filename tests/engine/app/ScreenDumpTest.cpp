@@ -51,7 +51,7 @@ TEST_F(Dump, EntriesHoldPathsBoxesTextsAndTouch) {
     ExpectNear(entries[0].min, {340, 860});
     ExpectNear(entries[0].size, {400, 200});
     EXPECT_FALSE(entries[0].touchable);
-    ExpectNear(entries[1].min, {490, 900});  // the upper row is nearer the top
+    ExpectNear(entries[1].min, {490, 900}); // the upper row is nearer the top
     EXPECT_TRUE(entries[1].touchable);
     // A quarter turn stands the box up.
     ExpectNear(entries[3].size, {50, 100});

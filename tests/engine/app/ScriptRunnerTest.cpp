@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "engine/app/ScriptParser.h"
+#include "engine/testing/TempDir.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/KeyboardInput.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
-#include "engine/testing/TempDir.h"
 #include "tests/engine/ui/UiTestScene.h"
 
 using engine::ScriptRunner;
@@ -75,9 +75,9 @@ TEST_F(ScriptedScene, TapsLandInCanvasUnitsFromTheTopLeftAndOnNamedNodes) {
     Box(Root(), "TopLeft", {-340, 760}, {100, 100}).AddComponent<uitest::Probe>(journal);
     Box(Root(), "Play Button", {0, -600}, {300, 120}).AddComponent<uitest::Probe>(journal);
     EXPECT_EQ(Run("tap 200 200\ntap @Play Button\n").GetState(), ScriptRunner::State::Finished);
-    EXPECT_EQ(journal, (uitest::Journal{"TopLeft.Enter", "TopLeft.Down", "TopLeft.Up", "TopLeft.Click",
-                                        "TopLeft.Exit", "Play Button.Enter", "Play Button.Down", "Play Button.Up",
-                                        "Play Button.Click"}));
+    EXPECT_EQ(journal,
+              (uitest::Journal{"TopLeft.Enter", "TopLeft.Down", "TopLeft.Up", "TopLeft.Click", "TopLeft.Exit",
+                               "Play Button.Enter", "Play Button.Down", "Play Button.Up", "Play Button.Click"}));
 }
 
 TEST_F(ScriptedScene, ANameMeansTheFirstActiveVisibleNodeThatTakesTouches) {
@@ -98,7 +98,7 @@ TEST_F(ScriptedScene, ANameMeansTheFirstActiveVisibleNodeThatTakesTouches) {
     Run("tap @Go\n");
     ASSERT_FALSE(runner->Failed()) << runner->Error();
     EXPECT_TRUE(app.Logs().Contains("tap @Go at (640.0, 960.0)"));
-    EXPECT_EQ(journal.size(), 4u);  // enter, down, up, click on the only one that counts
+    EXPECT_EQ(journal.size(), 4u); // enter, down, up, click on the only one that counts
 }
 
 TEST_F(ScriptedScene, ALineThatCannotRunStopsTheScriptAndNamesIt) {
@@ -109,11 +109,11 @@ TEST_F(ScriptedScene, ALineThatCannotRunStopsTheScriptAndNamesIt) {
     EXPECT_EQ(r.GetState(), ScriptRunner::State::Failed);
     EXPECT_EQ(r.Error(), "test.txt:3: tap @Hidden: no active, visible node named \"Hidden\" takes touches");
     app.Advance(0.5);
-    EXPECT_TRUE(journal.empty());  // nothing after the bad line ran
+    EXPECT_TRUE(journal.empty()); // nothing after the bad line ran
 
     Run("drag @Other @Cell 5\n");
     EXPECT_NE(runner->Error().find("(the last number of a drag is its time)"), std::string::npos) << runner->Error();
-    EXPECT_FALSE(Events().IsPressed());  // a failed drag left no press behind
+    EXPECT_FALSE(Events().IsPressed()); // a failed drag left no press behind
     Run("shot x.png\n");
     EXPECT_EQ(runner->Error(), "test.txt:1: shot x.png: this run has no frame to write");
     Run("dump /no/such/folder/d.json\n");

@@ -151,9 +151,11 @@ TEST(MusicPlayerTest, PausesResumesAndChangesVolumeWhilePlaying) {
     music.Resume();
     EXPECT_FALSE(music.IsPaused());
     music.SetVolume(0.7f);
-    EXPECT_EQ(Kinds(backend), (std::vector<Kind>{Kind::PlayMusic, Kind::PauseMusic, Kind::ResumeMusic, Kind::MusicVolume}));
+    EXPECT_EQ(Kinds(backend),
+              (std::vector<Kind>{Kind::PlayMusic, Kind::PauseMusic, Kind::ResumeMusic, Kind::MusicVolume}));
     EXPECT_FLOAT_EQ(backend.MusicVolume(), 0.7f);
-    EXPECT_FLOAT_EQ(backend.Last(Kind::PlayMusic)->volume, 0.3f) << "the volume set before play is the one it starts at";
+    EXPECT_FLOAT_EQ(backend.Last(Kind::PlayMusic)->volume, 0.3f)
+        << "the volume set before play is the one it starts at";
 }
 
 TEST(MusicPlayerTest, SwitchedOffItStopsAndPlaysNothingUntilSwitchedOnAndPlayedAgain) {

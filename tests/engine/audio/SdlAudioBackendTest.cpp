@@ -214,9 +214,9 @@ TEST(AudioOutputTest, ADeviceOpenedInTheBackgroundTakesOverTheMusicAskedForMeanw
         EXPECT_FALSE(output.TakeOpened()) << "nothing is being opened yet";
         output.Backend().PlayMusic("music_main", true, 0.5f, 0.0f);
         output.OpenDeviceInBackground([&] { ++wakes; });
-        output.OpenDeviceInBackground([&] { ++wakes; });  // a second ask opens nothing more
+        output.OpenDeviceInBackground([&] { ++wakes; }); // a second ask opens nothing more
         engine::SoundPlayer sounds;
-        sounds.Play("ButtonClick");  // meanwhile: dropped, never waits for the device
+        sounds.Play("ButtonClick"); // meanwhile: dropped, never waits for the device
         ASSERT_TRUE(TakeWithin(output, std::chrono::seconds(20)));
         EXPECT_EQ(wakes.load(), 1);
         EXPECT_FALSE(output.Waiting());

@@ -98,7 +98,7 @@ TEST(EventTest, ThrowFromANestedInvokeUnwindsBothLevels) {
 TEST(EventTest, UnsubscribingDuringInvoke) {
     struct Case {
         const char* name;
-        int who;  // 0: the running listener removes itself, 1: removes the next one, 2: clears all
+        int who; // 0: the running listener removes itself, 1: removes the next one, 2: clears all
         std::vector<std::string> first, second;
     };
     const std::vector<Case> cases = {

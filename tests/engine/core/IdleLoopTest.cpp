@@ -43,7 +43,7 @@ struct Loop {
         Application& app = runtime->App();
         app.SetIdleWait([this](double seconds) {
             sleeps.push_back(seconds);
-            clock->Advance(seconds < 0 ? 1000 : seconds);  // nothing comes in: the time passes
+            clock->Advance(seconds < 0 ? 1000 : seconds); // nothing comes in: the time passes
         });
         app.AddSystem(engine::FramePhase::Draw, [this](float) { ++frames; });
     }
@@ -126,7 +126,9 @@ TEST(IdleLoop, ADelayedCallIsDueWhenItFiresAndADelayedTweenWhenItStarts) {
     engine::Tween::DelayedCall(engine::TweenOwner(engine::GlobalTweenOwner{}), 2.5f, [&] { ++fired; });
     EXPECT_NEAR(app.SecondsUntilDue(), 2.5, 1e-6) << "a timer only waits: no frames until it fires";
     float value = 0;
-    engine::Tween::Value(engine::TweenOwner(engine::GlobalTweenOwner{}), 0.0f, 1.0f, 1.0f, [&](float v) { value = v; }).SetDelay(0.5f);
+    engine::Tween::Value(engine::TweenOwner(engine::GlobalTweenOwner{}), 0.0f, 1.0f, 1.0f, [&](float v) {
+        value = v;
+    }).SetDelay(0.5f);
     EXPECT_NEAR(app.SecondsUntilDue(), 0.5, 1e-6) << "a tween in its delay is due when the delay ends";
     app.AddSystem(engine::FramePhase::Draw, [&](float) {
         if (fired > 0) app.Quit();

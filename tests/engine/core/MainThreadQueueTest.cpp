@@ -30,7 +30,7 @@ TEST(MainThreadQueueTest, PostsFromManyThreadsAllRunOnTheMainThreadInTheirOrder)
     constexpr int kThreads = 4;
     constexpr int kPosts = 500;
     const auto mainId = std::this_thread::get_id();
-    std::map<int, std::vector<int>> seen;  // touched on the main thread only
+    std::map<int, std::vector<int>> seen; // touched on the main thread only
     std::atomic<int> offMain{0};
     std::atomic<int> started{0};
 
@@ -115,13 +115,12 @@ TEST(MainThreadQueueTest, PostsDuringAndAfterShutdownAreDroppedSafely) {
                         if (shutDown) ++ranAfterShutdown;
                     }))
                     ++accepted;
-                else
-                    ++refused;
+                else ++refused;
             }
         });
         while (accepted < 100) app->Frame();
         shutDown = true;
-        app.reset();  // the queue closes while the thread keeps posting
+        app.reset(); // the queue closes while the thread keeps posting
         EXPECT_EQ(MainThreadQueue::Current(), nullptr);
         const int refusedAtShutdown = refused;
         while (refused < refusedAtShutdown + 100) std::this_thread::yield();

@@ -8,10 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "engine/app/Runtime.h"
 #include "engine/core/Application.h"
 #include "engine/core/Component.h"
 #include "engine/platform/PreferenceStore.h"
-#include "engine/app/Runtime.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/testing/TempDir.h"
 
@@ -62,8 +62,8 @@ protected:
     // The game's wiring: a real store on a file, written by the quit path.
     std::unique_ptr<engine::Runtime> MakeRuntime(Trace& trace, int atUpdate) {
         auto clock = std::make_unique<engine::FixedStepClock>();
-        auto runtime = std::make_unique<engine::Runtime>(std::move(clock),
-                                                         std::make_unique<PreferenceStore>(dir_ / "prefs.json"));
+        auto runtime =
+            std::make_unique<engine::Runtime>(std::move(clock), std::make_unique<PreferenceStore>(dir_ / "prefs.json"));
         runtime->GetScene().CreateNode("long frame").AddComponent<LongFrame>(trace, GetParam(), atUpdate);
         runtime->App().AddSystem(FramePhase::Draw, [&trace](float) { ++trace.draws; });
         return runtime;

@@ -49,7 +49,7 @@ class OtherProbe : public Probe {
 };
 
 struct SceneFixture : ::testing::Test {
-    std::vector<std::string> journal;  // first, so it outlives the scene's teardown
+    std::vector<std::string> journal; // first, so it outlives the scene's teardown
     Scene scene;
     FixedStepClock clock;
     Application app{scene, clock};
@@ -197,7 +197,7 @@ TEST_F(SceneFixture, SiblingOrderAndReparenting) {
     EXPECT_EQ(y.Parent(), &q);
     EXPECT_FALSE(y.ActiveInHierarchy());
     EXPECT_EQ(Take(), (Journal{"y.OnDisable"}));
-    q.SetParent(y);  // would make a cycle: refused
+    q.SetParent(y); // would make a cycle: refused
     EXPECT_EQ(q.Parent(), &scene.Root());
 }
 
@@ -208,7 +208,7 @@ TEST(RectTransform, AnchorsPivotAngleAndScaleCompose) {
 
     Node& panel = scene.CreateNode("panel");
     panel.Rect().StretchToParent();
-    panel.Rect().sizeDelta = {-80, -80};  // 40 units of margin on each side
+    panel.Rect().sizeDelta = {-80, -80}; // 40 units of margin on each side
     EXPECT_EQ(panel.Size(), (Vec2{1000, 1840}));
 
     Node& corner = panel.CreateChild("corner");

@@ -72,7 +72,7 @@ struct Leftover {
     const char* name;
     // Makes something under the temporary name; returns the file that must come out untouched (or empty).
     std::function<fs::path(const fs::path& folder, const fs::path& temporary)> make;
-    std::string untouched;  // what that file holds before and after; "" when it must not come to exist
+    std::string untouched; // what that file holds before and after; "" when it must not come to exist
 };
 
 class LeftoverTemporary : public ::testing::TestWithParam<Leftover> {};
@@ -103,36 +103,35 @@ TEST_P(LeftoverTemporary, IsReplacedNeverWrittenThrough) {
 
 INSTANTIATE_TEST_SUITE_P(
     AtomicFile, LeftoverTemporary,
-    ::testing::Values(
-        Leftover{"StaleFile",
-                 [](const fs::path&, const fs::path& tmp) {
-                     WriteFile(tmp, "half of an old write that was much longer than the new one");
-                     return fs::path();
-                 },
-                 ""},
-        Leftover{"LinkToAFile",
-                 [](const fs::path& folder, const fs::path& tmp) {
-                     const fs::path victim = folder / "elsewhere" / "victim.txt";
-                     WriteFile(victim, "someone else's file");
-                     fs::create_symlink(victim, tmp);
-                     return victim;
-                 },
-                 "someone else's file"},
-        Leftover{"DanglingLink",
-                 [](const fs::path& folder, const fs::path& tmp) {
-                     const fs::path nowhere = folder / "elsewhere" / "made-by-the-write";
-                     fs::create_symlink(nowhere, tmp);
-                     return nowhere;
-                 },
-                 ""},
-        Leftover{"LinkToItsOwnFile",
-                 [](const fs::path& folder, const fs::path& tmp) {
-                     const fs::path self = folder / "state.json";
-                     WriteFile(self, "the state before");
-                     fs::create_symlink(self, tmp);
-                     return fs::path();
-                 },
-                 ""}),
+    ::testing::Values(Leftover{"StaleFile",
+                               [](const fs::path&, const fs::path& tmp) {
+                                   WriteFile(tmp, "half of an old write that was much longer than the new one");
+                                   return fs::path();
+                               },
+                               ""},
+                      Leftover{"LinkToAFile",
+                               [](const fs::path& folder, const fs::path& tmp) {
+                                   const fs::path victim = folder / "elsewhere" / "victim.txt";
+                                   WriteFile(victim, "someone else's file");
+                                   fs::create_symlink(victim, tmp);
+                                   return victim;
+                               },
+                               "someone else's file"},
+                      Leftover{"DanglingLink",
+                               [](const fs::path& folder, const fs::path& tmp) {
+                                   const fs::path nowhere = folder / "elsewhere" / "made-by-the-write";
+                                   fs::create_symlink(nowhere, tmp);
+                                   return nowhere;
+                               },
+                               ""},
+                      Leftover{"LinkToItsOwnFile",
+                               [](const fs::path& folder, const fs::path& tmp) {
+                                   const fs::path self = folder / "state.json";
+                                   WriteFile(self, "the state before");
+                                   fs::create_symlink(self, tmp);
+                                   return fs::path();
+                               },
+                               ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AtomicFileTest, ReadTellsMissingFromBroken) {
@@ -171,6 +170,6 @@ TEST_F(AtomicFileTest, MoveAsideNamesByTheClockAndNeverTakesAUsedName) {
 TEST_F(AtomicFileTest, AFileThatCannotBeMovedAsideIsLeftWithAnError) {
     LogCapture log;
     EXPECT_EQ(file_.MoveAside("it is broken"), std::nullopt);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "TestStore: could not load " + path_.string() +
-                                                  " (it is broken) nor move it aside"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "TestStore: could not load " + path_.string() + " (it is broken) nor move it aside"));
 }

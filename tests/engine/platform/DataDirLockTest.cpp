@@ -28,7 +28,8 @@ namespace {
 std::unique_ptr<ChildProcess> HoldElsewhere(const std::filesystem::path& file, const std::filesystem::path& ready) {
     if (FindProgram("flock").empty()) return nullptr;
     return std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/bin/sh", "-c", "exec 9>>\"$0\" && flock --exclusive 9 && touch \"$1\" && exec sleep 30",
+        std::vector<std::string>{"/bin/sh", "-c",
+                                 "exec 9>>\"$0\" && flock --exclusive 9 && touch \"$1\" && exec sleep 30",
                                  file.string(), ready.string()},
         std::vector<std::string>{});
 }
@@ -37,7 +38,7 @@ std::unique_ptr<ChildProcess> HoldElsewhere(const std::filesystem::path& file, c
 
 TEST(SingleInstanceLock, ASecondLockOnTheFolderIsRefusedUntilTheFirstGoes) {
     TempDir dir;
-    const auto folder = dir.Path() / "data";  // not there yet: the first makes it
+    const auto folder = dir.Path() / "data"; // not there yet: the first makes it
     {
         DataDirLock first;
         ASSERT_EQ(first.Acquire(folder), DataDirLock::Result::Held) << first.Error();

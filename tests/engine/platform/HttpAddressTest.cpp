@@ -100,7 +100,8 @@ TEST(HttpAddress, RuleAndOrigins) {
     EXPECT_FALSE(HttpAddress::SameOrigin("https://example.com/", "http://example.com/"));
     EXPECT_FALSE(HttpAddress::SameOrigin("http://localhost:1/", "http://127.0.0.1:1/"));
     EXPECT_FALSE(HttpAddress::SameOrigin("http://localhost:1/", "http://localhost:2/"));
-    EXPECT_EQ(HttpAddress::RedirectRefusal("https://example.com/", "http://localhost/"), "a redirect from https to http");
+    EXPECT_EQ(HttpAddress::RedirectRefusal("https://example.com/", "http://localhost/"),
+              "a redirect from https to http");
     EXPECT_EQ(HttpAddress::RedirectRefusal("http://localhost/", "https://example.com/"), "");
 }
 
@@ -110,9 +111,9 @@ TEST(HttpAddress, ReadsAddressesAsCurlDoes) {
     const engine::CurlLibrary* curl = engine::CurlLibrary::Get();
     ASSERT_NE(curl, nullptr);
     const char* const urls[] = {
-        "https://Example.COM/config.json?p=1#top", "http://127.0.0.1:8080", "http://localhost:/x",
-        "http://user:pass@127.0.0.1:0080/sync",   "http://[::1]:9/a/b",    "https://host?q=1",
-        "http://127.0.0.1@example.com/config",    "https://a.b-c_d.example:443/",
+        "https://Example.COM/config.json?p=1#top", "http://127.0.0.1:8080",        "http://localhost:/x",
+        "http://user:pass@127.0.0.1:0080/sync",    "http://[::1]:9/a/b",           "https://host?q=1",
+        "http://127.0.0.1@example.com/config",     "https://a.b-c_d.example:443/",
     };
     for (const char* url : urls) {
         SCOPED_TRACE(url);

@@ -68,10 +68,10 @@ std::vector<std::uint8_t> BinaryBody() {
 }
 
 // {"coins":25,"note":"packed"}, gzip-compressed, as a server would send the configuration.
-const std::vector<std::uint8_t> GzippedJson = {
-    0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xab, 0x56, 0x4a, 0xce, 0xcf, 0xcc,
-    0x2b, 0x56, 0xb2, 0x32, 0x32, 0xd5, 0x51, 0xca, 0xcb, 0x2f, 0x49, 0x55, 0xb2, 0x52, 0x2a, 0x48,
-    0x4c, 0xce, 0x4e, 0x4d, 0x51, 0xaa, 0x05, 0x00, 0x6d, 0xf0, 0x88, 0xf7, 0x1c, 0x00, 0x00, 0x00};
+const std::vector<std::uint8_t> GzippedJson = {0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xab, 0x56,
+                                               0x4a, 0xce, 0xcf, 0xcc, 0x2b, 0x56, 0xb2, 0x32, 0x32, 0xd5, 0x51, 0xca,
+                                               0xcb, 0x2f, 0x49, 0x55, 0xb2, 0x52, 0x2a, 0x48, 0x4c, 0xce, 0x4e, 0x4d,
+                                               0x51, 0xaa, 0x05, 0x00, 0x6d, 0xf0, 0x88, 0xf7, 0x1c, 0x00, 0x00, 0x00};
 
 std::string TestFile(const char* name) { return std::string(TILIORA_SOURCE_DIR) + "/tests/engine/platform/" + name; }
 
@@ -325,7 +325,8 @@ TEST_P(HttpClientTest, RedirectsKeepCredentialsWithTheirOriginAndFollowTheMethod
     server_.Post("/submit", {.status = 303, .headers = {{"Location", "/result"}}});
     server_.Get("/result", {.body = "seen"});
     server_.Post("/again", {.status = 307, .headers = {{"Location", "/echo"}}});
-    server_.HandlePost("/echo", [](const LocalHttpServer::Request& r) { return LocalHttpServer::Response{.body = r.body}; });
+    server_.HandlePost("/echo",
+                       [](const LocalHttpServer::Request& r) { return LocalHttpServer::Response{.body = r.body}; });
 
     const HttpHeaders headers = {{"Authorization", "Bearer t"}, {"X-Note", "kept"}};
     auto same = client_.Get(server_.Url("/moved"), headers);
@@ -459,14 +460,16 @@ TEST_P(HttpClientTest, ManyRequestsAtOnceEachGetTheirOwnAnswer) {
     server_.HandleGet("/n", [](const LocalHttpServer::Request& r) {
         return LocalHttpServer::Response{.body = r.Param("i") + std::string(r.Param("i") == "7" ? 600 * 1024 : 0, '.')};
     });
-    server_.HandlePost("/echo", [](const LocalHttpServer::Request& r) { return LocalHttpServer::Response{.body = r.body}; });
+    server_.HandlePost("/echo",
+                       [](const LocalHttpServer::Request& r) { return LocalHttpServer::Response{.body = r.body}; });
     std::vector<std::shared_ptr<HttpRequest>> gets;
     std::vector<std::shared_ptr<HttpRequest>> posts;
     std::vector<std::vector<std::uint8_t>> bodies;
     for (int i = 0; i < 12; ++i) gets.push_back(client_.Get(server_.Url("/n?i=" + std::to_string(i))));
     for (int i = 0; i < 4; ++i) {
         bodies.emplace_back(256 * 1024, static_cast<std::uint8_t>('a' + i));
-        posts.push_back(client_.Post(server_.Url("/echo"), bodies.back(), {{"Content-Type", "application/octet-stream"}}));
+        posts.push_back(
+            client_.Post(server_.Url("/echo"), bodies.back(), {{"Content-Type", "application/octet-stream"}}));
     }
     for (const auto& request : gets) RunFrames(client_, *request);
     for (const auto& request : posts) RunFrames(client_, *request);
@@ -492,7 +495,9 @@ TEST_P(HttpClientTest, CallbacksRunOnceFromPollOnly) {
     first->OnDone([&](const HttpRequest& done) {
         seen.push_back("first:" + done.Text());
         // Starting the next request from inside a callback is how chains are built.
-        client_.Get(server_.Url("/b"))->OnDone([&](const HttpRequest& next) { seen.push_back("second:" + next.Text()); });
+        client_.Get(server_.Url("/b"))->OnDone([&](const HttpRequest& next) {
+            seen.push_back("second:" + next.Text());
+        });
     });
     RunFrames(client_, *first);
     ASSERT_EQ(seen, std::vector<std::string>{"first:a"});
@@ -635,7 +640,7 @@ TEST_P(HttpClientTest, HeldRequestsWaitUnsentAndStartInOrderOnRelease) {
     client_.Hold();
     auto first = client_.Get(server_.Url("/one"));
     auto dropped = client_.Get(server_.Url("/two"));
-    auto refused = client_.Get("http://example.com/plain");  // judged only once released
+    auto refused = client_.Get("http://example.com/plain"); // judged only once released
     bool droppedCalledBack = false;
     dropped->OnDone([&droppedCalledBack](const HttpRequest&) { droppedCalledBack = true; });
     RunFrames(client_, 5);

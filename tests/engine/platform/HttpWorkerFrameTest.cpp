@@ -80,7 +80,8 @@ TEST(HttpWorkerFrame, LengthsThatLieAreRefusedWithoutAllocating) {
         // Status 200, then an error text said to be 2 GB long.
         {"huge text", {200, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f, 'x'}},
         // An error text longer than any the worker sends.
-        {"long error", [] {
+        {"long error",
+         [] {
              // Status 200, an error text of 0x1001 bytes, an empty body.
              std::vector<std::uint8_t> payload(8 + 0x1001 + 4, 'e');
              const std::uint8_t head[] = {200, 0, 0, 0, 0x01, 0x10, 0, 0};

@@ -118,10 +118,14 @@ TEST_F(HttpWorkerTest, WorkerThatGoesWrongFailsItsRequestsAndNeverHangs) {
     const Case cases[] = {
         {"die-on-start", {}, "the HTTP worker stopped", "HTTP worker stopped with"},
         {"broken-answer", {}, "broken answer from the HTTP worker", "failed: broken answer from the HTTP worker"},
-        {"huge-answer", {.maxResponseBytes = 1000},
-         "broken answer from the HTTP worker", "HTTP worker sent a frame of 4278190079 bytes where at most 66536 were due"},
-        {"silent", {.connectTimeout = 100ms, .totalTimeout = 200ms},
-         "the HTTP worker did not answer in time", "failed: the HTTP worker did not answer in time"},
+        {"huge-answer",
+         {.maxResponseBytes = 1000},
+         "broken answer from the HTTP worker",
+         "HTTP worker sent a frame of 4278190079 bytes where at most 66536 were due"},
+        {"silent",
+         {.connectTimeout = 100ms, .totalTimeout = 200ms},
+         "the HTTP worker did not answer in time",
+         "failed: the HTTP worker did not answer in time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);

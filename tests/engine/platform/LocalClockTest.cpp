@@ -18,9 +18,7 @@ struct Fields {
     int year, month, day, hour = 0, minute = 0, second = 0, millisecond = 0;
 };
 
-DateTime Make(const Fields& f) {
-    return DateTime(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond);
-}
+DateTime Make(const Fields& f) { return DateTime(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond); }
 
 } // namespace
 
@@ -70,14 +68,29 @@ TEST(DateTime, TicksOutsideTheRangeAreClamped) {
 TEST(DateTime, InvalidFieldsAreReportedNotUsed) {
     const int intMin = std::numeric_limits<int>::min();
     const std::vector<Fields> invalid = {
-        {2023, 2, 29},       {1900, 2, 29},  {2024, 2, 30},   {2024, 4, 31},         {2024, 1, 32},
-        {2024, 1, 0},        {2024, 0, 1},   {2024, 13, 1},   {0, 1, 1},             {10000, 1, 1},
-        {-2024, 1, 1},       {intMin, 1, 1}, {2024, intMin, 1}, {2024, 1, 1, 24},    {2024, 1, 1, -1},
-        {2024, 1, 1, 0, 60}, {2024, 1, 1, 0, 0, 60}, {2024, 1, 1, 0, 0, 0, 1000}, {2024, 1, 1, 0, 0, 0, -1},
+        {2023, 2, 29},
+        {1900, 2, 29},
+        {2024, 2, 30},
+        {2024, 4, 31},
+        {2024, 1, 32},
+        {2024, 1, 0},
+        {2024, 0, 1},
+        {2024, 13, 1},
+        {0, 1, 1},
+        {10000, 1, 1},
+        {-2024, 1, 1},
+        {intMin, 1, 1},
+        {2024, intMin, 1},
+        {2024, 1, 1, 24},
+        {2024, 1, 1, -1},
+        {2024, 1, 1, 0, 60},
+        {2024, 1, 1, 0, 0, 60},
+        {2024, 1, 1, 0, 0, 0, 1000},
+        {2024, 1, 1, 0, 0, 0, -1},
     };
     for (const auto& f : invalid) {
-        SCOPED_TRACE(testing::Message() << f.year << "-" << f.month << "-" << f.day << " " << f.hour << ":"
-                                        << f.minute << ":" << f.second << "." << f.millisecond);
+        SCOPED_TRACE(testing::Message() << f.year << "-" << f.month << "-" << f.day << " " << f.hour << ":" << f.minute
+                                        << ":" << f.second << "." << f.millisecond);
         EXPECT_FALSE(DateTime::IsValid(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond));
         EXPECT_FALSE(DateTime::TryMake(f.year, f.month, f.day, f.hour, f.minute, f.second, f.millisecond));
         EXPECT_THROW(Make(f), engine::InvalidDateTime);

@@ -322,8 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenFile{"GarbageBytes", std::string("\x00\xff\x13 garbage s3cr3t \x7f", 21)},
         BrokenFile{"TruncatedJson", R"({"version":1,"values":{"token":{"s":"s3cr3t"},"coins":{"i":2)"},
-        BrokenFile{"EmptyFile", ""},
-        BrokenFile{"NotAnObject", R"(["s3cr3t"])"},
+        BrokenFile{"EmptyFile", ""}, BrokenFile{"NotAnObject", R"(["s3cr3t"])"},
         BrokenFile{"NoVersion", R"({"values":{"token":{"s":"s3cr3t"}}})"},
         BrokenFile{"NewerVersion", R"({"version":2,"values":{"token":{"s":"s3cr3t"}}})"},
         BrokenFile{"ValuesNotAnObject", R"({"version":1,"values":["s3cr3t"]})"},
@@ -342,8 +341,8 @@ namespace {
 
 struct UnreadableValue {
     const char* name;
-    std::string entries;  // inside "values", after the good ones
-    std::string hexKeys;  // the file's "hexKeys", when it has them
+    std::string entries; // inside "values", after the good ones
+    std::string hexKeys; // the file's "hexKeys", when it has them
     std::string droppedKey;
 };
 
@@ -392,20 +391,20 @@ TEST_P(UnreadableValueInTheFile, IsDroppedAloneWithAWarningAndTheFileAsItWasIsKe
 
 INSTANTIATE_TEST_SUITE_P(
     PreferenceStore, UnreadableValueInTheFile,
-    ::testing::Values(
-        UnreadableValue{"StringUnderIntTag", R"("energy_available":{"i":"20"})", "", "energy_available"},
-        UnreadableValue{"IntUnderStringTag", R"("s":{"s":5})", "", "s"},
-        UnreadableValue{"IntOutOfRange", R"("energy_available":{"i":4294967296})", "", "energy_available"},
-        UnreadableValue{"FractionUnderIntTag", R"("energy_available":{"i":1.5})", "", "energy_available"},
-        UnreadableValue{"FloatOutOfRange", R"("level_time_L3":{"f":1e300})", "", "level_time_L3"},
-        UnreadableValue{"UnknownTag", R"("energy_available":{"q":1})", "", "energy_available"},
-        UnreadableValue{"TwoTags", R"("energy_available":{"i":1,"f":1.0})", "", "energy_available"},
-        UnreadableValue{"UntaggedValue", R"("energy_available":20)", "", "energy_available"},
-        UnreadableValue{"NullValue", R"("energy_available":null)", "", "energy_available"},
-        UnreadableValue{"BadHexValue", R"("device_id":{"sx":"zz"})", "", "device_id"},
-        UnreadableValue{"BadHexKey", R"("sound":{"i":1})", R"({"xyz":{"i":1}})", "xyz"},
-        UnreadableValue{"BadValueUnderAHexKey", R"("sound":{"i":1})", R"({"ff":{"i":"one"}})", "ff"},
-        UnreadableValue{"HexKeysNotAnObject", R"("sound":{"i":1})", R"(["s3cr3t"])", ""}),
+    ::testing::Values(UnreadableValue{"StringUnderIntTag", R"("energy_available":{"i":"20"})", "", "energy_available"},
+                      UnreadableValue{"IntUnderStringTag", R"("s":{"s":5})", "", "s"},
+                      UnreadableValue{"IntOutOfRange", R"("energy_available":{"i":4294967296})", "",
+                                      "energy_available"},
+                      UnreadableValue{"FractionUnderIntTag", R"("energy_available":{"i":1.5})", "", "energy_available"},
+                      UnreadableValue{"FloatOutOfRange", R"("level_time_L3":{"f":1e300})", "", "level_time_L3"},
+                      UnreadableValue{"UnknownTag", R"("energy_available":{"q":1})", "", "energy_available"},
+                      UnreadableValue{"TwoTags", R"("energy_available":{"i":1,"f":1.0})", "", "energy_available"},
+                      UnreadableValue{"UntaggedValue", R"("energy_available":20)", "", "energy_available"},
+                      UnreadableValue{"NullValue", R"("energy_available":null)", "", "energy_available"},
+                      UnreadableValue{"BadHexValue", R"("device_id":{"sx":"zz"})", "", "device_id"},
+                      UnreadableValue{"BadHexKey", R"("sound":{"i":1})", R"({"xyz":{"i":1}})", "xyz"},
+                      UnreadableValue{"BadValueUnderAHexKey", R"("sound":{"i":1})", R"({"ff":{"i":"one"}})", "ff"},
+                      UnreadableValue{"HexKeysNotAnObject", R"("sound":{"i":1})", R"(["s3cr3t"])", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PreferenceStoreTest, ManyUnreadableValuesAreCountedAndTheFirstFewNamed) {

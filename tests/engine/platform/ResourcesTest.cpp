@@ -38,8 +38,8 @@ TEST_F(ResourcesTest, FindsFilesByPathWithTheirKnownExtensions) {
 }
 
 TEST_F(ResourcesTest, MissingAndEscapingPathsAreTypedErrorsNamingThePath) {
-    for (const char* path : {"Levels/L999", "../outside", "Levels/../../outside", "/etc/passwd", "", "Levels\\list",
-                             "Levels"}) {
+    for (const char* path :
+         {"Levels/L999", "../outside", "Levels/../../outside", "/etc/passwd", "", "Levels\\list", "Levels"}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(Resources::Exists(path));
         try {

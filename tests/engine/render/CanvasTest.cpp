@@ -25,11 +25,9 @@ TEST(CanvasSpace, MapsCanvasUnitsToPixels) {
         Vec2 canvas, pixels;
     };
     const Case cases[] = {
-        {1080, 1920, {0, 0}, {540, 960}},
-        {1080, 1920, {-540, 960}, {0, 0}},
-        {1080, 1920, {540, -960}, {1080, 1920}},
-        {540, 960, {540, -960}, {540, 960}},
-        {1536, 2048, {0, 720}, {768, 0}},  // a 3:4 tablet: the canvas is 1080 x 1440
+        {1080, 1920, {0, 0}, {540, 960}},        {1080, 1920, {-540, 960}, {0, 0}},
+        {1080, 1920, {540, -960}, {1080, 1920}}, {540, 960, {540, -960}, {540, 960}},
+        {1536, 2048, {0, 720}, {768, 0}}, // a 3:4 tablet: the canvas is 1080 x 1440
         {1536, 2048, {-540, -720}, {0, 2048}},
     };
     for (const Case& c : cases) {
@@ -67,11 +65,11 @@ TEST(CanvasSpace, AFrameWiderThanATabletKeepsA3To4View) {
         int w, h, view;
     };
     const Case cases[] = {
-        {1080, 1920, 1080},  // phone: the whole frame
-        {1536, 2048, 1536},  // tablet 3:4: the whole frame
-        {1000, 1000, 750},   // square
-        {1920, 1080, 810},   // landscape
-        {5, 1, 1},           // degenerate, never empty
+        {1080, 1920, 1080}, // phone: the whole frame
+        {1536, 2048, 1536}, // tablet 3:4: the whole frame
+        {1000, 1000, 750},  // square
+        {1920, 1080, 810},  // landscape
+        {5, 1, 1},          // degenerate, never empty
     };
     for (const Case& c : cases) EXPECT_EQ(CanvasSpace::ViewWidth(c.w, c.h), c.view) << c.w << "x" << c.h;
 }
@@ -110,7 +108,7 @@ TEST(Canvas, DrawsOnlyWhenSomethingChanged) {
     EXPECT_EQ(f.canvas.LastFrame().drawCalls, 0);
     EXPECT_EQ(f.At({0, 0}), Rgb(255, 0, 0)) << "the last picture stays";
 
-    image.color.a = 0.5f;  // a fade: drawn again, nothing rasterised again
+    image.color.a = 0.5f; // a fade: drawn again, nothing rasterised again
     f.app.Frame();
     EXPECT_EQ(f.canvas.FramesDrawn(), 2);
     EXPECT_EQ(f.canvas.LastFrame().spritesRasterised, 0);
@@ -123,8 +121,9 @@ TEST(Canvas, DrawsOnlyWhenSomethingChanged) {
     EXPECT_EQ(f.canvas.FramesDrawn(), 3);
 
     // A tween moves the box for 0.5 s: every frame of it draws, then drawing stops.
-    engine::Tween::To(image.Lifetime(), [&] { return image.GetNode().Rect().anchoredPosition; },
-                      [&](Vec2 p) { image.GetNode().Rect().anchoredPosition = p; }, Vec2{0, -300}, 0.5f);
+    engine::Tween::To(
+        image.Lifetime(), [&] { return image.GetNode().Rect().anchoredPosition; },
+        [&](Vec2 p) { image.GetNode().Rect().anchoredPosition = p; }, Vec2{0, -300}, 0.5f);
     f.app.Advance(1.0);
     EXPECT_NEAR(static_cast<double>(f.canvas.FramesDrawn()), 3 + 30, 2);
     const auto drawn = f.canvas.FramesDrawn();
@@ -169,7 +168,7 @@ TEST(Canvas, ANewTargetSizeRedrawsWithSpritesAtTheNewScale) {
 
     app.Frame();
     EXPECT_EQ(canvas.LastFrame().drawCalls, 0);
-    target.redraw = true;  // the window was uncovered
+    target.redraw = true; // the window was uncovered
     app.Frame();
     EXPECT_GT(canvas.LastFrame().drawCalls, 0);
 }

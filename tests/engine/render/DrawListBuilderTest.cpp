@@ -70,7 +70,7 @@ TEST(DrawListBuilder, DrawsParentsBeforeChildrenAndSiblingsInOrder) {
     ASSERT_TRUE(b.Rebuild());
     EXPECT_EQ(b.Order(), (std::vector<std::string>{"a", "a1", "a2", "a2x", "b"}));
 
-    a.GetNode().SetAsLastSibling();  // bring to front: drawn last
+    a.GetNode().SetAsLastSibling(); // bring to front: drawn last
     a2.GetNode().SetAsFirstSibling();
     EXPECT_TRUE(b.Rebuild());
     EXPECT_EQ(b.Order(), (std::vector<std::string>{"b", "a", "a2", "a2x", "a1"}));
@@ -123,7 +123,7 @@ TEST(DrawListBuilder, LeavesOutWhatCannotShow) {
     empty.fillMethod = engine::FillMethod::Radial360;
     empty.fillAmount = 0;
     b.Picture("offScreen").GetNode().Rect().anchoredPosition = {0, -2000};
-    b.Box("noText").AddComponent<engine::Text>();  // empty text draws nothing
+    b.Box("noText").AddComponent<engine::Text>(); // empty text draws nothing
     b.Rebuild();
     EXPECT_EQ(b.Order(), (std::vector<std::string>{"shown"}));
 }
@@ -206,11 +206,15 @@ TEST(DrawListBuilder, ReportsChangeOnlyWhenSomethingVisibleChanged) {
     const std::vector<std::pair<const char*, std::function<void()>>> changes = {
         {"position", [&] { image.GetNode().Rect().anchoredPosition.x += 1; }},
         {"angle", [&] { image.GetNode().Rect().angle = 30; }},
-        {"scale", [&] { image.GetNode().Rect().scale = {1.1f, 1.1f}; }},
+        {"scale",
+         [&] {
+             image.GetNode().Rect().scale = {1.1f, 1.1f};
+         }},
         {"size", [&] { image.GetNode().Rect().sizeDelta.y = 120; }},
         {"tint", [&] { image.color.g = 0.5f; }},
         {"sprite", [&] { image.sprite = "hexLight"; }},
-        {"fill", [&] {
+        {"fill",
+         [&] {
              image.fillMethod = engine::FillMethod::Horizontal;
              image.fillAmount = 0.5f;
          }},
@@ -293,7 +297,7 @@ TEST(DrawListBuilder, EveryLiveParticleIsACommandUntilTheEffectEnds) {
     emitter.sprite = "sparkle";
     emitter.burst = 12;
     emitter.Seed(5);
-    emitter.Play();  // again, now that it has its burst
+    emitter.Play(); // again, now that it has its burst
     b.app.Frame(3);
     ASSERT_FALSE(emitter.Particles().empty());
     EXPECT_TRUE(b.Rebuild());
@@ -313,9 +317,9 @@ TEST(DrawListBuilder, EveryLiveParticleIsACommandUntilTheEffectEnds) {
         EXPECT_FLOAT_EQ(cmd.color.a, particles[i].color.a);
     }
 
-    b.app.Frame();  // they fly on: a change
+    b.app.Frame(); // they fly on: a change
     EXPECT_TRUE(b.Rebuild());
-    b.app.Advance(2);  // the burst is over
+    b.app.Advance(2); // the burst is over
     ASSERT_TRUE(emitter.Particles().empty());
     b.Rebuild();
     EXPECT_TRUE(b.list.empty());
@@ -342,7 +346,7 @@ TEST(DrawListBuilder, TextOutlineAndShadowFadeWithTheText) {
     EXPECT_FLOAT_EQ(cmd.shadowColor.a, 0.16f);
     EXPECT_EQ(cmd.shadowOffset, (engine::Vec2{0, -4}));
 
-    text.outlineColor.a = 0;  // an invisible outline is no outline
+    text.outlineColor.a = 0; // an invisible outline is no outline
     EXPECT_TRUE(b.Rebuild());
     EXPECT_FLOAT_EQ(b.Of("label").outlineWidth, 0);
 }

@@ -32,7 +32,7 @@ struct FakeFontconfig {
     bool present = true;
     std::map<std::string, FontFace> installed;
     std::vector<fs::path> state;
-    int started = 0;  // Ready calls: a start that finds everything cached makes none
+    int started = 0; // Ready calls: a start that finds everything cached makes none
     int questions = 0;
 };
 
@@ -74,7 +74,7 @@ protected:
         WriteFile(dir / "etc" / "fonts.conf", "<fontconfig/>");
         WriteFile(dir / "fccache" / "a.cache-8", "cache");
         fc->state = {dir / "etc" / "fonts.conf", dir / "etc" / "conf.d", dir / "fccache",
-                     dir / "user" / "fonts.conf"};  // not there yet
+                     dir / "user" / "fonts.conf"}; // not there yet
         fc->installed = {
             {"Comfortaa:bold", {(dir / "fonts" / "Comfortaa-Bold.ttf").string(), 0, "Comfortaa"}},
             {"M PLUS 1:bold", {(dir / "fonts" / "MPlus.ttc").string(), 2, "M PLUS 1"}},
@@ -181,8 +181,8 @@ TEST_F(FontFileCacheTest, AFontFileThatChangedIsLookedUpAgain) {
         EXPECT_EQ(hits, 2);
         ASSERT_TRUE(answers[0]);
         EXPECT_EQ(answers[0]->file, fc->installed["Comfortaa:bold"].file);
-        EXPECT_TRUE(logs.Contains(LogLevel::Info, comfortaa.string() +
-                                                      " changed since fontconfig chose it for \"Comfortaa:bold\""));
+        EXPECT_TRUE(logs.Contains(LogLevel::Info,
+                                  comfortaa.string() + " changed since fontconfig chose it for \"Comfortaa:bold\""));
         Start();
         EXPECT_EQ(fc->questions, 0) << "the new answer was kept";
     }
@@ -279,7 +279,7 @@ TEST_F(FontFileCacheTest, ABrokenFileIsIgnoredAndWrittenAgain) {
         EXPECT_EQ(fc->questions, 3);
         EXPECT_TRUE(logs.Contains(LogLevel::Warning, "Font cache: " + file.string() + " cannot be used"));
         EXPECT_TRUE(logs.Contains(c.problem));
-        if (fs::is_directory(file)) continue;  // nothing may be written over a folder; the answers stand
+        if (fs::is_directory(file)) continue; // nothing may be written over a folder; the answers stand
         logs.Clear();
         ExpectFontconfigAnswers(Start());
         EXPECT_EQ(fc->questions, 0) << "written whole again";
@@ -305,8 +305,8 @@ TEST_F(FontFileCacheTest, AFolderThatCannotBeWrittenOnlyCostsTheLookups) {
         LogCapture logs;
         fc->started = fc->questions = 0;
         FontFileCache cache = Cache(c.folder);
-        ExpectFontconfigAnswers({cache.Match("Comfortaa:bold"), cache.Match("M PLUS 1:bold"),
-                                 cache.Match("Nowhere Sans:bold")});
+        ExpectFontconfigAnswers(
+            {cache.Match("Comfortaa:bold"), cache.Match("M PLUS 1:bold"), cache.Match("Nowhere Sans:bold")});
         cache.Save();
         EXPECT_TRUE(cache.Match("DejaVu Sans:bold"));
         cache.Save();
@@ -331,7 +331,7 @@ TEST_F(FontFileCacheTest, WithoutFontconfigNothingIsKeptButWhatWasKeptStillAnswe
     ExpectFontconfigAnswers(Start());
     EXPECT_EQ(fc->questions, 3);
 
-    fc->present = false;  // removed after the cache was made
+    fc->present = false; // removed after the cache was made
     ExpectFontconfigAnswers(Start());
     EXPECT_EQ(hits, 3);
 }

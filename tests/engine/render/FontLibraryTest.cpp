@@ -26,7 +26,8 @@ FontManifest GameManifest() {
     return FontManifest::Load(std::filesystem::path(TILIORA_SOURCE_DIR) / "resources" / "Fonts" / "manifest.json");
 }
 
-std::vector<std::string> Lines(FontLibrary& fonts, const std::string& text, int wrap, const char* font = "Fonts/jaFont") {
+std::vector<std::string> Lines(FontLibrary& fonts, const std::string& text, int wrap,
+                               const char* font = "Fonts/jaFont") {
     const auto layout = fonts.Layout(font, 40, text, wrap, 1);
     std::vector<std::string> out;
     for (const auto& line : layout.lines) {
@@ -52,7 +53,7 @@ TEST(FontLibrary, GameFontsResolveToTheInstalledFreeFonts) {
         {"Fonts/Skranji", "Comfortaa"},
         {"Fonts/ChalkboardSE-Bold", "Comfortaa"},
         {"Fonts/jaFont", "M PLUS 1"},
-        {"", "Comfortaa"},  // no font named: the default font
+        {"", "Comfortaa"}, // no font named: the default font
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.resource);
@@ -69,7 +70,8 @@ TEST(FontLibrary, MissingFontsFallBackToTheDefaultWithOneWarning) {
     FontLibrary fonts(FontManifest::Parse(R"({
         "default": "Fonts/Main",
         "fonts": {"Fonts/Main": ["Comfortaa:bold"], "Fonts/Gone": ["No Such Family Anywhere:bold", "Nor This One"]}
-    })", "test"));
+    })",
+                                          "test"));
     for (int i = 0; i < 3; ++i) {
         const auto& faces = fonts.Faces("Fonts/Gone");
         ASSERT_FALSE(faces.empty());
@@ -77,10 +79,11 @@ TEST(FontLibrary, MissingFontsFallBackToTheDefaultWithOneWarning) {
         fonts.Faces("Fonts/Unknown");
     }
     EXPECT_EQ(logs.Count(LogLevel::Warning), 2);
-    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "font \"Fonts/Gone\": none of No Such Family Anywhere:bold, Nor This One "
-                                                 "is installed; using the default font (Comfortaa)"));
     EXPECT_TRUE(logs.Contains(LogLevel::Warning,
-                              "font \"Fonts/Unknown\" is not in the font manifest; using the default font (Comfortaa)"));
+                              "font \"Fonts/Gone\": none of No Such Family Anywhere:bold, Nor This One "
+                              "is installed; using the default font (Comfortaa)"));
+    EXPECT_TRUE(logs.Contains(
+        LogLevel::Warning, "font \"Fonts/Unknown\" is not in the font manifest; using the default font (Comfortaa)"));
     EXPECT_GT(fonts.Measure("Fonts/Gone", 40, "still drawn", 0, 1).x, 100);
 }
 
@@ -162,7 +165,9 @@ TEST(FontLocator, NamesTheConfigurationAndCacheFoldersFontconfigUses) {
     FontLocator locator;
     ASSERT_TRUE(locator.Ready());
     const auto paths = locator.StatePaths();
-    const auto has = [&](const std::filesystem::path& p) { return std::find(paths.begin(), paths.end(), p) != paths.end(); };
+    const auto has = [&](const std::filesystem::path& p) {
+        return std::find(paths.begin(), paths.end(), p) != paths.end();
+    };
     for (const char* expected : {"/etc/fonts/fonts.conf", "/etc/fonts/conf.d", "/var/cache/fontconfig"}) {
         if (std::filesystem::exists(expected)) {
             EXPECT_TRUE(has(expected)) << expected;
@@ -210,7 +215,8 @@ TEST(FontLibrary, BreaksLinesAtSpacesAndBetweenJapaneseCharacters) {
     EXPECT_EQ(Lines(fonts, "one two three", Width(fonts, "one two") + 2), (V{"one two", "three"}));
     EXPECT_EQ(Lines(fonts, "one two three", Width(fonts, "one two") - 2), (V{"one", "two", "three"}));
     EXPECT_EQ(Lines(fonts, "one two three", 0), (V{"one two three"})) << "no wrap width, no wrapping";
-    EXPECT_EQ(Lines(fonts, "one  two", std::max(Width(fonts, "one"), Width(fonts, "two")) + 2), (V{"one", "two"})) << "spaces at a break vanish";
+    EXPECT_EQ(Lines(fonts, "one  two", std::max(Width(fonts, "one"), Width(fonts, "two")) + 2), (V{"one", "two"}))
+        << "spaces at a break vanish";
     EXPECT_EQ(Lines(fonts, "abcdefghij", Width(fonts, "abcde") + 1), (V{"abcde", "fghij"})) << "too long: cut";
     EXPECT_EQ(Lines(fonts, "a\nb", 0), (V{"a", "b"}));
     EXPECT_EQ(Lines(fonts, "a\r\n\nb", 1000), (V{"a", "", "b"}));

@@ -67,7 +67,7 @@ TEST(DamageTracker, NamesOnlyWhereCommandsCameOrWent) {
     EXPECT_TRUE(tracker.Update(list, Footprints(list), kView, parts));
     EXPECT_TRUE(parts.empty()) << "the same list changes no pixel";
 
-    list[1].transform.tx = 40;  // the small box moves right, by less than its width past its old place
+    list[1].transform.tx = 40; // the small box moves right, by less than its width past its old place
     ASSERT_TRUE(tracker.Update(list, Footprints(list), kView, parts));
     ASSERT_EQ(parts.size(), 1u) << "where it was and where it is, as one rectangle";
     EXPECT_EQ(parts[0], (PixelRect{10, 10, 50, 20}));
@@ -90,11 +90,11 @@ TEST(DamageTracker, MergesPartsAndCutsThemToTheView) {
         std::vector<PixelRect> merged;
     };
     const Case cases[] = {
-        {{{0, 0, 10, 10}, {5, 5, 10, 10}}, {{0, 0, 15, 15}}},              // overlapping
-        {{{0, 0, 10, 10}, {12, 0, 10, 10}}, {{0, 0, 22, 10}}},             // side by side: little wasted
-        {{{0, 0, 10, 10}, {300, 300, 10, 10}}, {{0, 0, 10, 10}, {300, 300, 10, 10}}},  // far apart
-        {{{-50, -50, 100, 100}}, {{0, 0, 50, 50}}},                         // partly outside
-        {{{500, 500, 10, 10}}, {}},                                         // wholly outside
+        {{{0, 0, 10, 10}, {5, 5, 10, 10}}, {{0, 0, 15, 15}}},                         // overlapping
+        {{{0, 0, 10, 10}, {12, 0, 10, 10}}, {{0, 0, 22, 10}}},                        // side by side: little wasted
+        {{{0, 0, 10, 10}, {300, 300, 10, 10}}, {{0, 0, 10, 10}, {300, 300, 10, 10}}}, // far apart
+        {{{-50, -50, 100, 100}}, {{0, 0, 50, 50}}},                                   // partly outside
+        {{{500, 500, 10, 10}}, {}},                                                   // wholly outside
     };
     for (const Case& c : cases) {
         std::vector<PixelRect> parts = c.parts;

@@ -32,8 +32,8 @@ SDL_Surface* Pattern(int w, int h) {
 bool SamePixels(const SDL_Surface& a, const SDL_Surface& b) {
     if (a.w != b.w || a.h != b.h) return false;
     for (int y = 0; y < a.h; ++y) {
-        if (std::memcmp(static_cast<const char*>(a.pixels) + y * a.pitch, static_cast<const char*>(b.pixels) + y * b.pitch,
-                        static_cast<size_t>(a.w) * 4) != 0) {
+        if (std::memcmp(static_cast<const char*>(a.pixels) + y * a.pitch,
+                        static_cast<const char*>(b.pixels) + y * b.pitch, static_cast<size_t>(a.w) * 4) != 0) {
             return false;
         }
     }
@@ -55,7 +55,7 @@ TEST(RasterDiskCache, GivesBackExactlyWhatWasStoredUnderTheSameKeyOnly) {
         cache.Store("<svg a/>", *pattern);
         EXPECT_EQ(cache.Stored(), 1);
     }
-    RasterDiskCache next(dir / "sprites");  // the next start
+    RasterDiskCache next(dir / "sprites"); // the next start
     SDL_Surface* back = next.Load("<svg a/>", 7, 5);
     ASSERT_NE(back, nullptr);
     EXPECT_TRUE(SamePixels(*pattern, *back));
@@ -132,7 +132,7 @@ TEST(RasterDiskCache, SpritesFromTheCacheDrawTheSamePixelsAsRasterisedOnes) {
         return out;
     };
     const auto rasterised = pixelsOf();
-    for (int run = 0; run < 2; ++run) {  // the first run fills the cache, the second reads it
+    for (int run = 0; run < 2; ++run) { // the first run fills the cache, the second reads it
         f.canvas.GetRenderer().Sprites().Clear();
         f.canvas.GetRenderer().Sprites().SetDiskCache(&disk);
         f.canvas.DrawNow();

@@ -32,8 +32,8 @@ struct RenderFixture {
     static Canvas::Options Options() {
         Canvas::Options options;
         options.spriteFolder = RenderFixtureSprites();
-        options.fonts = FontManifest::Load(std::filesystem::path(TILIORA_SOURCE_DIR) / "resources" / "Fonts" /
-                                           "manifest.json");
+        options.fonts =
+            FontManifest::Load(std::filesystem::path(TILIORA_SOURCE_DIR) / "resources" / "Fonts" / "manifest.json");
         options.background = {0, 0, 0, 1};
         return options;
     }

@@ -11,8 +11,8 @@
 namespace {
 
 using engine::Color;
-using engine::Node;
 using engine::FillMethod;
+using engine::Node;
 using engine::Vec2;
 using engine::testing::RenderFixture;
 using engine::testing::Rgb;
@@ -58,7 +58,7 @@ TEST(Renderer, LaterDrawsCoverEarlierOnesAndOpacityBlends) {
 
 TEST(Renderer, SpritesAreRasterisedToTheirRectangle) {
     RenderFixture f;
-    f.AddImage("q", {200, 100}, {0, 0}, "quadrants");  // 20x20 art stretched to 2:1
+    f.AddImage("q", {200, 100}, {0, 0}, "quadrants"); // 20x20 art stretched to 2:1
     f.app.Frame();
     EXPECT_EQ(f.At({-50, 25}), kRed);
     EXPECT_EQ(f.At({50, 25}), kGreen);
@@ -127,7 +127,7 @@ TEST(Renderer, RadialFillGoesClockwiseFromTheTop) {
 TEST(Renderer, NineSliceKeepsCornersAndStretchesTheMiddle) {
     RenderFixture f;
     f.AddImage("wide", {300, 150}, {0, 400}, "frame");
-    f.AddImage("tiny", {10, 10}, {0, -400}, "frame");  // smaller than its corners
+    f.AddImage("tiny", {10, 10}, {0, -400}, "frame"); // smaller than its corners
     f.app.Frame();
     // 300 x 150 at (0, 400): spans x -150..150, y 325..475; corners stay 10 units.
     EXPECT_EQ(f.At({-145, 470}), kRed);
@@ -159,11 +159,11 @@ TEST(Renderer, SlicedHorizontalFillCutsTheSprite) {
 TEST(Renderer, RotationTurnsTheDrawing) {
     RenderFixture f;
     auto& tall = f.AddImage("turned", {400, 40}, {0, 0}, "white");
-    tall.GetNode().Rect().angle = 90;  // now 40 wide, 400 tall
+    tall.GetNode().Rect().angle = 90; // now 40 wide, 400 tall
     auto& plain = f.AddImage("turnedPlain", {400, 40}, {300, 0}, "", {1, 1, 1, 1});
     plain.GetNode().Rect().angle = 90;
     auto& q = f.AddImage("quarters", {200, 200}, {0, -500}, "quadrants");
-    q.GetNode().Rect().angle = 90;  // counter-clockwise: red moves to bottom-left
+    q.GetNode().Rect().angle = 90; // counter-clockwise: red moves to bottom-left
     f.app.Frame();
     for (float x : {0.0f, 300.0f}) {
         EXPECT_EQ(f.At({x, 180}), kWhite);
@@ -232,7 +232,7 @@ TEST(Renderer, TextIsDrawnInTheTextColourInEveryScript) {
         {"Fonts/Skranji", "Play now"},
         {"Fonts/ChalkboardSE-Bold", "Играть сейчас"},
         {"Fonts/jaFont", "今すぐプレイ"},
-        {"Fonts/Skranji", "今すぐプレイ"},  // a Latin font borrows the glyphs it lacks
+        {"Fonts/Skranji", "今すぐプレイ"}, // a Latin font borrows the glyphs it lacks
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -260,7 +260,7 @@ TEST(Renderer, TextIsDrawnInTheTextColourInEveryScript) {
 TEST(Renderer, TextAlignsInsideItsRectangle) {
     struct Case {
         engine::TextAlign align;
-        bool left, right, top, bottom;  // where ink is expected
+        bool left, right, top, bottom; // where ink is expected
     };
     const Case cases[] = {
         {engine::TextAlign::TopLeft, true, false, true, false},

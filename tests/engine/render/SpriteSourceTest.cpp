@@ -34,7 +34,8 @@ TEST(SpriteManifest, ReadsEntriesAndSkipsBrokenOnesByName) {
         "negativeSlice": {"file": "a.svg", "slice": [1, 2, 3, -4]},
         "badParam": {"file": "a.svg", "params": {"k": [1]}},
         "notObject": "a.svg"
-    }})", "/art", "test manifest");
+    }})",
+                                                "/art", "test manifest");
     EXPECT_EQ(manifest.Names(), (std::vector<std::string>{"family", "panel", "plain"}));
     ASSERT_NE(manifest.Find("family"), nullptr);
     EXPECT_EQ(manifest.Find("family")->params,
@@ -159,7 +160,7 @@ TEST(SvgImage, DocumentsFarBeyondASpriteAreRefusedWithTheReason) {
         const char* what;
         std::string text;
         SvgImage::Params params;
-        const char* reason;  // null: accepted
+        const char* reason; // null: accepted
     };
     const std::string filler(SvgImage::MaxBytes, ' ');
     const Case cases[] = {
@@ -173,11 +174,14 @@ TEST(SvgImage, DocumentsFarBeyondASpriteAreRefusedWithTheReason) {
          {{"c", std::string(2000, 'x')}},
          "more than 1048576 bytes once \"c\" is filled in"},
         {"many parameters, filled in one pass",
-         Shapes(1, "<g>" + [] {
-             std::string many;
-             for (int i = 0; i < 20000; ++i) many += "{{c}}";
-             return many;
-         }() + "</g>"),
+         Shapes(
+             1, "<g>" +
+                    [] {
+                        std::string many;
+                        for (int i = 0; i < 20000; ++i) many += "{{c}}";
+                        return many;
+                    }() +
+                    "</g>"),
          {{"c", "ab"}},
          nullptr},
     };
@@ -216,7 +220,8 @@ TEST(SpriteCache, ASpriteBeyondTheLimitsIsAWarningAndAMagentaBox) {
     EXPECT_EQ(cache.Find("huge"), nullptr);
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "sprite \"many\": "));
     EXPECT_TRUE(logs.Contains(LogLevel::Warning, "is not usable (too large to draw: 20001 elements, more than 4096)"));
-    EXPECT_TRUE(logs.Contains(LogLevel::Warning, "is not usable (too large to draw: 1048577 bytes, more than 1048576)"));
+    EXPECT_TRUE(
+        logs.Contains(LogLevel::Warning, "is not usable (too large to draw: 1048577 bytes, more than 1048576)"));
     EXPECT_EQ(logs.Count(LogLevel::Warning), 2);
 }
 

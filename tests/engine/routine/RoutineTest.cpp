@@ -56,10 +56,10 @@ struct RoutineFixture : ::testing::Test, World {};
 } // namespace
 
 TEST_F(RoutineFixture, WaitsResumeAtTheRightFrame) {
-    Frames(1);  // frame 1, t = 0.1
+    Frames(1); // frame 1, t = 0.1
     host.StartRoutine(Steps());
     EXPECT_EQ(log, (std::vector<std::string>{"begin"})) << "runs at once up to its first wait";
-    Frames(3);  // t = 0.2, 0.3, 0.4: the wait (from 0.1 to 0.35) ends at frame 4
+    Frames(3); // t = 0.2, 0.3, 0.4: the wait (from 0.1 to 0.35) ends at frame 4
     EXPECT_EQ(log, (std::vector<std::string>{"begin", "after wait @4"}));
     Frames(1);
     EXPECT_EQ(log.back(), "end of frame @5") << "the end-of-frame wait falls in the same frame";

@@ -68,12 +68,14 @@ TEST_F(TweenLifetime, ATweenMayKillItselfFromItsOwnCallbacks) {
     int completed = 0;
     Tween self;
     int afterKill = 0;
-    self = FloatTo(x, 1.0f, 1.0f).OnUpdate([&] {
-        if (++updates == 2) {
-            self.Kill();
-            ++afterKill; // the callback's own captures must still be there
-        }
-    }).OnComplete([&] { ++completed; });
+    self = FloatTo(x, 1.0f, 1.0f)
+               .OnUpdate([&] {
+                   if (++updates == 2) {
+                       self.Kill();
+                       ++afterKill; // the callback's own captures must still be there
+                   }
+               })
+               .OnComplete([&] { ++completed; });
     Frames(10, 0.25f);
     EXPECT_EQ(updates, 2);
     EXPECT_EQ(afterKill, 1);
@@ -123,10 +125,13 @@ TEST_F(TweenLifetime, KillAllFromACallbackStopsTheRestOfTheFrameAndKeepsLaterSta
 
 TEST_F(TweenLifetime, KillAllFromASetterIsSafe) {
     int writes = 0;
-    tweens.Value(engine::Tween::Global, 0, 1, 1.0f, [&](float) {
-        tweens.KillAll();
-        ++writes;
-    }).OnComplete([] { FAIL() << "killed tweens never complete"; });
+    tweens
+        .Value(engine::Tween::Global, 0, 1, 1.0f,
+               [&](float) {
+                   tweens.KillAll();
+                   ++writes;
+               })
+        .OnComplete([] { FAIL() << "killed tweens never complete"; });
     tweens.Value(engine::Tween::Global, 0, 1, 1.0f, [&](float) { ++writes; });
     tweens.Update(0.25f);
     tweens.Update(1.0f);
@@ -138,9 +143,8 @@ TEST_F(TweenLifetime, AnExpiredOwnerKillsItsTweensWithoutACallback) {
     auto screen = std::make_shared<int>(0);
     float x = 0;
     int callbacks = 0;
-    Tween move = FloatTo(x, 1.0f, 1.0f).SetOwner(screen).OnUpdate([&] { ++callbacks; }).OnComplete([&] {
-        ++callbacks;
-    });
+    Tween move =
+        FloatTo(x, 1.0f, 1.0f).SetOwner(screen).OnUpdate([&] { ++callbacks; }).OnComplete([&] { ++callbacks; });
     Tween call = tweens.DelayedCall(screen, 0.5f, [&] { ++callbacks; });
     Tween unowned = tweens.DelayedCall(engine::Tween::Global, 0.5f, [&] { ++callbacks; });
     tweens.Update(0.25f);
@@ -177,10 +181,13 @@ TEST_F(TweenLifetime, EveryTweenIsStartedWithAnOwnerOrAsGlobal) {
 TEST_F(TweenLifetime, ACallThatEndsItsOwnOwnerRunsNoCompletion) {
     auto screen = std::make_shared<char>();
     int completions = 0, calls = 0;
-    tweens.DelayedCall(screen, 0.1f, [&] {
-        ++calls;
-        screen.reset();
-    }).OnComplete([&] { ++completions; });
+    tweens
+        .DelayedCall(screen, 0.1f,
+                     [&] {
+                         ++calls;
+                         screen.reset();
+                     })
+        .OnComplete([&] { ++completions; });
     tweens.Update(0.2f);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(completions, 0);

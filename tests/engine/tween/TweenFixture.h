@@ -13,7 +13,8 @@ protected:
 
     // A float tween that reads and writes v.
     engine::Tween FloatTo(float& v, float end, float duration) {
-        return tweens.To(engine::Tween::Global, [&v] { return v; }, [&v](float x) { v = x; }, end, duration);
+        return tweens.To(
+            engine::Tween::Global, [&v] { return v; }, [&v](float x) { v = x; }, end, duration);
     }
 
     void Frames(int count, float dt) {

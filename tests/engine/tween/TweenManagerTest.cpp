@@ -10,8 +10,8 @@
 using engine::AnglePath;
 using engine::Color;
 using engine::Ease;
-using engine::LoopType;
 using engine::LogLevel;
+using engine::LoopType;
 using engine::Tween;
 using engine::TweenManager;
 using engine::Vec2;
@@ -37,9 +37,12 @@ TEST_F(TweenTiming, EveryValueTypeLandsExactly) {
     Vec3 v3{1.1f, 2.2f, 3.3f};
     Color c{0.9f, 0.1f, 0.3f, 0.7f};
     float f = 0;
-    tweens.To(engine::Tween::Global, [&] { return v2; }, [&](Vec2 v) { v2 = v; }, Vec2{7.7f, 0.3f}, 0.35f);
-    tweens.To(engine::Tween::Global, [&] { return v3; }, [&](Vec3 v) { v3 = v; }, Vec3{-0.1f, 0.7f, 9.9f}, 0.35f);
-    tweens.To(engine::Tween::Global, [&] { return c; }, [&](Color v) { c = v; }, Color{0.3f, 0.6f, 0.9f, 0.1f}, 0.35f);
+    tweens.To(
+        engine::Tween::Global, [&] { return v2; }, [&](Vec2 v) { v2 = v; }, Vec2{7.7f, 0.3f}, 0.35f);
+    tweens.To(
+        engine::Tween::Global, [&] { return v3; }, [&](Vec3 v) { v3 = v; }, Vec3{-0.1f, 0.7f, 9.9f}, 0.35f);
+    tweens.To(
+        engine::Tween::Global, [&] { return c; }, [&](Color v) { c = v; }, Color{0.3f, 0.6f, 0.9f, 0.1f}, 0.35f);
     tweens.Value(engine::Tween::Global, 0.3f, 0.9f, 0.35f, [&](float v) { f = v; }).SetEase(Ease::OutElastic);
     Frames(30, 1.0f / 60.0f);
     EXPECT_EQ(v2, (Vec2{7.7f, 0.3f}));
@@ -114,7 +117,8 @@ TEST_F(TweenTiming, DelayedCallRunsOnceItsTimeHasPassed) {
 TEST_F(TweenTiming, LoopingDelayedCallIsATimer) {
     std::vector<int> firedAtFrame;
     int frame = 0;
-    tweens.DelayedCall(engine::Tween::Global, 0.125f, [&] { firedAtFrame.push_back(frame); }).SetLoops(3, LoopType::Restart);
+    tweens.DelayedCall(engine::Tween::Global, 0.125f, [&] { firedAtFrame.push_back(frame); })
+        .SetLoops(3, LoopType::Restart);
     for (frame = 1; frame <= 8; ++frame) tweens.Update(0.0625f);
     EXPECT_EQ(firedAtFrame, (std::vector<int>{2, 4, 6}));
 
@@ -130,7 +134,7 @@ TEST_F(TweenTiming, DelayWaitsAndTheStartValueIsReadWhenItEnds) {
     FloatTo(x, 10.0f, 1.0f).SetDelay(0.5f).SetEase(Ease::Linear);
     tweens.Update(0.25f);
     EXPECT_EQ(x, 0.0f);
-    x = 6.0f; // someone moves the value during the wait; the tween starts from there
+    x = 6.0f;            // someone moves the value during the wait; the tween starts from there
     tweens.Update(0.5f); // 0.25 s of this step is left over for the tween
     EXPECT_FLOAT_EQ(x, 7.0f);
     tweens.Update(0.75f);
@@ -144,7 +148,9 @@ TEST_F(TweenTiming, EndlessYoyoStaysInPhase) {
     const float duration = 0.7f;
     const float frameTimes[] = {1.0f / 60.0f, 0.013f, 1.0f / 30.0f, 0.021f};
     float opacity = 1.0f;
-    tweens.Opacity(engine::Tween::Global, [&] { return opacity; }, [&](float v) { opacity = v; }, 0.3f, duration)
+    tweens
+        .Opacity(
+            engine::Tween::Global, [&] { return opacity; }, [&](float v) { opacity = v; }, 0.3f, duration)
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Yoyo);
     double time = 0;
@@ -219,7 +225,9 @@ TEST_F(TweenTiming, YoyoBackwardPlayIsTheForwardPlayReversed) {
 
 TEST_F(TweenTiming, RelativeEndIsAnOffsetFromTheStartAndRestartsFromIt) {
     float angle = 30.0f;
-    tweens.Angle(engine::Tween::Global, [&] { return angle; }, [&](float v) { angle = v; }, -90.0f, 5.0f)
+    tweens
+        .Angle(
+            engine::Tween::Global, [&] { return angle; }, [&](float v) { angle = v; }, -90.0f, 5.0f)
         .SetRelative()
         .SetEase(Ease::Linear)
         .SetLoops(-1, LoopType::Restart);
@@ -236,16 +244,17 @@ TEST_F(TweenTiming, AnglesTakeTheRawOrTheShortWay) {
         float middle, end;
     };
     const Case cases[] = {
-        {0, 270, AnglePath::Raw, 135, 270},
-        {0, 270, AnglePath::Shortest, -45, -90},
-        {350, 10, AnglePath::Shortest, 360, 370},
-        {10, 350, AnglePath::Shortest, 0, -10},
+        {0, 270, AnglePath::Raw, 135, 270},          {0, 270, AnglePath::Shortest, -45, -90},
+        {350, 10, AnglePath::Shortest, 360, 370},    {10, 350, AnglePath::Shortest, 0, -10},
         {-720, 90, AnglePath::Shortest, -675, -630},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         float a = c.from;
-        tweens.Angle(engine::Tween::Global, [&] { return a; }, [&](float v) { a = v; }, c.to, 1.0f, c.path).SetEase(Ease::Linear);
+        tweens
+            .Angle(
+                engine::Tween::Global, [&] { return a; }, [&](float v) { a = v; }, c.to, 1.0f, c.path)
+            .SetEase(Ease::Linear);
         tweens.Update(0.5f);
         EXPECT_NEAR(a, c.middle, 1e-3f);
         tweens.Update(0.5f);
@@ -256,7 +265,9 @@ TEST_F(TweenTiming, AnglesTakeTheRawOrTheShortWay) {
 TEST_F(TweenTiming, OpacityStaysWithinZeroAndOneUnderOvershoot) {
     float a = 0.2f;
     float highest = 0;
-    tweens.Opacity(engine::Tween::Global, [&] { return a; }, [&](float v) { a = v; }, 1.0f, 1.0f)
+    tweens
+        .Opacity(
+            engine::Tween::Global, [&] { return a; }, [&](float v) { a = v; }, 1.0f, 1.0f)
         .SetEase(Ease::OutBack)
         .OnUpdate([&] { highest = std::max(highest, a); });
     Frames(20, 0.05f);
@@ -268,8 +279,14 @@ TEST_F(TweenTiming, BezierPathPassesItsEndsAndMiddle) {
     const Vec3 p0{0, 0, 0}, c1{0, 4, 1}, c2{8, 4, 2}, p3{8, 0, 3};
     std::vector<Vec3> seen3;
     std::vector<Vec2> seen2;
-    tweens.Path(engine::Tween::Global, [&](Vec3 p) { seen3.push_back(p); }, p0, c1, c2, p3, 1.0f).SetEase(Ease::Linear);
-    tweens.Path(engine::Tween::Global, [&](Vec2 p) { seen2.push_back(p); }, p0.XY(), c1.XY(), c2.XY(), p3.XY(), 1.0f).SetEase(Ease::Linear);
+    tweens
+        .Path(
+            engine::Tween::Global, [&](Vec3 p) { seen3.push_back(p); }, p0, c1, c2, p3, 1.0f)
+        .SetEase(Ease::Linear);
+    tweens
+        .Path(
+            engine::Tween::Global, [&](Vec2 p) { seen2.push_back(p); }, p0.XY(), c1.XY(), c2.XY(), p3.XY(), 1.0f)
+        .SetEase(Ease::Linear);
     tweens.Update(0.0f);
     tweens.Update(0.5f);
     tweens.Update(0.5f);

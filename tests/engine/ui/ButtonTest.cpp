@@ -18,7 +18,7 @@ protected:
           button(node.AddComponent<Button>()),
           image(*node.GetComponent<Image>()) {
         panel.Rect().StretchToParent();
-        image.color = Color::Rgb(0x3366CC);  // the game's own tint, never to be touched
+        image.color = Color::Rgb(0x3366CC); // the game's own tint, never to be touched
         button.onClick.Subscribe([this] { ++clicks; });
         app.Frame();
     }
@@ -36,9 +36,9 @@ TEST_F(ButtonTest, TapClicksAndThePressShowsWhileHeldOverTheButton) {
     EXPECT_EQ(button.CurrentState(), Button::State::Pressed);
     EXPECT_EQ(image.stateTint, button.pressedColor);
 
-    pointer.MoveTo({400, 0});  // slid off: looks normal, no click when released out here
+    pointer.MoveTo({400, 0}); // slid off: looks normal, no click when released out here
     EXPECT_EQ(image.stateTint, button.normalColor);
-    pointer.MoveTo({0, 0});    // back on: pressed again
+    pointer.MoveTo({0, 0}); // back on: pressed again
     EXPECT_EQ(image.stateTint, button.pressedColor);
     pointer.Release();
     EXPECT_EQ(clicks, 1);
@@ -68,7 +68,7 @@ TEST_F(ButtonTest, NotInteractableItselfOrThroughAGroupIsDisabledAndSilent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.set(true);
-        app.Frame();  // the look follows at the end of the frame
+        app.Frame(); // the look follows at the end of the frame
         EXPECT_FALSE(button.IsInteractable());
         EXPECT_EQ(image.stateTint, button.disabledColor);
         pointer.Tap({0, 0});
@@ -105,7 +105,7 @@ TEST_F(ButtonTest, ListenersAreReplacedAndAClickMayCloseItsOwnScreen) {
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(Root().FindChild("panel"), nullptr);
-    pointer.Tap({0, 0});  // nothing left there
+    pointer.Tap({0, 0}); // nothing left there
     EXPECT_EQ(closes, 1);
 }
 

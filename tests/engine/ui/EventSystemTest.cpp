@@ -63,12 +63,13 @@ TEST_F(HitTest, TopMostTargetThroughTransformsGroupsAndMasks) {
         const char* expected;
     };
     const Case cases[] = {
-        {{-380, 600}, "under"},  {{-300, 600}, "over"},    {{-160, 600}, "over"},
-        {{300, 600}, "turned"},  {{360, 660}, "turned"},   {{380, 600}, ""},   {{300, 680}, ""},
-        {{-390, 290}, "scaled"}, {{-180, 200}, ""},        {{300, 200}, ""},
+        {{-380, 600}, "under"},  {{-300, 600}, "over"},
+        {{-160, 600}, "over"},   {{300, 600}, "turned"},
+        {{360, 660}, "turned"},  {{380, 600}, ""},
+        {{300, 680}, ""},        {{-390, 290}, "scaled"},
+        {{-180, 200}, ""},       {{300, 200}, ""},
         {{-300, -200}, "child"}, {{-380, -200}, "parent"},
-        {{300, -200}, "floor"},
-        {{-300, -600}, "belowGroup"},
+        {{300, -200}, "floor"},  {{-300, -600}, "belowGroup"},
         {{320, -600}, "masked"}, {{380, -600}, ""},
         {{-50, -850}, "lowest"}, {{50, -850}, "lowest"},
         {{0, 0}, "round"},       {{45, 45}, ""},
@@ -98,7 +99,7 @@ TEST_F(HitTest, FullScreenBlockerSwallowsEverythingBelowIt) {
     Node& target = Box(Root(), "button", {0, 0}, {200, 200});
     target.AddComponent<Probe>(journal);
     Blocker& blocker = Blocker::Create(Root());
-    blocker.GetNode().Rect().sizeDelta = {-1000, -1800};  // small rectangle, still full screen
+    blocker.GetNode().Rect().sizeDelta = {-1000, -1800}; // small rectangle, still full screen
     int taps = 0;
     blocker.onClick.Subscribe([&] { ++taps; });
     pointer.Tap({0, 0});
@@ -122,7 +123,7 @@ TEST_F(PointerEvents, TapIsDownUpClickAndGoesUpToTheHandler) {
 
     pointer.Tap({10, 10});
     EXPECT_EQ(journal, (Journal{"button.Enter", "button.Down", "button.Up", "button.Click"}));
-    EXPECT_EQ(Events().HoveredNode()->Name(), "face");  // a mouse still hovers after the release
+    EXPECT_EQ(Events().HoveredNode()->Name(), "face"); // a mouse still hovers after the release
 
     journal.clear();
     Events().PointerLeave();
@@ -133,7 +134,7 @@ TEST_F(PointerEvents, ReleaseElsewhereIsNoClick) {
     Box(Root(), "a", {-200, 0}, {100, 100}).AddComponent<Probe>(journal);
     Box(Root(), "b", {200, 0}, {100, 100}).AddComponent<Probe>(journal);
     pointer.Press({-200, 0});
-    pointer.Release({200, 0});  // no drag handler, so moving does not start a drag
+    pointer.Release({200, 0}); // no drag handler, so moving does not start a drag
     EXPECT_EQ(journal, (Journal{"a.Enter", "a.Down", "a.Exit", "b.Enter", "a.Up"}));
 }
 
@@ -189,7 +190,7 @@ TEST_F(PointerEvents, DragEntersAndExitsOnTheWayAndDropsOnTheParentHandler) {
         droppedWith = d.pointerDrag;
     };
 
-    pointer.DragFromTo({-300, 0}, {300, 0}, 12);  // steps of 50
+    pointer.DragFromTo({-300, 0}, {300, 0}, 12); // steps of 50
 
     Journal withoutDrags;
     int drags = 0;
@@ -201,14 +202,14 @@ TEST_F(PointerEvents, DragEntersAndExitsOnTheWayAndDropsOnTheParentHandler) {
         }
     }
     EXPECT_EQ(withoutDrags, (Journal{
-                                "left.Enter", "leftSocket.Enter", "left.Down",  // innermost first
-                                "left.BeginDrag",                               // at -250, still over itself
-                                "left.Exit",                                    // -200: only its socket now
-                                "leftSocket.Exit",                              // -150: the gap
-                                "middleSocket.Enter", "middle.Enter",           // -100, -50
-                                "middle.Exit", "middleSocket.Exit",             // 100, 150
-                                "rightSocket.Enter", "right.Enter",             // 200, 250
-                                "left.Up", "rightSocket.Drop", "left.EndDrag",  // drop reaches the socket
+                                "left.Enter", "leftSocket.Enter", "left.Down", // innermost first
+                                "left.BeginDrag",                              // at -250, still over itself
+                                "left.Exit",                                   // -200: only its socket now
+                                "leftSocket.Exit",                             // -150: the gap
+                                "middleSocket.Enter", "middle.Enter",          // -100, -50
+                                "middle.Exit", "middleSocket.Exit",            // 100, 150
+                                "rightSocket.Enter", "right.Enter",            // 200, 250
+                                "left.Up", "rightSocket.Drop", "left.EndDrag", // drop reaches the socket
                             }));
     EXPECT_EQ(drags, 12);
     EXPECT_EQ(droppedWith, pieces[0]);
@@ -221,8 +222,8 @@ TEST_F(PointerEvents, ADragAroundAButtonTakesThePressAwayFromIt) {
     Box(list, "item", {0, 0}, {200, 100}).AddComponent<Probe>(journal);
 
     pointer.DragFromTo({0, 0}, {0, 100}, 2);
-    EXPECT_EQ(journal, (Journal{"item.Enter", "list.Enter", "item.Down", "list.BeginDrag", "item.Up",
-                                "list.Drag", "item.Exit", "list.Drag", "list.EndDrag"}));
+    EXPECT_EQ(journal, (Journal{"item.Enter", "list.Enter", "item.Down", "list.BeginDrag", "item.Up", "list.Drag",
+                                "item.Exit", "list.Drag", "list.EndDrag"}));
 }
 
 TEST_F(PointerEvents, HandlersMayDestroyDeactivateAndReparentWhatTheyAreTold) {
@@ -254,8 +255,8 @@ TEST_F(PointerEvents, HandlersMayDestroyDeactivateAndReparentWhatTheyAreTold) {
     pc.onDrag = [&](PointerEventData&) { c.SetParent(shelf); };
     dropHere.onDrop = [&](PointerEventData&) { shelf.Destroy(); };
     pointer.DragFromTo({0, -400}, {0, 400}, 1);
-    EXPECT_EQ(journal, (Journal{"c.Enter", "c.Down", "c.Exit", "c.BeginDrag", "c.Drag", "c.Up", "shelf.Drop",
-                                "c.EndDrag"}));
+    EXPECT_EQ(journal,
+              (Journal{"c.Enter", "c.Down", "c.Exit", "c.BeginDrag", "c.Drag", "c.Up", "shelf.Drop", "c.EndDrag"}));
     app.Frame();
     EXPECT_EQ(Root().FindChild("shelf"), nullptr);
     pointer.MoveTo({0, 0});
@@ -266,7 +267,7 @@ TEST_F(PointerEvents, InputFromInsideAHandlerWaitsForTheEventInProgress) {
     Node& a = Box(Root(), "a", {0, 0}, {100, 100});
     auto& probe = a.AddComponent<Probe>(journal);
     probe.onClick = [&](PointerEventData&) {
-        Events().PointerDownWorld({0, 0});  // queued: runs after the click is done
+        Events().PointerDownWorld({0, 0}); // queued: runs after the click is done
         journal.push_back("after");
     };
     pointer.Tap({0, 0});
@@ -305,7 +306,7 @@ TEST_F(PointerEvents, BackKeyIsAnEventAndAFlagForOneFrame) {
     Events().BackPressed();
     EXPECT_EQ(backs, 1);
     EXPECT_TRUE(Events().BackKeyDown());
-    app.Frame();  // the frame's Updates see it; its end clears it
+    app.Frame(); // the frame's Updates see it; its end clears it
     EXPECT_FALSE(Events().BackKeyDown());
 }
 

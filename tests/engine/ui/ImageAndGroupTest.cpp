@@ -95,7 +95,7 @@ TEST(CanvasGroupTree, NestedGroupsMultiplyAndDisabledOnesDoNotCount) {
 
     b.SetEnabled(false);
     EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(leaf), 0.4f);
-    c.alpha = 3;  // out of range counts as 1, a broken value as 0
+    c.alpha = 3; // out of range counts as 1, a broken value as 0
     EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(leaf), 0.5f);
     c.alpha = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(leaf), 0);

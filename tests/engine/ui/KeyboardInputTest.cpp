@@ -19,9 +19,18 @@ protected:
 TEST_F(KeyboardInputTest, TheHighestPriorityHearsFirstAndTheFirstToTakeAKeyEndsIt) {
     std::vector<std::string> order;
     auto low = std::make_shared<int>(0), high = std::make_shared<int>(0), later = std::make_shared<int>(0);
-    Keys().Listen(low, 0, [&](const engine::KeyPress&) { order.push_back("low"); return false; });
-    Keys().Listen(high, 20, [&](const engine::KeyPress& k) { order.push_back("high"); return k.name == "Tab"; });
-    Keys().Listen(later, 0, [&](const engine::KeyPress&) { order.push_back("later"); return true; });
+    Keys().Listen(low, 0, [&](const engine::KeyPress&) {
+        order.push_back("low");
+        return false;
+    });
+    Keys().Listen(high, 20, [&](const engine::KeyPress& k) {
+        order.push_back("high");
+        return k.name == "Tab";
+    });
+    Keys().Listen(later, 0, [&](const engine::KeyPress&) {
+        order.push_back("later");
+        return true;
+    });
 
     EXPECT_TRUE(Keys().Press({"Right"}));
     EXPECT_EQ(order, (std::vector<std::string>{"high", "low", "later"}));
@@ -43,7 +52,10 @@ TEST_F(KeyboardInputTest, AListenerMayListenAndEndDuringAPress) {
     int heardByAdded = 0;
     Keys().Listen(owner, 0, [&](const engine::KeyPress&) {
         added = std::make_shared<int>(0);
-        Keys().Listen(added, 5, [&](const engine::KeyPress&) { ++heardByAdded; return false; });
+        Keys().Listen(added, 5, [&](const engine::KeyPress&) {
+            ++heardByAdded;
+            return false;
+        });
         owner.reset();
         return false;
     });
@@ -62,7 +74,7 @@ TEST_F(KeyboardInputTest, KeysAreInUseFromAPressToThePointerMovingAgain) {
     EXPECT_FALSE(Keys().KeysInUse());
     const int afterMove = Keys().Serial();
     EXPECT_GT(afterMove, serial);
-    Keys().PointerMoved();  // a mouse moving on changes nothing more
+    Keys().PointerMoved(); // a mouse moving on changes nothing more
     EXPECT_EQ(Keys().Serial(), afterMove);
 }
 

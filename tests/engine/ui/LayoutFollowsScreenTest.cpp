@@ -110,7 +110,7 @@ TEST_F(LayoutFollowsScreen, ALayoutThatIsGoneIsNotCalledAgain) {
     app.GetScene().DestroyImmediate(gone->GetNode());
     window.width = 1536;
     window.height = 2048;
-    app.Frame();  // would touch freed memory if the subscription outlived the component
+    app.Frame(); // would touch freed memory if the subscription outlived the component
     EXPECT_EQ(changes.size(), 1u);
     EXPECT_EQ(layouts, 1);
 }

@@ -18,7 +18,7 @@ protected:
     LayoutTest() : parent(scene.CreateNode("parent")), node(parent.CreateChild("node")) {
         scene.Root().Rect().sizeDelta = {1080, 1920};
         parent.Rect().sizeDelta = {600, 400};
-        parent.Rect().anchoredPosition = {100, 50};  // world rectangle: x -200..400, y -150..250
+        parent.Rect().anchoredPosition = {100, 50}; // world rectangle: x -200..400, y -150..250
     }
 
     // The node's rectangle in world space as (left, bottom, right, top).
@@ -40,11 +40,26 @@ TEST_F(LayoutTest, RectanglesLandWhereTheyAreAsked) {
         std::function<void(Node&)> place;
         R expected;
     } cases[] = {
-        {"top right badge", [](Node& n) { Layout::Anchor(n, AnchorPoint::TopRight, {80, 80}, {-10, -10}); },
+        {"top right badge",
+         [](Node& n) {
+             Layout::Anchor(n, AnchorPoint::TopRight, {80, 80}, {-10, -10});
+         },
          R{310, 160, 390, 240}},
-        {"bottom left", [](Node& n) { Layout::Anchor(n, AnchorPoint::BottomLeft, {100, 50}); }, R{-200, -150, -100, -100}},
-        {"left middle", [](Node& n) { Layout::Anchor(n, AnchorPoint::Left, {100, 50}, {20, 0}); }, R{-180, 25, -80, 75}},
-        {"centre", [](Node& n) { Layout::Center(n, {200, 100}, {0, 30}); }, R{0, 30, 200, 130}},
+        {"bottom left",
+         [](Node& n) {
+             Layout::Anchor(n, AnchorPoint::BottomLeft, {100, 50});
+         },
+         R{-200, -150, -100, -100}},
+        {"left middle",
+         [](Node& n) {
+             Layout::Anchor(n, AnchorPoint::Left, {100, 50}, {20, 0});
+         },
+         R{-180, 25, -80, 75}},
+        {"centre",
+         [](Node& n) {
+             Layout::Center(n, {200, 100}, {0, 30});
+         },
+         R{0, 30, 200, 130}},
         {"stretched", [](Node& n) { Layout::Stretch(n); }, R{-200, -150, 400, 250}},
         {"stretched with margins", [](Node& n) { Layout::Stretch(n, 10, 20, 30, 40); }, R{-190, -130, 370, 210}},
         {"top band", [](Node& n) { Layout::BandTop(n, 120, 5); }, R{-200, 125, 400, 245}},
@@ -74,21 +89,24 @@ TEST_F(LayoutTest, OffsetsAreAnotherWayToSayPositionAndSize) {
 TEST_F(LayoutTest, GridFillsRowsFromTheTopAndSkipsHiddenChildren) {
     for (int i = 0; i < 6; ++i) parent.CreateChild("cell" + std::to_string(i));
     parent.FindChild("cell2")->SetActive(false);
-    node.SetActive(false);  // the fixture's own child sits out too
+    node.SetActive(false); // the fixture's own child sits out too
     Layout::Grid grid;
     grid.cellSize = {100, 80};
     grid.spacing = {20, 10};
     grid.columns = 3;
     grid.paddingTop = 15;
     const float height = Layout::ArrangeGrid(parent, grid);
-    EXPECT_FLOAT_EQ(height, 15 + 80 + 10 + 80);  // five cells: two rows
+    EXPECT_FLOAT_EQ(height, 15 + 80 + 10 + 80); // five cells: two rows
 
     // The block of three columns is 340 wide, centred in 600: it starts 130 in.
     const struct {
         const char* name;
         Vec2 centreFromTopLeft;
-    } cases[] = {{"cell0", {180, -55}}, {"cell1", {300, -55}}, {"cell3", {420, -55}},
-                 {"cell4", {180, -145}}, {"cell5", {300, -145}}};
+    } cases[] = {{"cell0", {180, -55}},
+                 {"cell1", {300, -55}},
+                 {"cell3", {420, -55}},
+                 {"cell4", {180, -145}},
+                 {"cell5", {300, -145}}};
     for (const auto& c : cases) {
         const Node& cell = *parent.FindChild(c.name);
         const Vec2 world = cell.WorldPosition();

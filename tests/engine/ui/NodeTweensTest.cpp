@@ -17,8 +17,11 @@ namespace {
 
 class NodeTweens : public ::testing::Test {
 protected:
-    NodeTweens() : node(app.CreateNode("panel")), image(node.AddComponent<Image>()), text(node.AddComponent<Text>()),
-                   group(node.AddComponent<CanvasGroup>()) {
+    NodeTweens()
+        : node(app.CreateNode("panel")),
+          image(node.AddComponent<Image>()),
+          text(node.AddComponent<Text>()),
+          group(node.AddComponent<CanvasGroup>()) {
         Node& parent = app.CreateNode("shifted");
         parent.Rect().anchoredPosition = {100, 100};
         node.SetParent(parent);
@@ -39,14 +42,25 @@ TEST_F(NodeTweens, EachReachesItsValue) {
     };
     RectTransform& r = node.Rect();
     const Case cases[] = {
-        {"MoveTo", [&] { return ui::MoveTo(node, {30, -40}, 0.4f); }, [&] { return r.anchoredPosition == Vec2(30, -40); }},
+        {"MoveTo",
+         [&] {
+             return ui::MoveTo(node, {30, -40}, 0.4f);
+         },
+         [&] { return r.anchoredPosition == Vec2(30, -40); }},
         {"MoveX", [&] { return ui::MoveX(node, 25, 0.4f); }, [&] { return r.anchoredPosition.x == 25; }},
         {"MoveY", [&] { return ui::MoveY(node, -2524.4f, 0.4f); }, [&] { return r.anchoredPosition.y == -2524.4f; }},
-        {"MoveWorldTo", [&] { return ui::MoveWorldTo(node, {0, 0}, 0.4f); },
+        {"MoveWorldTo",
+         [&] {
+             return ui::MoveWorldTo(node, {0, 0}, 0.4f);
+         },
          [&] { return node.WorldPosition().Length() < 1e-3f; }},
         {"ScaleTo", [&] { return ui::ScaleTo(node, 1.1f, 0.1f); }, [&] { return r.scale == Vec2(1.1f, 1.1f); }},
         {"RotateTo", [&] { return ui::RotateTo(node, -60, 0.25f); }, [&] { return std::fabs(r.angle + 60) < 1e-3f; }},
-        {"SizeTo", [&] { return ui::SizeTo(node, {300, 50}, 0.2f); }, [&] { return r.sizeDelta == Vec2(300, 50); }},
+        {"SizeTo",
+         [&] {
+             return ui::SizeTo(node, {300, 50}, 0.2f);
+         },
+         [&] { return r.sizeDelta == Vec2(300, 50); }},
         {"Fade image", [&] { return ui::Fade(image, 0.65f, 0.4f); }, [&] { return image.color.a == 0.65f; }},
         {"Fade text", [&] { return ui::Fade(text, 0, 0.4f); }, [&] { return text.color.a == 0; }},
         {"Fade group", [&] { return ui::Fade(group, 0.5f, 0.4f); }, [&] { return group.alpha == 0.5f; }},
@@ -59,7 +73,7 @@ TEST_F(NodeTweens, EachReachesItsValue) {
         image.fillAmount = 0;
         bool completed = false;
         c.start().OnComplete([&] { completed = true; });
-        EXPECT_FALSE(c.reached());  // nothing moves inside the call that starts it
+        EXPECT_FALSE(c.reached()); // nothing moves inside the call that starts it
         app.Advance(0.5);
         EXPECT_TRUE(completed);
         EXPECT_TRUE(c.reached());
@@ -70,7 +84,7 @@ TEST_F(NodeTweens, RotateToTakesTheShortWayWhenAsked) {
     node.Rect().angle = 0;
     ui::RotateTo(node, 270, 0.1f, AnglePath::Shortest);
     app.Frame(3);
-    EXPECT_LT(node.Rect().angle, 0);  // on its way to -90
+    EXPECT_LT(node.Rect().angle, 0); // on its way to -90
 }
 
 TEST_F(NodeTweens, KillByTheNodeStopsItsMovesAndItsComponentsFades) {

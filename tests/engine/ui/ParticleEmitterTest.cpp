@@ -27,7 +27,7 @@ TEST_F(Particles, SteadyRateKeepsRateTimesLifetimeAlive) {
     app.Advance(2);
     EXPECT_NEAR(static_cast<int>(e.Particles().size()), 15, 1);
     e.Stop();
-    EXPECT_TRUE(e.IsAlive());  // the last ones finish their lives
+    EXPECT_TRUE(e.IsAlive()); // the last ones finish their lives
     app.Advance(0.6);
     EXPECT_TRUE(e.Particles().empty());
     EXPECT_FALSE(e.IsAlive());
@@ -44,7 +44,7 @@ TEST_F(Particles, BornInsideTheCircleAndFlyAtTheirSpeed) {
     float farthest = 0;
     for (const Particle& p : e.Particles()) farthest = std::max(farthest, p.position.Length());
     EXPECT_LE(farthest, 40.001f);
-    EXPECT_GT(farthest, 38);  // and they do reach out to it
+    EXPECT_GT(farthest, 38); // and they do reach out to it
 
     // Straight up at 100 a second from the pivot: half a second is 50 up.
     e.Clear();

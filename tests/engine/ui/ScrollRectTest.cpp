@@ -94,7 +94,7 @@ TEST_F(ScrollTest, ElasticGivesLessThanThePullAndSpringsBack) {
     }
     EXPECT_GT(Position(), 100);
     EXPECT_LT(Position(), 400);
-    EXPECT_NEAR(Position(), 172.5f, 0.5f);  // 800 * (1 - 1 / (1 + 400 * 0.55 / 800))
+    EXPECT_NEAR(Position(), 172.5f, 0.5f); // 800 * (1 - 1 / (1 + 400 * 0.55 / 800))
     pointer.Release();
     app.Advance(1);
     EXPECT_NEAR(Position(), 0, 0.01f);
@@ -104,7 +104,7 @@ TEST_F(ScrollTest, ElasticGivesLessThanThePullAndSpringsBack) {
 
 TEST_F(ScrollTest, AFlickCoastsAndSlowsDownAndATouchCatchesIt) {
     scroll.SetVerticalNormalizedPosition(1);
-    pointer.DragFromTo({0, -200}, {0, 100}, 3);  // 100 units a frame
+    pointer.DragFromTo({0, -200}, {0, 100}, 3); // 100 units a frame
     const float released = Position();
     EXPECT_GT(scroll.Velocity(), 1000);
     app.Frame(10);
@@ -152,7 +152,7 @@ TEST_F(ScrollTest, ButtonsInTheListClickOnATapButNotOnADrag) {
     pointer.Tap({0, 0});
     EXPECT_EQ(clicks, 1);
 
-    pointer.DragFromTo({0, 0}, {0, -300}, 5);  // starts on the button, scrolls the list
+    pointer.DragFromTo({0, 0}, {0, -300}, 5); // starts on the button, scrolls the list
     EXPECT_EQ(clicks, 1);
     EXPECT_LT(Position(), -200);
     EXPECT_EQ(button.CurrentState(), Button::State::Normal);
@@ -162,16 +162,16 @@ TEST_F(ScrollTest, WheelScrollsAndValueChangesAreReported) {
     std::vector<float> reported;
     scroll.onValueChanged.Subscribe([&](float v) { reported.push_back(v); });
     app.Frame();
-    EXPECT_TRUE(reported.empty());  // nothing moved, nothing said
+    EXPECT_TRUE(reported.empty()); // nothing moved, nothing said
 
-    Events().ScrollWorld({0, 0}, 3);  // away from the player: toward the top
+    Events().ScrollWorld({0, 0}, 3); // away from the player: toward the top
     app.Frame();
     EXPECT_NEAR(Position(), -120, 1e-3f);
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_NEAR(reported[0], 0.1f, 1e-4f);
 
     scroll.movementType = ScrollRect::MovementType::Clamped;
-    Events().ScrollWorld({0, 0}, -10);  // back past the bottom: stops at it
+    Events().ScrollWorld({0, 0}, -10); // back past the bottom: stops at it
     EXPECT_NEAR(Position(), 0, 1e-3f);
 }
 

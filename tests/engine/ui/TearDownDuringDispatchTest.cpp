@@ -78,7 +78,7 @@ TEST_P(TearDown, AClickMayCloseTheScreenItsButtonSitsOn) {
     app.Frame();
     EXPECT_FALSE(ScreenInTree());
     EXPECT_EQ(Count("part.OnDestroy"), 1);
-    pointer.Tap({0, 0});  // nothing is there any more
+    pointer.Tap({0, 0}); // nothing is there any more
     app.Frame();
     EXPECT_EQ(later, 1);
 }
@@ -126,7 +126,7 @@ TEST_P(TearDown, AClickMayMoveItsOwnButtonAndTheRestOfTheClickStillRuns) {
         ++clicks;
         closeNode.SetParent(other);
     });
-    close.onClick.Subscribe(screen.Lifetime(), [&] { Kill(screen); });  // the screen goes, the moved button stays
+    close.onClick.Subscribe(screen.Lifetime(), [&] { Kill(screen); }); // the screen goes, the moved button stays
     pointer.Tap({0, 0});
     app.Frame();
     EXPECT_EQ(clicks, 1);
@@ -166,7 +166,7 @@ TEST_P(TearDown, ARoutineMayDestroyTheScreenItRunsOn) {
     part.StartRoutine([](ScreenPart* self, TearDown* test) -> Routine {
         co_await Wait(0.1f);
         test->Kill(self->GetNode());
-        self->Note("after");  // the component is still there to read until the frame ends
+        self->Note("after"); // the component is still there to read until the frame ends
         co_await NextFrame();
         self->Note("never");
     }(p, this));

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ui/TextMeasurer.h"
 #include "engine/testing/HeadlessApp.h"
+#include "engine/ui/TextMeasurer.h"
 
 using namespace engine;
 
@@ -22,7 +22,7 @@ public:
                  float lineSpacing) override {
         ++calls;
         const float charWidth = static_cast<float>(size) * 0.5f;
-        std::vector<int> words;  // code points per word
+        std::vector<int> words; // code points per word
         int current = 0;
         for (unsigned char ch : text) {
             if (ch == ' ') {
@@ -84,13 +84,13 @@ TEST_F(TextBestFit, PicksTheLargestSizeThatFits) {
         int min, max, expected;
     };
     const Case cases[] = {
-        {"Hello", {200, 100}, false, 10, 40, 40},        // fits at the maximum
-        {"Hello world, long", {200, 100}, false, 10, 40, 23},  // 17 chars: 8.5 * size <= 200
-        {"ありがとう", {50, 100}, false, 10, 40, 20},          // five code points, not fifteen bytes
-        {"far too long for this box", {40, 100}, false, 10, 40, 10},  // nothing fits: the minimum
-        {"aaaa bbbb cccc dddd", {100, 100}, true, 10, 40, 25},  // one word a line: four lines of 25
-        {"x", {100, 5}, false, 10, 40, 10},              // height decides
-        {"same", {100, 100}, false, 30, 20, 30},         // max below min counts as min
+        {"Hello", {200, 100}, false, 10, 40, 40},                    // fits at the maximum
+        {"Hello world, long", {200, 100}, false, 10, 40, 23},        // 17 chars: 8.5 * size <= 200
+        {"ありがとう", {50, 100}, false, 10, 40, 20},                // five code points, not fifteen bytes
+        {"far too long for this box", {40, 100}, false, 10, 40, 10}, // nothing fits: the minimum
+        {"aaaa bbbb cccc dddd", {100, 100}, true, 10, 40, 25},       // one word a line: four lines of 25
+        {"x", {100, 5}, false, 10, 40, 10},                          // height decides
+        {"same", {100, 100}, false, 30, 20, 30},                     // max below min counts as min
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -114,7 +114,7 @@ TEST_F(TextBestFit, ReportsTheSizeItChoseAndZeroForNothing) {
     EXPECT_EQ(t.ResolvedFontSize(), 23);
     EXPECT_EQ(t.FontSizeUsedForBestFit(), 23);
     t.text.clear();
-    EXPECT_EQ(t.FontSizeUsedForBestFit(), 0);  // a sizing group skips it
+    EXPECT_EQ(t.FontSizeUsedForBestFit(), 0); // a sizing group skips it
     t.text = "Hi";
     t.bestFit = false;
     t.fontSize = 33;
@@ -126,7 +126,7 @@ TEST_F(TextBestFit, WorkedOutAgainOnlyWhenSomethingItDependsOnChanges) {
     EXPECT_EQ(t.ResolvedFontSize(), 23);
     const int afterFirst = measurer.calls;
     EXPECT_EQ(t.ResolvedFontSize(), 23);
-    EXPECT_EQ(measurer.calls, afterFirst);  // kept: a frame of drawing costs no measuring
+    EXPECT_EQ(measurer.calls, afterFirst); // kept: a frame of drawing costs no measuring
 
     t.GetNode().Rect().sizeDelta = {100, 100};
     EXPECT_EQ(t.ResolvedFontSize(), 11);

@@ -85,8 +85,7 @@ protected:
 
     // A centred box at `pos` (its pivot, relative to the parent's pivot) with an Image
     // that catches the pointer unless `target` is false.
-    engine::Node& Box(engine::Node& parent, std::string name, engine::Vec2 pos, engine::Vec2 size,
-                      bool target = true) {
+    engine::Node& Box(engine::Node& parent, std::string name, engine::Vec2 pos, engine::Vec2 size, bool target = true) {
         engine::Node& n = parent.CreateChild(std::move(name));
         n.Rect().anchoredPosition = pos;
         n.Rect().sizeDelta = size;
@@ -99,7 +98,7 @@ protected:
         return hit ? hit->Name() : "";
     }
 
-    Journal journal;  // first, so components that journal their OnDestroy outlive it in the app's teardown
+    Journal journal; // first, so components that journal their OnDestroy outlive it in the app's teardown
     engine::testing::HeadlessApp app;
     engine::testing::PointerDriver pointer;
 };

@@ -117,12 +117,11 @@ TEST(AdsController, OnlyConfiguredLevelsAndTheTestPlacementGetAnInterstitial) {
         bool shown;
     };
     const Case cases[] = {
-        {"1-10", true, false, true},   // in the default FullscreenLevels
-        {"1-11", true, false, false},  // not: the next level starts at once, no report
-        {"3-2", true, false, false},
-        {"1-10", false, false, false},
-        {"test", false, false, true},  // whatever the build and the configuration say
-        {"test", true, true, false},   // except in the development environment
+        {"1-10", true, false, true},  // in the default FullscreenLevels
+        {"1-11", true, false, false}, // not: the next level starts at once, no report
+        {"3-2", true, false, false},  {"1-10", false, false, false},
+        {"test", false, false, true}, // whatever the build and the configuration say
+        {"test", true, true, false},  // except in the development environment
         {"1-10", true, true, false},
     };
     for (const Case& c : cases) {

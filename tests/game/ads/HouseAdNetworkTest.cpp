@@ -195,8 +195,8 @@ TEST(HouseAdNetwork, TheBackKeyClosesAnOpenCardAsItsCloseButtonDoesAndReachesNot
         run.app.Frame();
         EXPECT_FALSE(run.view->CardOpen());
         EXPECT_EQ(beneath.backs, 0);
-        EXPECT_EQ(run.log.heard, rewarded ? (Strings{"video shown", "video closed early"})
-                                          : (Strings{"fs shown", "fs closed"}));
+        EXPECT_EQ(run.log.heard,
+                  rewarded ? (Strings{"video shown", "video closed early"}) : (Strings{"fs shown", "fs closed"}));
         engine::EventSystem::Get(run.app.GetScene()).BackPressed();
         run.app.Frame();
         EXPECT_EQ(beneath.backs, 1) << "with no card open the key goes where it always went";

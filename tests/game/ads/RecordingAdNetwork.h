@@ -18,7 +18,7 @@ struct RecordingAdNetwork : IAdNetworkSdk {
     bool tabletBanners = false;
     bool interstitialLoaded = true;
     bool videoLoaded = true;
-    bool showAnswer = true;  // what Show answers for a loaded ad
+    bool showAnswer = true; // what Show answers for a loaded ad
     IInterstitialAdListener* interstitialListener = nullptr;
     IRewardedVideoAdListener* videoListener = nullptr;
 

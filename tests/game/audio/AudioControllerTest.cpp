@@ -64,7 +64,7 @@ TEST_F(AudioControllerTest, MusicLoopsAtHalfVolumeFromTheStartWhenOn) {
 TEST_F(AudioControllerTest, SoundOffOrAbsentPlaysNothingButAForcedClickStillSounds) {
     struct Case {
         const char* name;
-        int stored;  // -1: absent, -2: a text where a number belongs (a damaged store)
+        int stored; // -1: absent, -2: a text where a number belongs (a damaged store)
     };
     for (const Case& c : {Case{"off", 0}, Case{"absent", -1}, Case{"neither 0 nor 1", 2}, Case{"a text", -2}}) {
         SCOPED_TRACE(c.name);
@@ -125,7 +125,7 @@ TEST_F(AudioControllerTest, PauseAndResumeKeepThePlaceAndResumeWaitsForMusicOn) 
     EXPECT_EQ(Backend().Count(AudioCall::Kind::PlayMusic), 1);
 
     audio.PauseMusic();
-    app.Prefs().SetInt("music", 0);  // switched off elsewhere while paused
+    app.Prefs().SetInt("music", 0); // switched off elsewhere while paused
     audio.ResumeMusic();
     EXPECT_TRUE(Backend().IsMusicPaused());
 }
@@ -138,14 +138,14 @@ TEST_F(AudioControllerTest, TheMusicRestsWhileTheGameIsPutAsideAndOnlyWhatWasPla
     EXPECT_FALSE(Backend().IsMusicPaused());
     EXPECT_EQ(Backend().Count(AudioCall::Kind::PlayMusic), 1) << "resumed where it was, not started again";
 
-    audio.PauseMusic();  // paused by the game itself before it was put aside
+    audio.PauseMusic(); // paused by the game itself before it was put aside
     app.App().Pause(true);
     app.App().Pause(false);
     EXPECT_TRUE(Backend().IsMusicPaused()) << "coming back does not resume what the game had paused";
 
     audio.ResumeMusic();
     app.App().Pause(true);
-    app.Prefs().SetInt("music", 0);  // switched off elsewhere meanwhile
+    app.Prefs().SetInt("music", 0); // switched off elsewhere meanwhile
     app.App().Pause(false);
     EXPECT_TRUE(Backend().IsMusicPaused());
 }

@@ -1,12 +1,12 @@
 // ApplicationController: first run, the hint exchange, fonts, screen shape, switches and rating.
 #include <gtest/gtest.h>
 
+#include "ShellTestLinks.h"
 #include "engine/platform/OpenUrl.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/base/ApplicationController.h"
 #include "game/base/BuildConfigurator.h"
 #include "game/root/GameScene.h"
-#include "ShellTestLinks.h"
 
 using engine::testing::HeadlessApp;
 
@@ -27,7 +27,7 @@ struct ApplicationControllerTest : ::testing::Test {
 
 TEST_F(ApplicationControllerTest, FreshInstallWritesVersionAndDefaultsAndOpensTheMenuOnce) {
     links.device.version = 230;
-    app.Prefs().SetInt("music", 0);  // a key already there keeps its value
+    app.Prefs().SetInt("music", 0); // a key already there keeps its value
     ApplicationController& controller = Boot();
 
     EXPECT_EQ(app.Prefs().GetInt("version_code"), 230);
@@ -65,7 +65,7 @@ TEST_F(ApplicationControllerTest, HintExchangeIsOfferedOnceToOldInstallations) {
         bool flagAlreadySet;
         bool answer;
         int storedAfter;
-        int flagAfter;  // -1: absent
+        int flagAfter; // -1: absent
     };
     const Case cases[] = {
         {"old install with hints", 150, 195, 3, false, true, 195, -1},
@@ -119,7 +119,8 @@ TEST_F(ApplicationControllerTest, ContentRatioIsCachedPerScreenShapeAndDecidesTh
         float ratio;
         bool pad;
     };
-    for (const Case& c : {Case{1536, 2048, 0.75f, true}, Case{1080, 1920, 0.5625f, false}, Case{740, 1000, 0.74f, true}}) {
+    for (const Case& c :
+         {Case{1536, 2048, 0.75f, true}, Case{1080, 1920, 0.5625f, false}, Case{740, 1000, 0.74f, true}}) {
         SCOPED_TRACE(c.width);
         HeadlessApp run({.screenWidth = c.width, .screenHeight = c.height});
         ShellTestLinks l;

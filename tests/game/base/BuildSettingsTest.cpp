@@ -72,7 +72,8 @@ TEST(BuildConfigurator, ANewSceneBuildsItsOwn) {
 #else
     const auto built = BuildConfigurator::BuildType::GooglePlay;
 #endif
-    EXPECT_EQ(BuildConfigurator::Instance().CurrentBuildType, built) << "nothing of the last scene's developer switches";
+    EXPECT_EQ(BuildConfigurator::Instance().CurrentBuildType, built)
+        << "nothing of the last scene's developer switches";
 }
 
 TEST(BuildConfigurator, BrokenSettingsResourceLeavesLinksEmptyWithAnError) {
@@ -109,8 +110,8 @@ TEST(GameOptions, DeveloperSwitchesReachBuildTypeSettings) {
 
 TEST(GameOptions, DrawingOptions) {
     std::string error;
-    auto options = ParseGameOptions({"--gallery", "--screenshot", "out.png", "--size", "1536x2048", "--after", "2.5"},
-                                    error);
+    auto options =
+        ParseGameOptions({"--gallery", "--screenshot", "out.png", "--size", "1536x2048", "--after", "2.5"}, error);
     ASSERT_TRUE(options) << error;
     EXPECT_TRUE(options->gallery);
     EXPECT_EQ(options->screenshot, "out.png");

@@ -37,7 +37,8 @@ private:
     engine::testing::TempDir dir_{"tiliora-languages"};
 };
 
-const char* const kEnglish = R"(<resources><string name="hello">Hello</string><string name="only_en">English only</string>
+const char* const kEnglish =
+    R"(<resources><string name="hello">Hello</string><string name="only_en">English only</string>
 <string-array name="days"><item>Mon</item><item>Tue</item></string-array></resources>)";
 const char* const kRussian = R"(<resources><string name="hello">Привет</string></resources>)";
 

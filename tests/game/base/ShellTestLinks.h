@@ -15,7 +15,7 @@ struct FakeDevice : IDeviceInfo {
 };
 
 struct RecordingFirstView : IFirstView {
-    std::vector<bool> shown;  // the noFade argument of each call
+    std::vector<bool> shown; // the noFade argument of each call
     void ShowMainMenu(bool noFade) override { shown.push_back(noFade); }
 };
 

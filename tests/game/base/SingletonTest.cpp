@@ -70,7 +70,7 @@ TEST(Singleton, AfterDestructionReturnsNoneWithAWarningUntilTheNextScene) {
 TEST(Singleton, OneDestroyedWithItsSceneIsMadeAgainInTheNext) {
     struct Case {
         const char* name;
-        bool placed;  // by the scene builder, or made on demand
+        bool placed; // by the scene builder, or made on demand
     };
     for (const Case& c : {Case{"placed", true}, Case{"made on demand", false}}) {
         SCOPED_TRACE(c.name);
@@ -129,7 +129,7 @@ TEST(Singleton, ClearInstanceForgetsTheKnownOneAndTheNextLookupSearchesAgain) {
     EXPECT_EQ(Radio::inst(), &second) << "an active one is found first";
     EXPECT_EQ(app.GetScene().FindAll<Radio>(true).size(), 2u) << "nothing destroyed";
     Radio::ClearInstance();
-    Radio::ClearInstance();  // twice: nothing known to forget
+    Radio::ClearInstance(); // twice: nothing known to forget
     EXPECT_EQ(Radio::inst(), &second);
     EXPECT_FALSE(Radio::ApplicationIsQuitting());
 }

@@ -91,13 +91,14 @@ TEST(StringTable, ReferencesToNoCharacterAreLeftOutWithAWarning) {
 }
 
 TEST(StringTable, BackslashNBecomesALineBreakAndRealBreaksStay) {
-    const StringTable table = Parsed("<r>"
-                                     "<string name=\"escaped\">One\\nTwo\\n</string>"
-                                     "<string name=\"real\">One\nTwo</string>"
-                                     "<string name=\"crlf\">One\r\nTwo</string>"
-                                     "<string name=\"others\">tab\\t quote\\\" backslash\\\\n</string>"
-                                     "<string-array name=\"list\"><item>a\\nb</item></string-array>"
-                                     "</r>");
+    const StringTable table = Parsed(
+        "<r>"
+        "<string name=\"escaped\">One\\nTwo\\n</string>"
+        "<string name=\"real\">One\nTwo</string>"
+        "<string name=\"crlf\">One\r\nTwo</string>"
+        "<string name=\"others\">tab\\t quote\\\" backslash\\\\n</string>"
+        "<string-array name=\"list\"><item>a\\nb</item></string-array>"
+        "</r>");
     EXPECT_EQ(PhraseOf(table, "escaped"), "One\nTwo\n");
     EXPECT_EQ(PhraseOf(table, "real"), "One\nTwo");
     EXPECT_EQ(PhraseOf(table, "crlf"), "One\nTwo");
@@ -127,19 +128,22 @@ TEST(StringTable, LaterPhraseWinsAndLaterListsAppend) {
     EXPECT_EQ(*table.FindList("mixed"), (std::vector<std::string>{"bare text", "with markup"}));
 
     // A second file adds to what is there, by the same rules.
-    ASSERT_FALSE(table.Parse(R"(<r><string name="dup">third</string><string-array name="days"><i>Thu</i></string-array></r>)",
-                             "second file"));
+    ASSERT_FALSE(
+        table.Parse(R"(<r><string name="dup">third</string><string-array name="days"><i>Thu</i></string-array></r>)",
+                    "second file"));
     EXPECT_EQ(PhraseOf(table, "dup"), "third");
     EXPECT_EQ(table.FindList("days")->size(), 4u);
 }
 
 TEST(StringTable, ElementsWithoutANameAreSkippedWithAWarning) {
     engine::testing::LogCapture logs;
-    const StringTable table = Parsed(R"(<r><string>orphan</string><string-array><item>x</item></string-array><string name="ok">fine</string><string id="no_name">x</string></r>)");
+    const StringTable table = Parsed(
+        R"(<r><string>orphan</string><string-array><item>x</item></string-array><string name="ok">fine</string><string id="no_name">x</string></r>)");
     EXPECT_EQ(table.phrases.size(), 1u);
     EXPECT_TRUE(table.phrasesArraysDict.empty());
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "test table: a <string> without a name attribute is skipped"));
-    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "test table: a <string-array> without a name attribute is skipped"));
+    EXPECT_TRUE(
+        logs.Contains(engine::LogLevel::Warning, "test table: a <string-array> without a name attribute is skipped"));
 }
 
 TEST(StringTable, MalformedXmlAddsNothingAndSaysWhere) {

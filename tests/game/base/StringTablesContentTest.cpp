@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <set>
@@ -51,7 +51,8 @@ const StringTable& English() { return ShippedTables().at("en"); }
 std::multiset<std::string> Placeholders(const std::string& phrase) {
     static const std::regex placeholder(R"(\{\d+\})");
     std::multiset<std::string> found;
-    for (auto it = std::sregex_iterator(phrase.begin(), phrase.end(), placeholder); it != std::sregex_iterator(); ++it) {
+    for (auto it = std::sregex_iterator(phrase.begin(), phrase.end(), placeholder); it != std::sregex_iterator();
+         ++it) {
         found.insert(it->str());
     }
     return found;
@@ -60,20 +61,59 @@ std::multiset<std::string> Placeholders(const std::string& phrase) {
 // The keys the screens name, including the families composed at run time.
 std::vector<std::string> KeysTheScreensName() {
     std::vector<std::string> keys = {
-        "util_ok", "util_cancel", "util_buy", "util_pleaseWait", "util_noInternet", "util_requestError",
-        "util_TimeDays", "util_TimeHours", "util_TimeMinutes", "util_TimeSeconds",
-        "game_level", "game_start", "game_limitedTime", "game_noEnergy", "game_pause", "game_congratulations",
-        "game_timeIsOut", "game_addTime",
-        "common_savedGame", "common_levelReward", "common_rate_msg", "common_rate_rate", "common_upgraded",
-        "common_exchanged", "common_notification_title",
-        "packs_packs", "packs_packLocked_message", "packs_paidPack",
-        "rewards_header", "rewards_message", "rewards_days", "rewards_claim", "rewards_reset",
-        "settings_settings", "settings_sound", "settings_music", "settings_notifications", "settings_sync",
-        "settings_sync_login", "settings_rateApp",
-        "energy_title", "energy_text", "energy_restore", "energy_unlimited",
-        "info_welcome", "info_privacyInfo", "info_privacyAgree", "info_privacyRead", "info_privacyContinue",
+        "util_ok",
+        "util_cancel",
+        "util_buy",
+        "util_pleaseWait",
+        "util_noInternet",
+        "util_requestError",
+        "util_TimeDays",
+        "util_TimeHours",
+        "util_TimeMinutes",
+        "util_TimeSeconds",
+        "game_level",
+        "game_start",
+        "game_limitedTime",
+        "game_noEnergy",
+        "game_pause",
+        "game_congratulations",
+        "game_timeIsOut",
+        "game_addTime",
+        "common_savedGame",
+        "common_levelReward",
+        "common_rate_msg",
+        "common_rate_rate",
+        "common_upgraded",
+        "common_exchanged",
+        "common_notification_title",
+        "packs_packs",
+        "packs_packLocked_message",
+        "packs_paidPack",
+        "rewards_header",
+        "rewards_message",
+        "rewards_days",
+        "rewards_claim",
+        "rewards_reset",
+        "settings_settings",
+        "settings_sound",
+        "settings_music",
+        "settings_notifications",
+        "settings_sync",
+        "settings_sync_login",
+        "settings_rateApp",
+        "energy_title",
+        "energy_text",
+        "energy_restore",
+        "energy_unlimited",
+        "info_welcome",
+        "info_privacyInfo",
+        "info_privacyAgree",
+        "info_privacyRead",
+        "info_privacyContinue",
         "info_privacyWait",
-        "daily_message", "notification_FullLives", "notification_Crown",
+        "daily_message",
+        "notification_FullLives",
+        "notification_Crown",
     };
     for (int pack = 1; pack <= 11; ++pack) keys.push_back("packs_title_pack" + std::to_string(pack));
     // The remaining count of the daily goal runs from 1 to one less than the levels to pass.
@@ -87,7 +127,7 @@ std::vector<std::string> KeysTheScreensName() {
 
 struct KeyUse {
     std::string key;
-    bool prefix;  // the literal is the start of a key composed at run time ("packs_title_" + id)
+    bool prefix; // the literal is the start of a key composed at run time ("packs_title_" + id)
     std::string where;
 };
 
@@ -101,8 +141,7 @@ std::vector<KeyUse> KeysUsedInTheSources() {
         if (extension != ".cpp" && extension != ".h") continue;
         const std::string source = ReadFile(entry.path());
         for (auto it = std::sregex_iterator(source.begin(), source.end(), lookup); it != std::sregex_iterator(); ++it) {
-            uses.push_back({(*it)[1].str(), (*it)[2].matched,
-                            fs::relative(entry.path(), TILIORA_SOURCE_DIR).string()});
+            uses.push_back({(*it)[1].str(), (*it)[2].matched, fs::relative(entry.path(), TILIORA_SOURCE_DIR).string()});
         }
     }
     return uses;
@@ -164,8 +203,10 @@ TEST(StringTables, EveryLanguageHasExactlyTheEnglishKeys) {
             EXPECT_FALSE(phrase.empty()) << key;
         }
         std::vector<std::string> missing, extra;
-        std::set_difference(englishKeys.begin(), englishKeys.end(), keys.begin(), keys.end(), std::back_inserter(missing));
-        std::set_difference(keys.begin(), keys.end(), englishKeys.begin(), englishKeys.end(), std::back_inserter(extra));
+        std::set_difference(englishKeys.begin(), englishKeys.end(), keys.begin(), keys.end(),
+                            std::back_inserter(missing));
+        std::set_difference(keys.begin(), keys.end(), englishKeys.begin(), englishKeys.end(),
+                            std::back_inserter(extra));
         EXPECT_TRUE(missing.empty()) << "missing: " << ::testing::PrintToString(missing);
         EXPECT_TRUE(extra.empty()) << "not in English: " << ::testing::PrintToString(extra);
         EXPECT_EQ(table.phrasesArraysDict.size(), English().phrasesArraysDict.size());
@@ -180,7 +221,7 @@ TEST(StringTables, PlaceholdersMatchEnglishInEveryLanguage) {
     for (const auto& [code, table] : ShippedTables()) {
         for (const auto& [key, phrase] : table.phrases) {
             const std::string* english = English().FindPhrase(key);
-            if (!english) continue;  // reported by the key test
+            if (!english) continue; // reported by the key test
             EXPECT_EQ(Placeholders(phrase), Placeholders(*english)) << code << " " << key << ": " << phrase;
             // A stray brace would break the format the phrase is used in.
             std::string withoutPlaceholders = std::regex_replace(phrase, std::regex(R"(\{\d+\})"), "");

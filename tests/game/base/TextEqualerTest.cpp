@@ -61,7 +61,7 @@ TEST_F(TextGroupTest, SizesAgainOnlyInTheFrameAfterEqualTexts) {
     app.Frame();
     EXPECT_EQ(a.fontSize, 32);
 
-    b.maxSize = 24;  // as if its new content only fitted smaller
+    b.maxSize = 24; // as if its new content only fitted smaller
     app.Frame(3);
     EXPECT_EQ(a.fontSize, 32) << "no sizing by itself";
 
@@ -136,7 +136,7 @@ TEST_F(TextGroupTest, WithFlagsReportBeforeTheFirstFrameMakesTheFlags) {
     ASSERT_TRUE(equaler.Flags());
     EXPECT_EQ(*equaler.Flags(), std::vector<bool>{false});
 
-    equaler.Texts.push_back(&b);  // a member added later starts unflagged
+    equaler.Texts.push_back(&b); // a member added later starts unflagged
     equaler.ReadyToUpdateFlag(&a);
     EXPECT_EQ(*equaler.Flags(), (std::vector<bool>{true, false}));
     equaler.ResetFlags();
@@ -174,7 +174,7 @@ struct MeasuredTextGroupTest : TextGroupTest {
 TEST_F(MeasuredTextGroupTest, LongestTextSetsTheSizeOfTheWholeGroup) {
     Text& ok = MakeBoxedText("OK");
     Text& cancel = MakeBoxedText("Cancel");
-    Text& caption = MakeBoxedText("A much longer caption");  // 21 characters: fits up to 19
+    Text& caption = MakeBoxedText("A much longer caption"); // 21 characters: fits up to 19
     auto& equaler = app.Add<TextEqualer>("group");
     equaler.Texts = {&ok, &cancel, &caption};
     app.Frame();
@@ -189,7 +189,7 @@ TEST_F(MeasuredTextGroupTest, LongestTextSetsTheSizeOfTheWholeGroup) {
 
 TEST_F(MeasuredTextGroupTest, TextThatNeverFitsHoldsTheGroupAtItsMinimum) {
     Text& ok = MakeBoxedText("OK");
-    Text& endless = MakeBoxedText("An extremely long caption that will never fit", 24);  // fits only at 8
+    Text& endless = MakeBoxedText("An extremely long caption that will never fit", 24); // fits only at 8
     Text& empty = MakeBoxedText("");
     EXPECT_EQ(TextEqualer::SizeGroup({&ok, &endless, &empty}), 24);
     EXPECT_EQ(ok.fontSize, 24);

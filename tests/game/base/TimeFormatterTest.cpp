@@ -17,21 +17,15 @@ TEST(TimeFormatter, ThreeFormatsAcrossTheUnitBoundaries) {
         const char* shortFormatted;
     };
     const Case cases[] = {
-        {0, "00m 00s", "00h 00m 00s", "0s"},
-        {59, "00m 59s", "00h 00m 59s", "59s"},
-        {60, "01m 00s", "00h 01m 00s", "1m"},
-        {125, "02m 05s", "00h 02m 05s", "2m"},
-        {3599, "59m 59s", "00h 59m 59s", "59m"},
-        {3600, "01h 00m", "01h 00m 00s", "1h"},
-        {3725, "01h 02m", "01h 02m 05s", "1h"},
-        {10800, "03h 00m", "03h 00m 00s", "3h"},
-        {86399, "23h 59m", "23h 59m 59s", "23h"},
-        {86400, "01d 00h", "00h 00m 00s", "1d"},
-        {90000, "01d 01h", "01h 00m 00s", "1d"},  // 25 hours: the long form drops the day
-        {90061, "01d 01h", "01h 01m 01s", "1d"},
-        {867600, "10d 01h", "01h 00m 00s", "10d"},
-        {882000, "10d 05h", "05h 00m 00s", "10d"},  // 10 days 5 hours
-        {8640000, "100d 00h", "00h 00m 00s", "100d"},  // more digits print as they are
+        {0, "00m 00s", "00h 00m 00s", "0s"},          {59, "00m 59s", "00h 00m 59s", "59s"},
+        {60, "01m 00s", "00h 01m 00s", "1m"},         {125, "02m 05s", "00h 02m 05s", "2m"},
+        {3599, "59m 59s", "00h 59m 59s", "59m"},      {3600, "01h 00m", "01h 00m 00s", "1h"},
+        {3725, "01h 02m", "01h 02m 05s", "1h"},       {10800, "03h 00m", "03h 00m 00s", "3h"},
+        {86399, "23h 59m", "23h 59m 59s", "23h"},     {86400, "01d 00h", "00h 00m 00s", "1d"},
+        {90000, "01d 01h", "01h 00m 00s", "1d"}, // 25 hours: the long form drops the day
+        {90061, "01d 01h", "01h 01m 01s", "1d"},      {867600, "10d 01h", "01h 00m 00s", "10d"},
+        {882000, "10d 05h", "05h 00m 00s", "10d"},    // 10 days 5 hours
+        {8640000, "100d 00h", "00h 00m 00s", "100d"}, // more digits print as they are
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
@@ -55,7 +49,7 @@ TEST(TimeFormatter, SecondsAndSpanFormsAgreeAndUseTheTablesUnits) {
 
 TEST(TimeFormatter, UnitWordsFollowTheLanguage) {
     const std::pair<const char*, const char*> cases[] = {
-        {"ru_RU", "01ч 02м"}, {"ja_JP", "01時間 02分"}, {"de_DE", "01h 02min"},
+        {"ru_RU", "01ч 02м"},   {"ja_JP", "01時間 02分"}, {"de_DE", "01h 02min"},
         {"fr_FR", "01h 02min"}, {"es_ES", "01h 02min"},
     };
     for (const auto& [locale, text] : cases) {

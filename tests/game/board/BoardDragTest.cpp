@@ -87,8 +87,8 @@ TEST_F(RefusedDropTest, DropsOntoFixedOrTurnOnlyTilesOrInHintModeChangeNothingAn
         int target;
         bool hint;
     };
-    for (const Case& c : {Case{"a fixed tile", 3, false}, Case{"a tile that only turns", 4, false},
-                          Case{"hint mode", 5, true}}) {
+    for (const Case& c :
+         {Case{"a fixed tile", 3, false}, Case{"a tile that only turns", 4, false}, Case{"hint mode", 5, true}}) {
         SCOPED_TRACE(c.what);
         view.hint = c.hint;
         pointer.DragFromTo(At(0), At(c.target), 6);
@@ -181,7 +181,7 @@ TEST_F(RefusedDropTest, TilesThatOnlyTurnAndEmptyPlacesCannotBeDragged) {
 TEST_F(DragTest, TheLastDropCompletesTheLevelAtOnce) {
     CellList cells(7, Empty());
     cells[3] = Tile({{D::Top, C::Green}}, R::NoRotate);
-    cells[5] = Tile({{D::Bottom, C::Green}}, R::NoRotate);  // belongs above socket 3, in socket 4
+    cells[5] = Tile({{D::Bottom, C::Green}}, R::NoRotate); // belongs above socket 3, in socket 4
     Show(Level(2, cells));
     ASSERT_FALSE(Board().CheckForFinish());
     pointer.DragFromTo(At(5), At(4), 6);

@@ -71,7 +71,7 @@ TEST_F(FinishTest, OncePerPlayEvenWhenTheBoardIsSolvedAgain) {
     app.Advance(0.5);
     EXPECT_EQ(view.finishTimes.size(), 1u);
 
-    Show(OneTapFromSolved());  // the next play
+    Show(OneTapFromSolved()); // the next play
     pointer.Tap(At(2));
     app.Advance(0.5);
     EXPECT_EQ(view.finishTimes.size(), 2u);

@@ -43,7 +43,7 @@ TEST_F(HintTest, ATileThatOnlyTurnsTurnsBackCounterClockwiseAndFreezesAtOnce) {
     solution[3] = Tile({{D::Top, C::Red}}, R::RotateNoMove);
     solution[4] = Tile({{D::Bottom, C::Red}}, R::NoRotate);
     CellList start = solution;
-    start[3]->hexInfo->currentRotation = D::BottomRight;  // two steps clockwise
+    start[3]->hexInfo->currentRotation = D::BottomRight; // two steps clockwise
     Show(Puzzle(solution, start));
     ASSERT_FLOAT_EQ(TopLineAngle(Piece(3)), -120);
 
@@ -248,7 +248,7 @@ TEST_F(HintTest, NoPlaceForTheTileIsLoggedAndTakesNoHint) {
     CellList solution(7, Empty());
     solution[0] = Mover(C::Red);
     CellList start(7, Empty());
-    start[2] = Mover(C::Blue);  // a tile the solution has nowhere
+    start[2] = Mover(C::Blue); // a tile the solution has nowhere
     Show(Puzzle(solution, start));
     engine::testing::LogCapture logs;
     EXPECT_FALSE(Piece(2).TakeHint());

@@ -29,7 +29,9 @@ protected:
     }
 };
 
-CellList Tiles(int side) { return CellList(static_cast<size_t>(BoardGeometry::CellCount(side)), Tile({{D::Top, C::Red}})); }
+CellList Tiles(int side) {
+    return CellList(static_cast<size_t>(BoardGeometry::CellCount(side)), Tile({{D::Top, C::Red}}));
+}
 
 TEST_F(KeyboardTest, TheRingGoesToTheNeighbourThatWayAndStaysAtTheEdge) {
     for (int side : {2, 3, 5}) {
@@ -43,8 +45,8 @@ TEST_F(KeyboardTest, TheRingGoesToTheNeighbourThatWayAndStaysAtTheEdge) {
             EXPECT_EQ(After(place, "W"), neighbour(D::Top));
             EXPECT_EQ(After(place, "Down"), neighbour(D::Bottom));
             EXPECT_EQ(After(place, "S"), neighbour(D::Bottom));
-            for (const auto& [key, upper, lower] : {std::tuple{"Left", D::TopLeft, D::BottomLeft},
-                                                    std::tuple{"Right", D::TopRight, D::BottomRight}}) {
+            for (const auto& [key, upper, lower] :
+                 {std::tuple{"Left", D::TopLeft, D::BottomLeft}, std::tuple{"Right", D::TopRight, D::BottomRight}}) {
                 SCOPED_TRACE(key);
                 const auto up = geometry.NeighbourIndex(place, upper), down = geometry.NeighbourIndex(place, lower);
                 const int to = After(place, key);
@@ -91,7 +93,7 @@ TEST_F(KeyboardTest, SpaceTurnsTheFocusedTileAsATapWould) {
 
 TEST_F(KeyboardTest, EnterCarriesATileAndDropsItByTheDropsRules) {
     CellList cells = Tiles(2);
-    cells[1] = Tile({{D::Bottom, C::Blue}}, R::NoRotate, D::Top, true);  // fixed
+    cells[1] = Tile({{D::Bottom, C::Blue}}, R::NoRotate, D::Top, true); // fixed
     cells[2] = Tile({{D::Bottom, C::Blue}}, R::NoRotate);
     Show(Level(2, cells));
     BoardHex* carried = &Piece(0);

@@ -10,11 +10,11 @@ using LightingTest = BoardTest;
 
 struct Case {
     const char* what;
-    std::optional<CellInfo> middle;  // socket 3, its end on Top pointing at socket 4
-    std::optional<CellInfo> above;   // socket 4
+    std::optional<CellInfo> middle; // socket 3, its end on Top pointing at socket 4
+    std::optional<CellInfo> above;  // socket 4
     const char* middleLook;
     bool middleLit;
-    const char* aboveLook;  // of socket 4's Bottom end; empty when it has none
+    const char* aboveLook; // of socket 4's Bottom end; empty when it has none
     bool aboveLit;
 };
 
@@ -29,14 +29,16 @@ TEST_F(LightingTest, EachPairOfFacingEndsShowsItsLook) {
     const Case cases[] = {
         {"red meets red", redUp, redDown, "RedLight", true, "RedLight", true},
         {"red meets blue", redUp, Tile({{D::Bottom, C::Blue}}), "Red", false, "Blue", false},
-        {"transparent meets green", clearUp, Tile({{D::Bottom, C::Green}}), "TransparentGreen", true, "GreenLight", true},
+        {"transparent meets green", clearUp, Tile({{D::Bottom, C::Green}}), "TransparentGreen", true, "GreenLight",
+         true},
         {"transparent meets transparent", clearUp, clearDown, "Transparent", false, "Transparent", false},
         {"red meets a side without an end", redUp, Tile({{D::Top, C::Red}}), "Red", false, "", false},
         {"transparent meets a side without an end", clearUp, Tile({{D::TopLeft, C::Red}}), "Transparent", false, "",
          false},
         {"red meets an empty place", redUp, Empty(), "Red", false, "", false},
         {"red meets a hole", redUp, std::nullopt, "Red", false, "", false},
-        {"an educationFake tile never lights, its neighbour does", Fake(redUp), redDown, "Red", false, "RedLight", true},
+        {"an educationFake tile never lights, its neighbour does", Fake(redUp), redDown, "Red", false, "RedLight",
+         true},
         {"a tile turned onto its neighbour", Tile({{D::TopLeft, C::Red}}, R::RotateAndMove, D::TopRight), redDown,
          "RedLight", true, "RedLight", true},
         {"a tile that never turns ignores a stray turn", Tile({{D::Top, C::Red}}, R::NoRotate, D::Top), redDown,

@@ -15,8 +15,8 @@ protected:
 TEST_F(TapToSwapTest, ATapLiftsTheNextDropsByTheRulesOrPutsItDown) {
     CellList cells(7, Empty());
     cells[0] = Tile({{D::Top, C::Red}}, R::NoRotate);
-    cells[1] = Tile({{D::Bottom, C::Blue}}, R::NoRotate, D::Top, true);  // fixed
-    cells[2] = Tile({{D::Top, C::Green}}, R::RotateNoMove);                // turns, never moves
+    cells[1] = Tile({{D::Bottom, C::Blue}}, R::NoRotate, D::Top, true); // fixed
+    cells[2] = Tile({{D::Top, C::Green}}, R::RotateNoMove);             // turns, never moves
     Show(Level(2, cells));
     BoardHex* red = &Piece(0);
 
@@ -26,20 +26,20 @@ TEST_F(TapToSwapTest, ATapLiftsTheNextDropsByTheRulesOrPutsItDown) {
 
     pointer.Tap(At(0));
     EXPECT_EQ(Board().LiftedByTap(), red);
-    pointer.Tap(At(1));  // onto the fixed tile: refused
+    pointer.Tap(At(1)); // onto the fixed tile: refused
     EXPECT_EQ(Board().LiftedByTap(), nullptr);
     EXPECT_EQ(&Piece(0), red);
     EXPECT_EQ(Sounds("HexDrop"), 0);
 
     pointer.Tap(At(0));
-    pointer.Tap(At(0));  // its own socket: put down
+    pointer.Tap(At(0)); // its own socket: put down
     EXPECT_EQ(Board().LiftedByTap(), nullptr);
     EXPECT_EQ(&Piece(0), red);
     app.Advance(0.2);
     EXPECT_LT((red->GetNode().WorldPosition() - At(0)).Length(), 0.01f);
 
     pointer.Tap(At(0));
-    pointer.Tap(At(3));  // an empty place takes it
+    pointer.Tap(At(3)); // an empty place takes it
     EXPECT_EQ(&Piece(3), red);
     EXPECT_EQ(Sounds("HexDrop"), 1);
     EXPECT_TRUE(Board().CanUndo());

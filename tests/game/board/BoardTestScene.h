@@ -33,7 +33,7 @@ struct RecordingGameView : IGameViewLink {
     bool hint = false;
     int firstTurnCalls = 0;
     int highlightTimerResets = 0;
-    std::vector<double> finishTimes;  // scene time of every FinishGame
+    std::vector<double> finishTimes; // scene time of every FinishGame
 
     bool hintMode() const override { return hint; }
     void SetUserMadeFirstTurn() override { ++firstTurnCalls; }
@@ -54,8 +54,8 @@ struct RecordingHints : IHintLink {
 };
 
 // A tile with line ends on its own edges, in the order given.
-inline CellInfo Tile(std::initializer_list<LineColorMap::Entry> ends, R type = R::RotateAndMove,
-                     D rotation = D::Top, bool fixed = false) {
+inline CellInfo Tile(std::initializer_list<LineColorMap::Entry> ends, R type = R::RotateAndMove, D rotation = D::Top,
+                     bool fixed = false) {
     HexInfo hex;
     hex.fixed = fixed;
     hex.rotationType = type;

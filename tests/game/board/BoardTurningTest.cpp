@@ -57,7 +57,7 @@ TEST_F(TurningTest, HoldingTurnsEveryHalfSecondAndTheReleaseAddsNoTurn) {
     pointer.Press(At(3));
     app.Advance(0.45);
     EXPECT_EQ(TileAt(3).currentRotation, D::Top);
-    app.Advance(0.75);  // 1.2 s held: turns at 0.5 s and 1.0 s
+    app.Advance(0.75); // 1.2 s held: turns at 0.5 s and 1.0 s
     EXPECT_EQ(TileAt(3).currentRotation, D::BottomRight);
     pointer.Release();
     app.Advance(1.0);

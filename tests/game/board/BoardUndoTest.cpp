@@ -32,17 +32,17 @@ TEST_F(UndoTest, ASwapAndATurnAreTakenBackOnScreenInTheSaveAndInTheLightsThenItS
     BoardHex* a = &Piece(0);
     BoardHex* b = &Piece(1);
 
-    pointer.DragFromTo(At(0), At(1), 6);  // the red ends now face away
+    pointer.DragFromTo(At(0), At(1), 6); // the red ends now face away
     pointer.Tap(At(3));
     app.Advance(0.5);
     ASSERT_NE(Board().GetSerializedGameState(), start);
     ASSERT_NE(LitEnds(Board()), startLit);
     EXPECT_TRUE(Board().CanUndo());
 
-    EXPECT_TRUE(Board().UndoLastMove());  // the turn
+    EXPECT_TRUE(Board().UndoLastMove()); // the turn
     app.Advance(0.5);
     EXPECT_EQ(TileAt(3).currentRotation, D::Bottom);
-    EXPECT_TRUE(Board().UndoLastMove());  // the swap
+    EXPECT_TRUE(Board().UndoLastMove()); // the swap
     app.Advance(0.5);
     EXPECT_EQ(&Piece(0), a);
     EXPECT_EQ(&Piece(1), b);
@@ -71,7 +71,7 @@ TEST_F(UndoTest, AHintAndARestartAreNeverTakenBack) {
     app.Advance(0.5);
     EXPECT_TRUE(Board().CanUndo());
     view.hint = true;
-    pointer.Tap(At(1));  // the hint settles 1 and 0
+    pointer.Tap(At(1)); // the hint settles 1 and 0
     view.hint = false;
     EXPECT_FALSE(Board().CanUndo()) << "the turn before the hint stays";
     app.Advance(3);
@@ -80,7 +80,7 @@ TEST_F(UndoTest, AHintAndARestartAreNeverTakenBack) {
     Show(level);
     pointer.Tap(At(2));
     app.Advance(0.5);
-    Show(level);  // a restart
+    Show(level); // a restart
     EXPECT_FALSE(Board().UndoLastMove());
 }
 

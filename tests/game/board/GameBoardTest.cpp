@@ -70,7 +70,7 @@ TEST_F(GameBoardTest, TouchesGoToTheHexagonTheyAreIn) {
 
 TEST_F(GameBoardTest, ABoardTurnedBy30DegreesStandsItsTilesOnTheirCorners) {
     CellList cells = Filled(3);
-    cells[9] = Tile({{D::Top, C::Red}, {D::BottomRight, C::Blue}});  // (2, 2), the centre
+    cells[9] = Tile({{D::Top, C::Red}, {D::BottomRight, C::Blue}}); // (2, 2), the centre
     for (int rotation : {30, 60, -30, 90}) {
         SCOPED_TRACE(rotation);
         Show(Level(3, cells, rotation));
@@ -81,11 +81,12 @@ TEST_F(GameBoardTest, ABoardTurnedBy30DegreesStandsItsTilesOnTheirCorners) {
         for (D edge : {D::Top, D::BottomRight}) {
             const engine::Node& line = Piece(9).lineImages[static_cast<size_t>(edge)]->GetNode();
             const engine::Vec2 up = line.LocalToWorld().ApplyVector({0, 1});
-            const engine::Vec2 toNeighbour = engine::testing::PointerDriver::CentreOf(Cell(9).Neighbour(edge)->GetNode()) - At(9);
+            const engine::Vec2 toNeighbour =
+                engine::testing::PointerDriver::CentreOf(Cell(9).Neighbour(edge)->GetNode()) - At(9);
             EXPECT_NEAR(AngleGap(Degrees(up), Degrees(toNeighbour)), 0, 1e-2) << EnumName(edge);
         }
-        const float containerBackground =
-            Board().cellsContainerBackground->Rect().angle + Board().cellsContainer->Rect().angle;
+        const float containerBackground = Board().cellsContainerBackground->Rect().angle +
+                                          Board().cellsContainer->Rect().angle;
         EXPECT_NEAR(AngleGap(containerBackground, -expectedBackdrop), 0, 1e-3);
     }
 }

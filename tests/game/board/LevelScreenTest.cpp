@@ -30,7 +30,7 @@ TEST_F(LevelScreenTest, SmallBoardsGetSmallerTilesAndThePanelFramesEveryBoard) {
     struct Case {
         int side;
         int rotation;
-        float maxSocket;  // of the canvas width
+        float maxSocket; // of the canvas width
     };
     for (const Case& c : {Case{1, 0, 0.34f}, Case{2, 0, 0.34f}, Case{3, 0, 0.25f}, Case{5, 0, 0.15f},
                           Case{5, 30, 0.15f}, Case{2, 0, 0.34f}}) {

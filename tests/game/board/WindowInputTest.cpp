@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Window.h"
 #include "engine/app/WindowInput.h"
+#include "engine/render/Window.h"
 #include "engine/ui/EventSystem.h"
 #include "tests/game/board/BoardTestScene.h"
 
@@ -20,7 +20,7 @@ namespace {
 using namespace boardtest;
 
 struct WindowSize {
-    int width, height;  // in points, which the dummy driver draws one pixel each
+    int width, height; // in points, which the dummy driver draws one pixel each
 };
 
 // A level screen in a real window, sized the way the game's canvas sizes it.
@@ -39,8 +39,8 @@ public:
         window->SetInput(engine::EventSystemInput(app.GetScene()));
         viewLeft = (size.width - window->PixelWidth()) / 2;
         app.App().SetScreenSize(window->PixelWidth(), window->PixelHeight());
-        app.GetScene().Root().Rect().sizeDelta = {
-            1080, 1080.0f * static_cast<float>(window->PixelHeight()) / static_cast<float>(window->PixelWidth())};
+        app.GetScene().Root().Rect().sizeDelta = {1080, 1080.0f * static_cast<float>(window->PixelHeight()) /
+                                                            static_cast<float>(window->PixelWidth())};
         app.GetScene().Services().SetBorrowed<IGameViewLink>(view);
         screen = &BuildLevelScreen(app.GetScene(), "");
         app.Frame();

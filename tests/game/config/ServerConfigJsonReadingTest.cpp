@@ -32,14 +32,24 @@ void ExpectSameAsTree(std::string_view text) {
 
 TEST(ServerConfigJsonReading, TextsSimdjsonSeesOtherwiseGetTheTreesOutcome) {
     const char* texts[] = {
-        "nulll\t", "null x", "falsex", R"({"Common":{"HintForVideoEnabled":falsex}})", R"({"Common":{}}})",
-        R"({"Unlisted":"a"x})", R"({"0Common":"": 0}})", "\xEF\xBB\xBF{\"Common\":{\"NominalEnergy\":3}}",
-        R"({"Common":{"NominalEnergy":18446744073709551616}})", R"({"Common":{"NominalEnergy":-0}})",
-        R"({"Comm\u006fn":{"NominalEnergy":4}})", R"({"Ads":{"FullscreenLevels":["1-\u0031", "\ud800"]}})",
+        "nulll\t",
+        "null x",
+        "falsex",
+        R"({"Common":{"HintForVideoEnabled":falsex}})",
+        R"({"Common":{}}})",
+        R"({"Unlisted":"a"x})",
+        R"({"0Common":"": 0}})",
+        "\xEF\xBB\xBF{\"Common\":{\"NominalEnergy\":3}}",
+        R"({"Common":{"NominalEnergy":18446744073709551616}})",
+        R"({"Common":{"NominalEnergy":-0}})",
+        R"({"Comm\u006fn":{"NominalEnergy":4}})",
+        R"({"Ads":{"FullscreenLevels":["1-\u0031", "\ud800"]}})",
         // Two faults: the tree tells the one of the first field of the table, not of the text.
-        R"({"DailyGoal":{"Duration":"x"},"Prices":5})", R"({"Common":{"OneEnergyTime":0,"NominalEnergy":"x"}})",
+        R"({"DailyGoal":{"Duration":"x"},"Prices":5})",
+        R"({"Common":{"OneEnergyTime":0,"NominalEnergy":"x"}})",
         // Grammar a skipped member could hide.
-        R"({"Unlisted":[1,,2]})", R"({"Unlisted":{"a" 1}})",
+        R"({"Unlisted":[1,,2]})",
+        R"({"Unlisted":{"a" 1}})",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);

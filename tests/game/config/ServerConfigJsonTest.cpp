@@ -46,13 +46,21 @@ TEST(ServerConfigDefaults, LevelEnergyRunsPackByPackCheapLevelsFirst) {
 
     struct Pack {
         int pack;
-        int lastCheapLevel;  // levels 1 to this one cost 1; 0: none
-        std::vector<int> dearLevels;  // these cost 3
+        int lastCheapLevel;          // levels 1 to this one cost 1; 0: none
+        std::vector<int> dearLevels; // these cost 3
     };
     const std::vector<Pack> packs = {
-        {1, 20, {}},           {2, 5, {}},          {3, 5, {}},          {4, 0, {5, 8, 14}},
-        {5, 0, {6, 11, 18}},   {6, 5, {16, 20}},    {7, 0, {9, 13, 18, 20}}, {8, 0, {6, 9, 15, 20}},
-        {9, 0, {5, 8, 12, 18}}, {10, 0, {8, 12, 20}}, {11, 0, {5, 8, 12, 18}},
+        {1, 20, {}},
+        {2, 5, {}},
+        {3, 5, {}},
+        {4, 0, {5, 8, 14}},
+        {5, 0, {6, 11, 18}},
+        {6, 5, {16, 20}},
+        {7, 0, {9, 13, 18, 20}},
+        {8, 0, {6, 9, 15, 20}},
+        {9, 0, {5, 8, 12, 18}},
+        {10, 0, {8, 12, 20}},
+        {11, 0, {5, 8, 12, 18}},
     };
     std::vector<IDValueItemDO> expected;
     for (const Pack& p : packs) {
@@ -89,7 +97,7 @@ TEST(ServerConfigJson, MembersPresentReplaceTheirDefaultsWholeAndNothingElse) {
     struct Case {
         const char* name;
         const char* text;
-        void (*change)(ServerConfigDO&);  // what the document changes in the defaults
+        void (*change)(ServerConfigDO&); // what the document changes in the defaults
     };
     const Case cases[] = {
         {"one member deep in the tree", R"({"Common": {"NominalEnergy": 10}})",
@@ -97,14 +105,22 @@ TEST(ServerConfigJson, MembersPresentReplaceTheirDefaultsWholeAndNothingElse) {
         {"an empty array empties the list", R"({"Ads": {"FullscreenLevels": []}})",
          [](ServerConfigDO& c) { c.Ads.FullscreenLevels.clear(); }},
         {"one timed level", R"({"Common": {"LevelTime": [{"id": "1-1", "value": 90}]}})",
-         [](ServerConfigDO& c) { c.Common.LevelTime = {{"1-1", 90}}; }},
+         [](ServerConfigDO& c) {
+             c.Common.LevelTime = {{"1-1", 90}};
+         }},
         {"an array is replaced, not merged", R"({"Prices": {"EnergyPrices": [3, 60, 120, 7]}})",
-         [](ServerConfigDO& c) { c.Prices.EnergyPrices = {3, 60, 120, 7}; }},
+         [](ServerConfigDO& c) {
+             c.Prices.EnergyPrices = {3, 60, 120, 7};
+         }},
         {"a shorter table replaces the default one", R"({"Common": {"LevelEnergy": [{"id": "2-2", "value": 2}]}})",
-         [](ServerConfigDO& c) { c.Common.LevelEnergy = {{"2-2", 2}}; }},
+         [](ServerConfigDO& c) {
+             c.Common.LevelEnergy = {{"2-2", 2}};
+         }},
         {"an entry's missing members take the entry defaults",
          R"({"Common": {"LevelCoinsReward": [{"id": "1-3"}, {"value": 4}, {"id": null, "value": 1}]}})",
-         [](ServerConfigDO& c) { c.Common.LevelCoinsReward = {{"1-3", 0}, {"", 4}, {"", 1}}; }},
+         [](ServerConfigDO& c) {
+             c.Common.LevelCoinsReward = {{"1-3", 0}, {"", 4}, {"", 1}};
+         }},
         {"unknown members and other letter case are ignored",
          R"({"common": {"NominalEnergy": 1}, "Common": {"nominalEnergy": 2, "Extra": {"x": [1]}},
              "Prices": {"hintPrice": "free"}, "Version": 3})",
@@ -164,7 +180,8 @@ TEST(ServerConfigJson, RefusesWholeWhatTheGameCouldNotRunOnAndSaysWhere) {
         {R"({"Common": {"LevelTime": ["1-1"]}})", "Common.LevelTime[0] must be an object"},
         {R"({"Common": {"LevelTime": [{"id": "1-1", "value": 5}, {"id": 7}]}})",
          "Common.LevelTime[1].id must be a string"},
-        {R"({"Common": {"LevelTime": [{"id": "1-1", "value": -1}]}})", "Common.LevelTime[0].value must not be negative"},
+        {R"({"Common": {"LevelTime": [{"id": "1-1", "value": -1}]}})",
+         "Common.LevelTime[0].value must not be negative"},
         {R"({"Prices": {"PackPrices": [{"id": "pack10", "value": -30}]}})",
          "Prices.PackPrices[0].value must not be negative"},
         {R"({"Ads": {"FullscreenLevels": null}})", "Ads.FullscreenLevels must be an array"},

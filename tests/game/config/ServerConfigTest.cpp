@@ -64,7 +64,8 @@ TEST_F(ServerConfigTest, DownloadsOnceBeforeTheFirstFrameWithTicksAndHeaders) {
     const std::int64_t startTicks = app.LocalTime().Ticks();
     ServerConfig& config = Boot();
     EXPECT_FALSE(config.ConfigUpdated());
-    EXPECT_EQ(server.ReceivedCount("/config.json"), 0u) << "the download starts before the first frame, not at creation";
+    EXPECT_EQ(server.ReceivedCount("/config.json"), 0u)
+        << "the download starts before the first frame, not at creation";
 
     ASSERT_TRUE(Handled(app, config));
     EXPECT_EQ(config.Config().Common.NominalEnergy, 10);
@@ -153,7 +154,8 @@ TEST_F(ServerConfigTest, AWrongTypedDocumentIsRefusedAndTheRunGoesOn) {
         EXPECT_EQ(told, 1);
         EXPECT_TRUE(run.Logs().Contains(LogLevel::Warning, std::string("[ServerConfig] Refused the downloaded "
                                                                        "configuration: ") +
-                                                               c.reason + "; using the defaults, the stored copy is kept"));
+                                                               c.reason +
+                                                               "; using the defaults, the stored copy is kept"));
         EXPECT_FALSE(run.Logs().Contains(c.body)) << "the document is never logged";
         run.Frame(5);
     }
@@ -189,16 +191,17 @@ TEST_F(ServerConfigTest, AFailedDownloadUsesTheCopyOfTheLastGoodOne) {
 TEST_F(ServerConfigTest, WithoutADownloadTheStoredCopyOrTheDefaultsStand) {
     struct Stored {
         const char* name;
-        const char* text;  // null: nothing stored
+        const char* text; // null: nothing stored
         int nominalEnergy;
         const char* storedAfter;
         const char* log;
     };
     const Stored stored[] = {
         {"nothing stored", nullptr, 7, "", "No configuration downloaded and none stored; using the defaults"},
-        {"a good copy", StoredDocument, 4, StoredDocument, "No configuration downloaded; using the stored configuration"},
-        {"a broken copy", "{\"Common\": ", 7, "{\"Common\": ",
-         "Refused the stored configuration: not valid JSON (at byte "},
+        {"a good copy", StoredDocument, 4, StoredDocument,
+         "No configuration downloaded; using the stored configuration"},
+        {"a broken copy", "{\"Common\": ", 7,
+         "{\"Common\": ", "Refused the stored configuration: not valid JSON (at byte "},
         {"a refused copy", R"({"Common": {"OneEnergyTime": 0}})", 7, R"({"Common": {"OneEnergyTime": 0}})",
          "Refused the stored configuration: Common.OneEnergyTime must be at least 1"},
         {"an empty copy", "", 7, "", "No configuration downloaded and the stored one is empty; using the defaults"},
@@ -231,8 +234,9 @@ TEST_F(ServerConfigTest, AnEmptyOrNullAnswerGivesTheDefaultsAndKeepsTheStoredCop
         ASSERT_TRUE(Handled(run, config));
         EXPECT_EQ(config.Config(), ServerConfig::ServerConfigDO{});
         EXPECT_EQ(run.Prefs().GetString("server_config"), StoredDocument);
-        EXPECT_TRUE(run.Logs().Contains(LogLevel::Info, "[ServerConfig] The downloaded configuration is empty; using "
-                                                        "the defaults, the stored copy is kept"));
+        EXPECT_TRUE(run.Logs().Contains(LogLevel::Info,
+                                        "[ServerConfig] The downloaded configuration is empty; using "
+                                        "the defaults, the stored copy is kept"));
 
         // The next start, without the server: the copy from before the empty answer.
         run.Restart();
@@ -297,12 +301,13 @@ TEST_F(ServerConfigTest, ListenersWaitForTheDownloadOrRunAtOnce) {
     ServerConfig& config = Boot();
     std::vector<std::string> calls;
     EXPECT_EQ(config.SubscribeForLoadData(nullptr), 0);
-    const int first = config.SubscribeForLoadData([&] { calls.push_back("first:" + std::to_string(config.Config().Prices.HintPrice)); });
+    const int first = config.SubscribeForLoadData(
+        [&] { calls.push_back("first:" + std::to_string(config.Config().Prices.HintPrice)); });
     const int dropped = config.SubscribeForLoadData([&] { calls.push_back("dropped"); });
     config.SubscribeForLoadData([&] { calls.push_back("third"); });
     EXPECT_NE(first, 0);
     config.UnsubscribeForLoadData(dropped);
-    config.UnsubscribeForLoadData(12345);  // not there: nothing happens
+    config.UnsubscribeForLoadData(12345); // not there: nothing happens
     app.Frame();
     EXPECT_TRUE(calls.empty()) << "not before the download has been handled";
 
@@ -352,8 +357,9 @@ TEST_F(ServerConfigTest, PlainHttpToAnotherHostIsNeverAsked) {
     ASSERT_TRUE(Handled(app, config));
     EXPECT_EQ(app.Http().PendingCount(), 0u);
     EXPECT_EQ(config.Config().Common.NominalEnergy, 4) << "as a failed download: the stored copy";
-    EXPECT_TRUE(app.Logs().Contains(LogLevel::Warning, "[ServerConfig] Configuration not requested: plain http is "
-                                                       "allowed only to a loopback host"));
+    EXPECT_TRUE(app.Logs().Contains(LogLevel::Warning,
+                                    "[ServerConfig] Configuration not requested: plain http is "
+                                    "allowed only to a loopback host"));
 }
 
 // The address rule held only for the first address: a redirect from the loopback
@@ -368,8 +374,9 @@ TEST_F(ServerConfigTest, ARedirectToAnotherHostIsAFailedDownload) {
     EXPECT_EQ(told, 1);
     EXPECT_EQ(config.Config().Common.NominalEnergy, 4) << "as a failed download: the stored copy";
     EXPECT_EQ(Stored(), StoredDocument);
-    EXPECT_TRUE(app.Logs().Contains(LogLevel::Warning, "failed: redirect refused: plain http is allowed only to a "
-                                                       "loopback host"));
+    EXPECT_TRUE(app.Logs().Contains(LogLevel::Warning,
+                                    "failed: redirect refused: plain http is allowed only to a "
+                                    "loopback host"));
 }
 
 TEST_F(ServerConfigTest, DestroyedWhileDownloadingItLetsTheRequestGo) {

@@ -15,7 +15,7 @@ struct FakeCommonImpl : Nordax::IPUCommonModuleImpl {
     std::string locale = "en_US";
     int sdkVersion = 30;
     std::string version = "2.3.0";
-    std::optional<std::string> appId;  // the id of every application, or none
+    std::optional<std::string> appId; // the id of every application, or none
     bool installed = false;
     std::shared_ptr<std::vector<std::string>> asked = std::make_shared<std::vector<std::string>>();
 

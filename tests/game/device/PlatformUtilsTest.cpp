@@ -22,9 +22,13 @@ using Nordax::PUCommonModule;
 
 TEST(PUCommonModule, VersionNumberIsTheVersionTextWithoutDots) {
     const std::pair<const char*, int> cases[] = {
-        {"2.3.0", 230}, {"1.0", 10},   {"2.3.0b", -1},      {"10.12.3", 10123}, {"", -1},
-        {"...", -1},    {"2..3", 23},  {" 2.3", -1},        {"-2.3", -1},       {"+23", -1},
-        {"0.0.7", 7},   {"2147483647", 2147483647}, {"2147483648", -1}, {"99.999.999.999", -1},
+        {"2.3.0", 230},     {"1.0", 10},
+        {"2.3.0b", -1},     {"10.12.3", 10123},
+        {"", -1},           {"...", -1},
+        {"2..3", 23},       {" 2.3", -1},
+        {"-2.3", -1},       {"+23", -1},
+        {"0.0.7", 7},       {"2147483647", 2147483647},
+        {"2147483648", -1}, {"99.999.999.999", -1},
     };
     for (const auto& [text, number] : cases) {
         EXPECT_EQ(PUCommonModule::VersionNumberOf(text), number) << '"' << text << '"';
@@ -82,7 +86,7 @@ TEST(PUCommonModuleImplDesktop, LocaleComesFromTheSystemWithoutEncoding) {
         {{{"LANG", "pt-BR"}}, "pt_BR"},
         {{{"LC_ALL", "fr_FR.UTF-8"}, {"LC_MESSAGES", "es_ES"}, {"LANG", "ru_RU"}}, "fr_FR"},
         {{{"LC_ALL", ""}, {"LC_MESSAGES", "es_ES.UTF-8"}, {"LANG", "ru_RU"}}, "es_ES"},
-        {{{"LC_ALL", "C"}, {"LANG", "ru_RU.UTF-8"}}, "en_US"},  // C overrides, as the C library reads it
+        {{{"LC_ALL", "C"}, {"LANG", "ru_RU.UTF-8"}}, "en_US"}, // C overrides, as the C library reads it
         {{{"LANG", "C.UTF-8"}}, "en_US"},
         {{{"LANG", "POSIX"}}, "en_US"},
         {{}, "en_US"},

@@ -29,7 +29,7 @@ protected:
     void Build() {
         Borrow<ISoundLink>(sound);
         BuildScene();
-        app.Advance(0.5);  // the first view's brighten is over
+        app.Advance(0.5); // the first view's brighten is over
         popup = DailyGoalPopup::inst();
         ASSERT_NE(popup, nullptr);
     }
@@ -80,7 +80,7 @@ TEST_F(CrownPopup, ASecondCrownShowsTheFirstAtOnceAndFliesInTheSecond) {
     EXPECT_FLOAT_EQ(popup->animCrown->GetNode().Rect().scale.x, 8);
     EXPECT_FLOAT_EQ(popup->animCrown->color.a, 0);
 
-    app.Advance(0.45);  // appeared: the crown is on its way
+    app.Advance(0.45); // appeared: the crown is on its way
     EXPECT_TRUE(popup->IsAnimating());
     EXPECT_TRUE(Blocked());
     app.Advance(0.35);
@@ -113,7 +113,7 @@ TEST_F(CrownPopup, TheThirdCrownShowsItsPrizeAndTheCoinsSurviveAQuitHalfWay) {
     EarnCrown(2);
     EXPECT_EQ(PlayerProgressManager::inst()->Coins(), coins + 30) << "paid with the crown, before any animation";
     Open();
-    app.Advance(1.3);  // landed
+    app.Advance(1.3); // landed
     EXPECT_TRUE(Shown(0));
     EXPECT_TRUE(Shown(1));
     EXPECT_TRUE(Shown(2));

@@ -47,9 +47,7 @@ protected:
         config.DailyGoal.GapBetween = gapBetween;
         ServerConfig::inst()->SetConfig(config);
     }
-    void Crowns(const std::string& packId, int crowns) {
-        app.Prefs().SetInt(P::DGCrownsForPack.For(packId), crowns);
-    }
+    void Crowns(const std::string& packId, int crowns) { app.Prefs().SetInt(P::DGCrownsForPack.For(packId), crowns); }
     engine::DateTime Start() const { return P::GetDateTime(P::DGStart.key); }
     // The store keeps whole milliseconds; the frames move the clock by less.
     static bool SameMillisecond(engine::DateTime a, engine::DateTime b) {
@@ -193,9 +191,9 @@ TEST_F(Goal, TheThirdCrownPaysItsCoinsAtOnceAndCrownsStopAtThree) {
 TEST_F(Goal, GapRulesFromTheConfiguration) {
     const struct {
         int gap;
-        std::vector<int> passedAfterEach;  // PassedLevels after each of seven levels
+        std::vector<int> passedAfterEach; // PassedLevels after each of seven levels
     } cases[] = {
-        {0, {1, 2, 0, 1, 2, 0, 1}},  // ends at the crown level itself
+        {0, {1, 2, 0, 1, 2, 0, 1}}, // ends at the crown level itself
         {2, {1, 2, 3, 4, 0, 1, 2}},
     };
     for (const auto& c : cases) {

@@ -63,7 +63,7 @@ TEST_F(Energy, AFreshInstallStartsFullWithNoIntervalRunning) {
     EXPECT_EQ(IntervalStart(), engine::DateTime());
     EXPECT_EQ(energy->SecondsToNextUnit(), 0);
     ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back(), Type::NoEvent);  // the start's state check
+    EXPECT_EQ(events.back(), Type::NoEvent); // the start's state check
 }
 
 TEST_F(Energy, SpendingStartsAnIntervalThatASecondSpendDoesNotRestart) {
@@ -139,8 +139,7 @@ TEST_F(Energy, AClockMovedBackAndForthGainsNothingEver) {
         const char* name;
         std::vector<Move> cycle;
     } cases[] = {
-        {"back an hour and forward again, a focus loss between",
-         {{-3600, Seen::FocusGain}, {3600, Seen::FocusGain}}},
+        {"back an hour and forward again, a focus loss between", {{-3600, Seen::FocusGain}, {3600, Seen::FocusGain}}},
         {"the same seen by the countdown alone", {{-3600, Seen::CountdownOnly}, {3600, Seen::CountdownOnly}}},
         {"the same while the game is closed", {{-3600, Seen::Restart}, {3600, Seen::Restart}}},
         {"back a day and forward a day", {{-86400, Seen::FocusGain}, {86400, Seen::FocusGain}}},
@@ -269,7 +268,7 @@ TEST_F(Energy, TheInstantRefillAddsOneUnitATenthOfASecondApart) {
 
 TEST_F(Energy, UnlimitedEnergyOfEitherLengthFillsTheAccountAndEndsOnTime) {
     for (std::int32_t length : {43200, 259200}) {
-        energy->IncreaseEnergy(4);  // above the ceiling: unlimited sets it back to 7
+        energy->IncreaseEnergy(4); // above the ceiling: unlimited sets it back to 7
         energy->EnableUnlimitedEnergy(length);
         EXPECT_TRUE(energy->IsEnergyUnlimited()) << length;
         EXPECT_EQ(energy->EnergyCount(), 7) << length;
@@ -347,7 +346,7 @@ TEST_F(Energy, ExtremeAmountsAndDamagedStoredValuesStayInRange) {
     energy->DecreaseEnergy(kMax);
     energy->DecreaseEnergy(kMax);
     EXPECT_EQ(energy->EnergyCount(), kMin);
-    EXPECT_GT(energy->SecondsUntilFull(), 0);  // far, but no overflow into the past
+    EXPECT_GT(energy->SecondsUntilFull(), 0); // far, but no overflow into the past
 
     energy->EnableUnlimitedEnergy(kMax);
     energy->EnableUnlimitedEnergy(kMax);

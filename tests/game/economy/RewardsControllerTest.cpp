@@ -84,8 +84,8 @@ TEST_F(Calendar, DueAndMissedCountWholeDaysBetweenFullDates) {
         {{2026, 12, 31}, {2027, 1, 2}, true, true},
         {{2028, 2, 28}, {2028, 2, 29}, true, false},
         {{2027, 2, 28}, {2027, 3, 1}, true, false},
-        {{2026, 5, 10}, {2027, 5, 10}, true, true},  // a year later is not the same day
-        {{2026, 5, 12}, {2026, 5, 10}, false, false},  // the clock set back
+        {{2026, 5, 10}, {2027, 5, 10}, true, true},   // a year later is not the same day
+        {{2026, 5, 12}, {2026, 5, 10}, false, false}, // the clock set back
         {{2027, 1, 1}, {2026, 12, 31}, false, false},
     };
     for (const Case& c : cases) {
@@ -105,12 +105,9 @@ TEST_F(Calendar, AStoreWithoutTheYearReadsTheMostRecentMatchingDateNotAfterToday
         DateTime today, expected;
     };
     const Case cases[] = {
-        {12, 31, {2027, 1, 1}, {2026, 12, 31}},
-        {1, 2, {2027, 1, 1}, {2026, 1, 2}},
-        {5, 10, {2026, 5, 10}, {2026, 5, 10}},
-        {2, 29, {2027, 3, 1}, {2024, 2, 29}},
-        {13, 1, {2027, 3, 1}, DateTime()},
-        {0, 0, {2027, 3, 1}, DateTime()},
+        {12, 31, {2027, 1, 1}, {2026, 12, 31}}, {1, 2, {2027, 1, 1}, {2026, 1, 2}},
+        {5, 10, {2026, 5, 10}, {2026, 5, 10}},  {2, 29, {2027, 3, 1}, {2024, 2, 29}},
+        {13, 1, {2027, 3, 1}, DateTime()},      {0, 0, {2027, 3, 1}, DateTime()},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RewardsController::StoredDate(0, c.month, c.day, c.today), c.expected)

@@ -90,7 +90,7 @@ TEST_F(CalendarPopup, TheClaimStampsTheDayGivesTheGiftOnceAndRunsTheCallbackWhen
     report.lines.clear();
     sound.played.clear();
     pointer.Tap(popup.button->GetNode());
-    popup.GetReward();  // a second press while it slides out
+    popup.GetReward(); // a second press while it slides out
     EXPECT_EQ(sound.Count(SoundType::ButtonClick), 1);
     EXPECT_EQ(progress->Coins(), coins + 20);
     EXPECT_EQ(report.lines, std::vector<std::string>{"reward 2"});

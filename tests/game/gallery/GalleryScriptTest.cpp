@@ -28,12 +28,12 @@ struct ScriptedGallery {
         std::vector<engine::ScriptCommand> commands;
         std::string error;
         EXPECT_TRUE(engine::ScriptParser::Parse(source, "gallery.txt", commands, error)) << error;
-        runner = std::make_unique<engine::ScriptRunner>(
-            app.App(), "gallery.txt", commands, [this](const std::filesystem::path& file, std::string& error) {
-                canvas.DrawNow();
-                error = "cannot write " + file.string();
-                return target.SavePng(file);
-            });
+        runner = std::make_unique<engine::ScriptRunner>(app.App(), "gallery.txt", commands,
+                                                        [this](const std::filesystem::path& file, std::string& error) {
+                                                            canvas.DrawNow();
+                                                            error = "cannot write " + file.string();
+                                                            return target.SavePng(file);
+                                                        });
         EXPECT_TRUE(app.RunUntil([&] { return runner->Done(); }, 10));
         return *runner;
     }

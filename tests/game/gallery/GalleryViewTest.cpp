@@ -34,7 +34,7 @@ bool Under(const Node* node, const std::string& ancestor) {
 struct GalleryOn {
     explicit GalleryOn(int width, int height) : target(width, height), canvas(app.App(), target, Options()) {
         BuildGalleryScene(app.GetScene(), GameOptions{});
-        app.Advance(1.0);  // the popup has slid in
+        app.Advance(1.0); // the popup has slid in
         canvas.DrawNow();
     }
     static engine::Canvas::Options Options() {
@@ -72,7 +72,8 @@ TEST(Gallery, ShowsEverySpriteOfTheManifestInItsOrder) {
     const engine::Text* heading = nullptr;
     for (const auto& cmd : g.canvas.List()) {
         if (cmd.op == DrawOp::Image && cmd.sprite == "frog" && Under(cmd.node, "SpriteSheet")) frog = cmd.node;
-        if (cmd.op == DrawOp::Text && cmd.text.rfind("Sprites:", 0) == 0) heading = cmd.node->GetComponent<engine::Text>();
+        if (cmd.op == DrawOp::Text && cmd.text.rfind("Sprites:", 0) == 0)
+            heading = cmd.node->GetComponent<engine::Text>();
     }
     ASSERT_NE(frog, nullptr);
     ASSERT_NE(heading, nullptr);
@@ -113,7 +114,7 @@ TEST(Gallery, FitsPhoneAndTabletShapes) {
 
 TEST(Gallery, EachPhraseHasOneSizeInEveryLanguageAndFitsItsBox) {
     GalleryOn g(1080, 1920);
-    g.app.Frame(2);  // the equalers size in the frame after they are asked
+    g.app.Frame(2); // the equalers size in the frame after they are asked
     auto& fonts = g.canvas.Fonts();
     for (const auto& key : GalleryView::LanguageKeys()) {
         SCOPED_TRACE(key);

@@ -62,7 +62,8 @@ std::vector<BoardMove> LegalMoves(const BoardState& board) {
 }
 
 unsigned SeedFromEnvironment() {
-    if (const char* given = std::getenv("TILIORA_PROPERTY_SEED")) return static_cast<unsigned>(std::strtoul(given, nullptr, 10));
+    if (const char* given = std::getenv("TILIORA_PROPERTY_SEED"))
+        return static_cast<unsigned>(std::strtoul(given, nullptr, 10));
     return std::random_device{}();
 }
 
@@ -100,7 +101,7 @@ protected:
                 const size_t slot = static_cast<size_t>(edge);
                 EXPECT_EQ(piece.crystalStates[slot], light.lit) << EnumName(edge);
                 if (!expected->educationFake) screenSolved = screenSolved && piece.crystalStates[slot];
-                const std::string* look = !light.lit                            ? sprites.Plain(own)
+                const std::string* look = !light.lit                          ? sprites.Plain(own)
                                           : own == LineColorType::Transparent ? sprites.TransparentLitBy(light.facing)
                                                                               : sprites.Light(own);
                 if (look && piece.lineImages[slot]) {
@@ -140,8 +141,9 @@ TEST_F(BoardProperty, RandomLegalMovesKeepTheScreenEqualToThePlainState) {
             const std::vector<BoardMove> moves = LegalMoves(model);
             if (moves.empty()) break;
             const BoardMove move = moves[std::uniform_int_distribution<size_t>(0, moves.size() - 1)(random)];
-            SCOPED_TRACE(testing::Message() << "move " << m << (move.kind == BoardMove::Kind::Turn ? ": turn " : ": drag ")
-                                            << move.place << (move.kind == BoardMove::Kind::Swap ? " onto " + std::to_string(move.other) : ""));
+            SCOPED_TRACE(testing::Message()
+                         << "move " << m << (move.kind == BoardMove::Kind::Turn ? ": turn " : ": drag ") << move.place
+                         << (move.kind == BoardMove::Kind::Swap ? " onto " + std::to_string(move.other) : ""));
             if (move.kind == BoardMove::Kind::Turn) {
                 pointer.Tap(At(move.place));
             } else {
@@ -153,7 +155,7 @@ TEST_F(BoardProperty, RandomLegalMovesKeepTheScreenEqualToThePlainState) {
             ExpectScreenMatches(model, sprites);
         }
         EXPECT_EQ(view.finishes - finishesBefore, solvedOnce ? 1 : 0);
-        if (HasFailure()) break;  // one level's story is enough to read
+        if (HasFailure()) break; // one level's story is enough to read
     }
 }
 

@@ -23,8 +23,8 @@ using R = RotationType;
 
 struct ShippedLevel {
     std::string packId;
-    std::size_t pack = 0;   // position of the pack in the list
-    std::size_t index = 0;  // position in its pack
+    std::size_t pack = 0;  // position of the pack in the list
+    std::size_t index = 0; // position in its pack
     std::string title;
     std::string fileName;
     LevelInfo level;
@@ -357,8 +357,10 @@ TEST_F(LevelContent, EachIdeaArrivesWithItsTutorial) {
     const std::pair<const char*, std::function<bool(Cell, bool, bool)>> lessons[] = {
         {"1-1", [](Cell c, bool, bool turned) { return turned && c.hexInfo->rotationType == R::RotateNoMove; }},
         {"1-4", [](Cell c, bool out, bool) { return out && c.hexInfo && c.hexInfo->rotationType == R::NoRotate; }},
-        {"3-1", [](Cell c, bool out, bool turned) { return out && turned && c.hexInfo->rotationType == R::RotateAndMove; }},
-        {"6-1", [](Cell c, bool out, bool turned) {
+        {"3-1",
+         [](Cell c, bool out, bool turned) { return out && turned && c.hexInfo->rotationType == R::RotateAndMove; }},
+        {"6-1",
+         [](Cell c, bool out, bool turned) {
              if (!(out || turned) || !c.hexInfo || !c.hexInfo->lineColors) return false;
              for (const auto& [edge, colour] : *c.hexInfo->lineColors) {
                  (void)edge;
@@ -366,7 +368,7 @@ TEST_F(LevelContent, EachIdeaArrivesWithItsTutorial) {
              }
              return false;
          }},
-        {"6-2", [](Cell c, bool out, bool) { return out && !c.hexInfo; }},  // a tile has to go into an empty place
+        {"6-2", [](Cell c, bool out, bool) { return out && !c.hexInfo; }}, // a tile has to go into an empty place
     };
     for (const auto& [title, needs] : lessons) {
         SCOPED_TRACE(title);

@@ -58,8 +58,8 @@ TEST(LevelSolver, PlansReachTheSolution) {
         auto& s = level.startCellsInfo;
         std::swap(s[2], s[3]);
         std::swap(s[3], s[4]);
-        cases.push_back({"three tiles in a ring", level, {3, 2, 0, 0, 2},
-                         {{Step::Kind::Swap, 2, 4}, {Step::Kind::Swap, 3, 4}}});
+        cases.push_back(
+            {"three tiles in a ring", level, {3, 2, 0, 0, 2}, {{Step::Kind::Swap, 2, 4}, {Step::Kind::Swap, 3, 4}}});
     }
     {
         // Only a tile can be dragged, so the drag starts where the tile is.
@@ -72,7 +72,9 @@ TEST(LevelSolver, PlansReachTheSolution) {
     {
         LevelInfo level = RedLine(R::RotateNoMove, R::NoRotate);
         TileAt(level.startCellsInfo, 3).currentRotation = D::TopRight;
-        cases.push_back({"one step clockwise takes five taps back", level, {0, 0, 1, 5, 2},
+        cases.push_back({"one step clockwise takes five taps back",
+                         level,
+                         {0, 0, 1, 5, 2},
                          std::vector<Step>(5, Step{Step::Kind::Turn, 3, -1})});
     }
     {
@@ -83,7 +85,8 @@ TEST(LevelSolver, PlansReachTheSolution) {
         level.solutionCellsInfo[3] = Tile(R::RotateNoMove, {{D::Top, C::Red}, {D::Bottom, C::Red}});
         level.startCellsInfo = level.solutionCellsInfo;
         TileAt(level.startCellsInfo, 3).currentRotation = D::TopRight;
-        cases.push_back({"a symmetric tile", level, {0, 0, 1, 2, 4}, std::vector<Step>(2, Step{Step::Kind::Turn, 3, -1})});
+        cases.push_back(
+            {"a symmetric tile", level, {0, 0, 1, 2, 4}, std::vector<Step>(2, Step{Step::Kind::Turn, 3, -1})});
     }
     {
         // The turn travels with the tile: taps first, then the drag. The blank tile it
@@ -91,8 +94,12 @@ TEST(LevelSolver, PlansReachTheSolution) {
         LevelInfo level = RedLine(R::RotateAndMove, R::NoRotate);
         std::swap(level.startCellsInfo[3], level.startCellsInfo[0]);
         TileAt(level.startCellsInfo, 0).currentRotation = D::Bottom;
-        cases.push_back({"a tile to turn and move", level, {2, 1, 1, 3, 2},
-                         {{Step::Kind::Turn, 0, -1}, {Step::Kind::Turn, 0, -1}, {Step::Kind::Turn, 0, -1},
+        cases.push_back({"a tile to turn and move",
+                         level,
+                         {2, 1, 1, 3, 2},
+                         {{Step::Kind::Turn, 0, -1},
+                          {Step::Kind::Turn, 0, -1},
+                          {Step::Kind::Turn, 0, -1},
                           {Step::Kind::Swap, 0, 3}}});
     }
     for (const Case& c : cases) {
@@ -130,8 +137,8 @@ TEST(LevelSolver, RefusesWhatTheBoardDoesNotAllow) {
         LevelInfo level = RedLine(R::NoRotate, R::NoRotate);
         TileAt(level.startCellsInfo, 3).fixed = TileAt(level.startCellsInfo, 4).fixed = true;
         std::swap(level.startCellsInfo[3], level.startCellsInfo[4]);
-        cases.push_back({"a frozen tile in the wrong place", level,
-                         "the tile at place 3 cannot move and does not belong there"});
+        cases.push_back(
+            {"a frozen tile in the wrong place", level, "the tile at place 3 cannot move and does not belong there"});
     }
     {
         LevelInfo level = RedLine(R::RotateAndMove, R::NoRotate);
@@ -179,8 +186,8 @@ TEST(LevelSolver, TapsToUnturned) {
         {R::RotateAndMove, {{D::Top, C::Red}}, D::Bottom, 3},
         {R::RotateAndMove, {{D::Top, C::Red}, {D::Bottom, C::Red}}, D::Bottom, 0},
         {R::RotateAndMove, {{D::Top, C::Red}, {D::Bottom, C::Blue}}, D::Bottom, 3},
-        {R::RotateNoMove, {}, D::TopRight, 0},  // nothing to see turned
-        {R::NoRotate, {{D::Top, C::Red}}, D::TopRight, 0},  // never turns
+        {R::RotateNoMove, {}, D::TopRight, 0},             // nothing to see turned
+        {R::NoRotate, {{D::Top, C::Red}}, D::TopRight, 0}, // never turns
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.type) << " at " << static_cast<int>(c.turn));

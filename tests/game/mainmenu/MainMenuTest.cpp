@@ -118,7 +118,7 @@ TEST_F(MainMenuChain, AnUpgraderWithOldHintsGetsThemAsCoinsOnce) {
     app.GetScene().Services().SetBorrowed<IDeviceInfo>(device);
     app.GetScene().Services().SetBorrowed<IOldHints>(oldHints);
     Store().SetInt("policy_popup_shown_", 1);
-    Store().SetInt("version_code", 150);  // a version with the old hints ran here
+    Store().SetInt("version_code", 150); // a version with the old hints ran here
     Store().SetInt("hints", 3);
     Build();
     TransferHintsPopup& popup = *TransferHintsPopup::inst();

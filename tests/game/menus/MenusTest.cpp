@@ -53,7 +53,9 @@ struct FakeEnergy : IMenuEnergy {
         charged.push_back(amount);
         count -= amount;
     }
-    void OpenEnergyStore(LevelListItemInfo* fromLevel) override { shopFrom.push_back(fromLevel ? fromLevel->title : ""); }
+    void OpenEnergyStore(LevelListItemInfo* fromLevel) override {
+        shopFrom.push_back(fromLevel ? fromLevel->title : "");
+    }
 };
 
 struct FakeGoal : IMenuDailyGoal {
@@ -126,8 +128,8 @@ TEST_F(Menus, PackItemsAreLaidOutDownTheListAndOverlapByTheMargin) {
     const float content = 2 * packs.startOffset + n * height + (n - 1) * packs.packMargin;
     EXPECT_FLOAT_EQ(packs.contentHolder->Rect().sizeDelta.y, content);
     for (size_t i = 0; i < count; ++i) {
-        const float centre =
-            content - packs.startOffset - height / 2 - static_cast<float>(i) * (height + packs.packMargin);
+        const float centre = content - packs.startOffset - height / 2 -
+                             static_cast<float>(i) * (height + packs.packMargin);
         EXPECT_FLOAT_EQ(packs.packViews[i]->GetNode().Rect().anchoredPosition.y, centre) << i;
         EXPECT_EQ(packs.packViews[i]->GetNode().Name(), Catalogue().Packs()[i].packId);
     }
@@ -181,7 +183,7 @@ TEST_F(Menus, CrownsOfThePackAreSwitchedOnAndNeverOff) {
 TEST_F(Menus, ANewlyOpenedPackPlaysItsOpeningOnceAndThenAsksForARatingOnce) {
     CompletePack("pack1");
     Packs().SetPackIdToOpenAnimate("pack2");
-    ShowPacks();  // half a second: the opening has just begun
+    ShowPacks(); // half a second: the opening has just begun
     PackView* second = Packs().FindPackView("pack2");
     EXPECT_EQ(goal.resets, 1);
     EXPECT_TRUE(second->flashGO->ActiveSelf());
@@ -234,11 +236,11 @@ TEST_F(Menus, BuyingAPackTakesItsPriceOpensItAndPlaysItsOpening) {
     popup.ShowPopup(pack);
     app.Advance(0.5);
     popup.Buy();
-    popup.Buy();  // a second press while it slides away buys nothing more
+    popup.Buy(); // a second press while it slides away buys nothing more
     EXPECT_EQ(Progress().Coins(), 0);
     EXPECT_TRUE(Progress().IsPaidPackUnlocked("pack10"));
     EXPECT_EQ(report.spent, std::vector<std::string>{"PaidPack_pack10:" + std::to_string(price)});
-    app.Advance(1.0);  // the popup is gone and the opening has begun
+    app.Advance(1.0); // the popup is gone and the opening has begun
     EXPECT_TRUE(Progress().IsPackUnlockAnimated("pack10"));
     EXPECT_EQ(Packs().FindPackView("pack10")->styler->background->sprite, "pack_premium_open");
 }
@@ -288,7 +290,7 @@ TEST_F(Menus, AFillingAfterLevelPlayPlaysTheUnlockAndOpensTheRequestedStartPopup
     Levels().OpenPack(Pack("pack1"));
     app.Advance(0.3);
     LevelView* next = Levels().FindLevelView(Level("1-2"));
-    EXPECT_EQ(next->background->sprite, "level_locked");  // held locked for its unlock
+    EXPECT_EQ(next->background->sprite, "level_locked"); // held locked for its unlock
     ASSERT_TRUE(app.RunUntil([&] { return Levels().LevelInfoAnimation == nullptr; }, 2));
     next = Levels().FindLevelView(Level("1-2"));
     EXPECT_EQ(next->background->sprite, "level_current");

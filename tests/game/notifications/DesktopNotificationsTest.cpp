@@ -12,10 +12,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <mutex>
-#include <optional>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -60,7 +60,7 @@ struct RecordedDesktop {
     }
     engine::testing::TempDir records;
     std::vector<Argv> runs;
-    std::vector<Argv> opened;  // the game a clicked notification opened
+    std::vector<Argv> opened; // the game a clicked notification opened
     std::unique_ptr<Desktop> desktop;
 };
 
@@ -124,9 +124,9 @@ TEST(DesktopNotifications, SpawnRunsWithoutAShellAndTellsAMissingProgram) {
 
 // ---- against a real session bus
 
-using notification_test::MockNotificationService;
 using engine::testing::ChildProcess;
 using engine::testing::WaitFor;
+using notification_test::MockNotificationService;
 using notification_test::ReadAll;
 
 TEST(DesktopNotificationsOnABus, TheNotificationArrivesWithItsTitleTextAndId) {
@@ -146,7 +146,8 @@ TEST(DesktopNotificationsOnABus, TheNotificationArrivesWithItsTitleTextAndId) {
 
     const std::string title = Localization::GetText("common_notification_title");
     const std::string energy = NotificationController::GetNotifMessage(NotificationController::NotificationID::Lives);
-    const std::string crown = NotificationController::GetNotifMessage(NotificationController::NotificationID::DailyGoal);
+    const std::string crown =
+        NotificationController::GetNotifMessage(NotificationController::NotificationID::DailyGoal);
     std::string calls;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -195,9 +196,9 @@ TEST(DesktopNotificationsOnABus, TheNotificationArrivesWithItsTitleTextAndId) {
         EXPECT_TRUE(shown);
         if (click) {
             // No game runs on the folder: the click opens one.
-            EXPECT_EQ(fake.opened, (std::vector<Argv>{{"/opt/tiliora/bin/tiliora", "--resources",
-                                                       "/opt/tiliora/share/resources", "--opened-from-notification",
-                                                       "2000"}}));
+            EXPECT_EQ(fake.opened,
+                      (std::vector<Argv>{{"/opt/tiliora/bin/tiliora", "--resources", "/opt/tiliora/share/resources",
+                                          "--opened-from-notification", "2000"}}));
         } else {
             EXPECT_TRUE(fake.opened.empty());
         }
@@ -234,7 +235,6 @@ TEST(DesktopNotificationsOnABus, NoUserManagerSchedulesNothingAndSaysSoOnce) {
     failing.desktop->ScheduleNotification("1", "Tiliora", 1000, 600, "t", "m", {});
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "the timer of notification 1000 could not be started"));
 }
-
 
 // ---- one game per save: a click goes to the running game, cancelling closes what is shown
 
@@ -323,8 +323,8 @@ TEST(SingleInstanceNotifications, CancellingClosesTheShownNotesAndEndsTheRunsTha
     ASSERT_TRUE(mock.Up());
     engine::testing::HeadlessApp app;
     engine::testing::TempDir data;
-    RecordedDesktop note(true, 0, mock.Address(), data.Path());  // the timer's run of note 1000
-    RecordedDesktop game(true, 0, mock.Address(), data.Path());  // the game, at its next start
+    RecordedDesktop note(true, 0, mock.Address(), data.Path()); // the timer's run of note 1000
+    RecordedDesktop game(true, 0, mock.Address(), data.Path()); // the game, at its next start
 
     std::atomic<bool> ended{false};
     bool shown = false;
@@ -332,8 +332,8 @@ TEST(SingleInstanceNotifications, CancellingClosesTheShownNotesAndEndsTheRunsTha
         shown = ShowDueNotification(1000, *note.desktop, 20);
         ended = true;
     });
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(note.desktop->RecordFile(1000)); },
-                        std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        WaitFor([&] { return std::filesystem::exists(note.desktop->RecordFile(1000)); }, std::chrono::seconds(10)));
     game.desktop->CancelAllNotifications({1000, 2000});
     // The note is closed, and its run hears that and ends well before its wait is out.
     const bool endedSoon = WaitFor([&] { return ended.load(); }, std::chrono::seconds(5));
@@ -363,8 +363,8 @@ TEST(SingleInstanceNotifications, CancellingClosesTheShownNotesAndEndsTheRunsTha
     const int before = mock.NotifyCount();
     ChildProcess timerRun({program.string(), "--notify", "2000", "--data-dir", data.Path().string()},
                           {"DBUS_SESSION_BUS_ADDRESS=" + mock.Address(), "ASAN_OPTIONS=detect_leaks=0"});
-    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(game.desktop->RecordFile(2000)); },
-                        std::chrono::seconds(20)));
+    ASSERT_TRUE(
+        WaitFor([&] { return std::filesystem::exists(game.desktop->RecordFile(2000)); }, std::chrono::seconds(20)));
     EXPECT_EQ(mock.NotifyCount(), before + 1);
     game.desktop->CancelAllNotifications({1000, 2000});
     EXPECT_TRUE(WaitFor([&] { return timerRun.Ended(); }, std::chrono::seconds(10))) << "the run ends with its note";

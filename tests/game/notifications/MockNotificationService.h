@@ -73,7 +73,8 @@ public:
             return;
         }
         service_ = std::make_unique<engine::testing::ChildProcess>(
-            std::vector<std::string>{python, "-m", "dbusmock", "--template", "notification_daemon", "-l", Log().string()},
+            std::vector<std::string>{python, "-m", "dbusmock", "--template", "notification_daemon", "-l",
+                                     Log().string()},
             std::vector<std::string>{"DBUS_SESSION_BUS_ADDRESS=" + Address()});
         up_ = service_->Started() &&
               engine::testing::WaitFor([&] { return NameHasOwner(Address(), "org.freedesktop.Notifications"); },
@@ -99,17 +100,17 @@ public:
                 sd_bus_message* call = nullptr;
                 sd_bus_message* reply = nullptr;
                 sd_bus_error error{};
-                const bool built =
-                    sd_bus_message_new_method_call(bus, &call, "org.freedesktop.Notifications",
-                                                   "/org/freedesktop/Notifications", "org.freedesktop.DBus.Mock",
-                                                   "EmitSignal") >= 0 &&
-                    sd_bus_message_append(call, "sss", "org.freedesktop.Notifications",
-                                          click ? "ActionInvoked" : "NotificationClosed", click ? "us" : "uu") >= 0 &&
-                    sd_bus_message_open_container(call, 'a', "v") >= 0 &&
-                    sd_bus_message_append(call, "v", "u", id) >= 0 &&
-                    (click ? sd_bus_message_append(call, "v", "s", "default")
-                           : sd_bus_message_append(call, "v", "u", 2u)) >= 0 &&
-                    sd_bus_message_close_container(call) >= 0;
+                const bool built = sd_bus_message_new_method_call(bus, &call, "org.freedesktop.Notifications",
+                                                                  "/org/freedesktop/Notifications",
+                                                                  "org.freedesktop.DBus.Mock", "EmitSignal") >= 0 &&
+                                   sd_bus_message_append(call, "sss", "org.freedesktop.Notifications",
+                                                         click ? "ActionInvoked" : "NotificationClosed",
+                                                         click ? "us" : "uu") >= 0 &&
+                                   sd_bus_message_open_container(call, 'a', "v") >= 0 &&
+                                   sd_bus_message_append(call, "v", "u", id) >= 0 &&
+                                   (click ? sd_bus_message_append(call, "v", "s", "default")
+                                          : sd_bus_message_append(call, "v", "u", 2u)) >= 0 &&
+                                   sd_bus_message_close_container(call) >= 0;
                 EXPECT_TRUE(built);
                 if (built) {
                     EXPECT_GE(sd_bus_call(bus, call, 2'000'000, &error, &reply), 0) << (error.name ? error.name : "");

@@ -42,7 +42,7 @@ struct DeviceLog {
     int registered = 0;
     std::vector<Scheduled> scheduled;
     std::vector<std::vector<std::int32_t>> cancelledAll;
-    std::vector<std::string> reads;  // "id" and "hour", in the order asked
+    std::vector<std::string> reads; // "id" and "hour", in the order asked
 };
 
 class RecordingNotifications : public Nordax::IPUNotificationsModuleImpl {
@@ -87,11 +87,12 @@ protected:
     ~Notifications() override { UseDevelopmentModules(); }
 
     void Build(bool notificationsOn = true, std::int32_t launchId = -1, std::int32_t launchHour = -1) {
-        Nordax::PlatformUtils::SetNotificationsImpl(std::make_unique<RecordingNotifications>(device, launchId, launchHour));
+        Nordax::PlatformUtils::SetNotificationsImpl(
+            std::make_unique<RecordingNotifications>(device, launchId, launchHour));
         app.GetScene().Services().SetBorrowed<IEnergyForNotifications>(energy);
         app.Prefs().SetInt(PlayerPrefsUtils::NotificationsKey.key, notificationsOn ? 1 : 0);
         BuildGameScene(app.GetScene(), {});
-        app.Frame();  // Start
+        app.Frame(); // Start
     }
     // The goal with `passed` levels counted and `secondsLeft` left in its window.
     void GoalAt(int passed, std::int32_t secondsLeft) {
@@ -130,20 +131,21 @@ TEST(NotificationSchedule, FullEnergyIsDueWhenTheLastUnitArrives) {
         std::optional<std::int64_t> seconds;
     };
     const Case cases[] = {
-        {0, 7, 600, 1800, false, 11400},  // 600 + 6 x 1800: full, not one interval later
+        {0, 7, 600, 1800, false, 11400}, // 600 + 6 x 1800: full, not one interval later
         {0, 1, 600, 1800, false, 600},
         {0, 7, 1800, 1800, false, 12600},
-        {0, 7, 5000, 1800, false, 12600},  // a stale countdown never promises more than an interval
+        {0, 7, 5000, 1800, false, 12600}, // a stale countdown never promises more than an interval
         {0, 7, -20, 1800, false, 10800},
-        {-2, 7, 600, 1800, false, 15000},   // spent below zero: two more units to wait for
-        {1, 7, 600, 1800, false, std::nullopt},  // only an empty account is worth a note
+        {-2, 7, 600, 1800, false, 15000},       // spent below zero: two more units to wait for
+        {1, 7, 600, 1800, false, std::nullopt}, // only an empty account is worth a note
         {0, 7, 600, 1800, true, std::nullopt},
-        {0, 0, 600, 1800, false, std::nullopt},  // a ceiling of 0 has nothing to fill
+        {0, 0, 600, 1800, false, std::nullopt}, // a ceiling of 0 has nothing to fill
         {0, 7, 600, 0, false, std::nullopt},
-        {0, 2'000'000'000, 1800, 2'000'000'000, false, 366LL * 24 * 3600},  // 64-bit, then clamped
+        {0, 2'000'000'000, 1800, 2'000'000'000, false, 366LL * 24 * 3600}, // 64-bit, then clamped
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.count << "/" << c.ceiling << " next " << c.next << " every " << c.interval);
+        SCOPED_TRACE(testing::Message() << c.count << "/" << c.ceiling << " next " << c.next << " every "
+                                        << c.interval);
         EXPECT_EQ(NotificationController::FullEnergySeconds(c.count, c.ceiling, c.next, c.interval, c.unlimited),
                   c.seconds);
     }
@@ -156,14 +158,14 @@ TEST(NotificationSchedule, QuietHoursMoveANoteToNineInTheMorning) {
         std::int64_t expected;
     };
     const Case cases[] = {
-        {DateTime(2026, 3, 10, 10, 0, 0), 11400, 11400},                  // 13:10
-        {DateTime(2026, 3, 10, 19, 0, 0), 11400, 14 * 3600},              // 22:10 -> 09:00 next day
-        {DateTime(2026, 3, 10, 0, 50, 0), 11400, 8 * 3600 + 10 * 60},     // 04:00 -> 09:00 that morning
-        {DateTime(2026, 3, 10, 20, 59, 0), 59, 59},                       // 20:59:59 is still the evening
-        {DateTime(2026, 3, 10, 20, 59, 0), 60, 12 * 3600 + 60},           // 21:00 is quiet
-        {DateTime(2026, 3, 10, 8, 0, 0), 3599, 3600},                     // 08:59:59 -> 09:00
-        {DateTime(2026, 12, 31, 22, 30, 30), 600, 10 * 3600 + 29 * 60 + 30},  // over the year's end
-        {DateTime(2026, 2, 28, 23, 0, 0), 100, 10 * 3600},                // into March
+        {DateTime(2026, 3, 10, 10, 0, 0), 11400, 11400},                     // 13:10
+        {DateTime(2026, 3, 10, 19, 0, 0), 11400, 14 * 3600},                 // 22:10 -> 09:00 next day
+        {DateTime(2026, 3, 10, 0, 50, 0), 11400, 8 * 3600 + 10 * 60},        // 04:00 -> 09:00 that morning
+        {DateTime(2026, 3, 10, 20, 59, 0), 59, 59},                          // 20:59:59 is still the evening
+        {DateTime(2026, 3, 10, 20, 59, 0), 60, 12 * 3600 + 60},              // 21:00 is quiet
+        {DateTime(2026, 3, 10, 8, 0, 0), 3599, 3600},                        // 08:59:59 -> 09:00
+        {DateTime(2026, 12, 31, 22, 30, 30), 600, 10 * 3600 + 29 * 60 + 30}, // over the year's end
+        {DateTime(2026, 2, 28, 23, 0, 0), 100, 10 * 3600},                   // into March
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.now.ToString() + " + " + std::to_string(c.seconds));
@@ -181,9 +183,9 @@ TEST(NotificationSchedule, GoalReminderComesAnHourBeforeTheWindowCloses) {
         std::optional<std::int64_t> seconds;
     };
     const Case cases[] = {
-        {2, 5, 5000, 1400}, {2, 5, 4000, std::nullopt}, {2, 5, 4200, 600}, {2, 5, 4199, std::nullopt},
-        {0, 5, 50000, std::nullopt}, {5, 5, 50000, std::nullopt}, {4, 5, 86399, 82799},
-        {2, 5, -2'000'000'000, std::nullopt},
+        {2, 5, 5000, 1400},         {2, 5, 4000, std::nullopt},           {2, 5, 4200, 600},
+        {2, 5, 4199, std::nullopt}, {0, 5, 50000, std::nullopt},          {5, 5, 50000, std::nullopt},
+        {4, 5, 86399, 82799},       {2, 5, -2'000'000'000, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.passed << " of " << c.toPass << ", " << c.left << " s left");
@@ -283,8 +285,8 @@ TEST_F(Notifications, PauseAndQuitScheduleAfreshAtTheirOwnTimes) {
         DateTime now;
         std::int64_t delay;
     } cases[] = {
-        {DateTime(2026, 3, 10, 19, 0, 0), 50400},              // moved to 09:00 the next day
-        {DateTime(2026, 3, 11, 0, 50, 0), 8 * 3600 + 600},     // due at 04:00: 09:00 that morning
+        {DateTime(2026, 3, 10, 19, 0, 0), 50400},          // moved to 09:00 the next day
+        {DateTime(2026, 3, 11, 0, 50, 0), 8 * 3600 + 600}, // due at 04:00: 09:00 that morning
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.now.ToString());
@@ -313,7 +315,7 @@ TEST_F(Notifications, GoalReminderOfARunningGoal) {
         auto log = std::make_shared<DeviceLog>();
         Nordax::PlatformUtils::SetNotificationsImpl(std::make_unique<RecordingNotifications>(log, -1, -1));
         FakeEnergy full;
-        full.count = 7;  // above 0: no energy note, the reminder is still considered
+        full.count = 7; // above 0: no energy note, the reminder is still considered
         run.GetScene().Services().SetBorrowed<IEnergyForNotifications>(full);
         run.Prefs().SetInt(PlayerPrefsUtils::NotificationsKey.key, 1);
         BuildGameScene(run.GetScene(), {});
@@ -377,7 +379,8 @@ TEST_F(Notifications, TheDevelopmentEnvironmentLogsInsteadOfNotifying) {
     app.SetLocalTime(DateTime(2026, 3, 10, 10, 0, 0));
     app.Pause(true);
     EXPECT_TRUE(app.Logs().Contains("PlatformUtils: Scheduled notification with id 1000 in 11400 s"));
-    EXPECT_FALSE(app.Logs().Contains(NotificationController::GetNotifMessage(ID::Lives))) << "no message body in the log";
+    EXPECT_FALSE(app.Logs().Contains(NotificationController::GetNotifMessage(ID::Lives)))
+        << "no message body in the log";
     Nordax::PUNotificationsModuleImplDevelopment dev;
     EXPECT_EQ(dev.GetStartedNotificationId(), -1);
     EXPECT_EQ(dev.GetStartedNotificationHour(), -1);

@@ -92,7 +92,7 @@ TEST_F(FinishPanelTest, TheFinishThatReachesTheGoalOpensTheCrownInsteadOfTheProg
 struct RewardCase {
     const char* name;
     const char* level;
-    int coinsReward;   // set in the configuration for the level; -1 keeps the default table
+    int coinsReward; // set in the configuration for the level; -1 keeps the default table
     int energyReward;
     bool collectedBefore;
     int coinsGained;
@@ -128,7 +128,7 @@ TEST_P(FinishRewardTest, GivesTheRewardOnceThenGoesOnToTheCrownCheck) {
     app.Advance(1.5);
     EXPECT_FLOAT_EQ(reward->prizeCanvas->alpha, 1.0f) << "the prize fades in after the popup's arrival";
 
-    Back();  // the back key closes it like OK
+    Back(); // the back key closes it like OK
     Slide();
     EXPECT_FALSE(reward->isActive());
     EXPECT_TRUE(finish->SequenceDone());
@@ -172,7 +172,7 @@ TEST_F(FinishPanelTest, NextOpensTheNextLevelsStartPopupWithOneClick) {
     Finish("1-2");
     const int clicks = sound.Count(SoundType::ButtonClick);
     Tap(finish->GetNode(), "NextGameBtn");
-    Tap(finish->GetNode(), "NextGameBtn");  // a second press while the view switches does nothing
+    Tap(finish->GetNode(), "NextGameBtn"); // a second press while the view switches does nothing
     app.Advance(FadeSeconds + 0.6);
     EXPECT_EQ(sound.Count(SoundType::ButtonClick) - clicks, 1);
     LevelsMenuView* levels = LevelsMenuView::inst();

@@ -62,7 +62,7 @@ TEST_P(TimeOutBuyTest, ContinueBuysTheTimeOnceWhenTheCoinsCoverIt) {
     const int continues = Continues();
     const int clicks = sound.Count(SoundType::ButtonClick);
     Tap(timeOut->GetNode(), "continueButton");
-    timeOut->Continue();  // a second press while it slides away
+    timeOut->Continue(); // a second press while it slides away
     EXPECT_EQ(sound.Count(SoundType::ButtonClick) - clicks, 1);
     EXPECT_FALSE(ViewManager::inst()->CurrentPopup);
     EXPECT_EQ(progress->Coins(), c.bought ? c.coins - 20 : c.coins);

@@ -91,7 +91,7 @@ TEST_F(HintsTest, AHintArmedAsTheLevelEndsEndsWithItAndGlowsNowhereAfter) {
         progress->RemoveUncompletedGame(Level("1-1").fileName, "1-1");
         Start("1-1");
         if (byFinish) {
-            pointer.Tap(At(3));  // solves 1-1; the finish follows 0.225 s later
+            pointer.Tap(At(3)); // solves 1-1; the finish follows 0.225 s later
             app.Advance(0.1);
         }
         view->OnHintPress();
@@ -107,7 +107,7 @@ TEST_F(HintsTest, AHintArmedAsTheLevelEndsEndsWithItAndGlowsNowhereAfter) {
         view->Hide();
         EXPECT_FALSE(view->hintMode);
         EXPECT_FALSE(glow.ActiveSelf()) << "a hide disarms fully";
-        Start("1-7");  // where the hint buttons show
+        Start("1-7"); // where the hint buttons show
         EXPECT_FALSE(view->hintMode);
         EXPECT_FALSE(glow.ActiveInHierarchy()) << "no glow carried into the next level";
         EXPECT_FALSE(view->highlightPaused) << "the idle sweep counts again";

@@ -104,7 +104,8 @@ TEST_F(GameViewTest, AResumedTimedLevelKeepsItsBoardAndCountdown) {
 
 TEST_F(GameViewTest, TheScrambleKeepsTurnOnlyTilesInPlaceAndTheSetOfTilesOnEveryShippedLevel) {
     const auto movable = [](const std::optional<CellInfo>& cell) {
-        return cell && cell->hexInfo && !cell->hexInfo->fixed && cell->hexInfo->rotationType != RotationType::RotateNoMove;
+        return cell && cell->hexInfo && !cell->hexInfo->fixed &&
+               cell->hexInfo->rotationType != RotationType::RotateNoMove;
     };
     int scrambled = 0;
     for (LevelListItemInfo* level : catalogue->AllLevelsList()) {
@@ -157,7 +158,7 @@ TEST_F(GameViewTest, EveryShippedLevelScrambledAndPlayedAtRandomResumesFromItsSa
             const int place = random.Range(0, state.CellCount());
             const BoardMove move = random.Range(0, 2) == 0 ? BoardMove::Turn(place)
                                                            : BoardMove::Swap(place, random.Range(0, state.CellCount()));
-            state.Apply(move);  // refused when the rules do not allow it
+            state.Apply(move); // refused when the rules do not allow it
         }
         progress->SaveUncompletedGame(level->fileName, JsonWriter::WriteCells(state.Cells()));
         const std::optional<LevelInfo> resumed = progress->LoadUncompletedGame(level->fileName);

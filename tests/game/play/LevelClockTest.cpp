@@ -62,7 +62,7 @@ TEST_F(LevelClock, ItStandsWhileThePausePanelIsOpenAndTheFrameThatClosesItIsNoPl
     const float left = view->gameCountdown;
     app.Advance(30);
     EXPECT_FLOAT_EQ(view->gameCountdown, left);
-    view->Back();  // the panel's continue, as the back key gives it
+    view->Back(); // the panel's continue, as the back key gives it
     ASSERT_FALSE(panels.pauseOpen);
     // The desktop loop sleeps while nothing moves: the frame of the tap covers the pause.
     LongFrame(30);
@@ -77,7 +77,7 @@ TEST_F(LevelClock, AHugeTimerFromTheConfigurationOrASavedCountdownIsBoundedAndSt
     struct Case {
         const char* what;
         std::int32_t levelTime;
-        std::optional<float> saved;  // the stored countdown a resumed start reads
+        std::optional<float> saved; // the stored countdown a resumed start reads
         const char* shown;
         bool timeOut;
         const char* warning;
@@ -100,7 +100,7 @@ TEST_F(LevelClock, AHugeTimerFromTheConfigurationOrASavedCountdownIsBoundedAndSt
         Timed("2-3", c.levelTime);
         if (c.saved) {
             Start("2-3");
-            view->GamePause(false);  // a timed level is saved at the pause
+            view->GamePause(false); // a timed level is saved at the pause
             ASSERT_TRUE(progress->HasUncompletedGameForTitle("2-3"));
             app.Prefs().SetFloat(CountdownKey(), *c.saved);
         }

@@ -63,7 +63,7 @@ struct FakePanels : ILevelEndPanels {
 };
 
 struct FakeMenus : IPlayMenus {
-    std::vector<std::string> opened;  // pack ids
+    std::vector<std::string> opened; // pack ids
     int packMenus = 0;
     std::vector<std::string> paidPopups;
     LevelListItemInfo* startPopup = nullptr;
@@ -122,7 +122,9 @@ protected:
     }
     GameBoard& Board() { return *view->board; }
     BoardHex& Piece(int place) { return *Board().GetBoardCell(place).boardHex; }
-    engine::Vec2 At(int place) { return engine::testing::PointerDriver::CentreOf(Board().GetBoardCell(place).GetNode()); }
+    engine::Vec2 At(int place) {
+        return engine::testing::PointerDriver::CentreOf(Board().GetBoardCell(place).GetNode());
+    }
     // The first place in board order whose tile is free to take a hint.
     int FreeTile() {
         for (size_t i = 0; i < Board().cellsList.size(); ++i) {

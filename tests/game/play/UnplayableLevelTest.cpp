@@ -51,7 +51,7 @@ protected:
 
 struct Broken {
     const char* what;
-    const char* text;  // null: the file is missing
+    const char* text; // null: the file is missing
     const char* logged;
 };
 const Broken kBroken[] = {

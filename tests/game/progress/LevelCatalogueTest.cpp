@@ -84,7 +84,7 @@ TEST_F(Catalogue, NextLevelStaysInThePackThenCrossesToTheNextAndEndsAfterTheLast
     Build();
     const struct {
         const char* from;
-        const char* next;  // nullptr: none
+        const char* next; // nullptr: none
     } cases[] = {{"1-1", "1-2"}, {"1-19", "1-20"}, {"1-20", "2-1"}, {"10-20", "11-1"}, {"11-20", nullptr}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.from);
@@ -153,9 +153,9 @@ TEST_F(Catalogue, PricesEnergyAndRewardsComeFromTheConfigurationWithFallbacks) {
         const char* title;
         int energy, coins, energyReward;
     } cases[] = {
-        {"1-1", 2, 0, 0},   // a remote 0 reads as 2
+        {"1-1", 2, 0, 0}, // a remote 0 reads as 2
         {"1-2", 5, 0, 0},
-        {"1-3", 1, 40, 6},  // no remote entry: the list's own energy
+        {"1-3", 1, 40, 6}, // no remote entry: the list's own energy
         {"4-1", 2, 0, 0},
     };
     for (const auto& c : cases) {
@@ -190,8 +190,9 @@ TEST_F(Catalogue, LookupsAnswerNoneOrTheArgumentForUnknownNames) {
     EXPECT_EQ(catalogue->FindPackById("Pack1"), nullptr);
 
     using PP = LevelSerialization::PaidPack;
-    const std::pair<PP, const char*> paid[] = {{PP::Pack1, "pack6"}, {PP::Pack2, "pack7"}, {PP::Pack3, "pack8"},
-                                               {PP::Pack4, "pack9"}, {PP::Pack5, "pack10"}, {static_cast<PP>(9), "pack6"}};
+    const std::pair<PP, const char*> paid[] = {{PP::Pack1, "pack6"},  {PP::Pack2, "pack7"},
+                                               {PP::Pack3, "pack8"},  {PP::Pack4, "pack9"},
+                                               {PP::Pack5, "pack10"}, {static_cast<PP>(9), "pack6"}};
     for (const auto& [value, id] : paid) EXPECT_EQ(LevelSerialization::GetPaidPackId(value), id);
 
     const std::pair<const char*, int> numbers[] = {{"L12", 12}, {"L1", 1}, {"L", 0}, {"Lx", 0}, {"L3a", 0}, {"", 0}};
@@ -233,7 +234,7 @@ TEST_F(OwnList, NextLevelFollowsTheChainNotTheArrayAndZeroEnergyCostsTwo) {
 TEST_F(OwnList, AListThatCannotBeReadFailsOnceAndTheGameGoesOn) {
     const struct {
         const char* name;
-        const char* text;  // nullptr: no list at all
+        const char* text; // nullptr: no list at all
         const char* reason;
     } cases[] = {
         {"missing", nullptr, "Levels/list"},
@@ -259,7 +260,8 @@ TEST_F(OwnList, AListThatCannotBeReadFailsOnceAndTheGameGoesOn) {
         run.Frame(3);
         int catalogueErrors = 0;
         for (const auto& line : run.Logs().Lines()) {
-            if (line.level == engine::LogLevel::Error && line.text.find("[LevelSerialization]") != std::string::npos) ++catalogueErrors;
+            if (line.level == engine::LogLevel::Error && line.text.find("[LevelSerialization]") != std::string::npos)
+                ++catalogueErrors;
         }
         EXPECT_EQ(catalogueErrors, 1);
         EXPECT_TRUE(run.Logs().Contains(engine::LogLevel::Error, c.reason)) << list->CatalogueError();

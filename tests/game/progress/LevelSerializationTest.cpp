@@ -19,8 +19,7 @@ using engine::LogLevel;
 class LevelSerializationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = std::filesystem::temp_directory_path() /
-                ("tiliora-levels-" + std::to_string(std::random_device{}()));
+        root_ = std::filesystem::temp_directory_path() / ("tiliora-levels-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(root_ / "Levels");
         engine::Resources::SetRoot(root_);
     }
@@ -77,7 +76,8 @@ TEST_F(LevelSerializationTest, BrokenFilesNameTheResource) {
         LevelSerialization::LoadFromFile("Bad");
         FAIL() << "no error";
     } catch (const JsonMappingError& error) {
-        EXPECT_STREQ(error.what(), R"(Levels/Bad: startCellsInfo[0].hexInfo.currentRotation: "top" is not a direction)");
+        EXPECT_STREQ(error.what(),
+                     R"(Levels/Bad: startCellsInfo[0].hexInfo.currentRotation: "top" is not a direction)");
     }
 }
 

@@ -277,8 +277,9 @@ TEST_F(Progress, ASaveThatDoesNotFitItsLevelIsDroppedAndTheLevelStartsFresh) {
     CellList otherTile = MovedStartOfL1();
     for (auto& cell : otherTile) {
         if (cell && cell->hexInfo) {
-            cell->hexInfo->rotationType =
-                cell->hexInfo->rotationType == RotationType::NoRotate ? RotationType::RotateAndMove : RotationType::NoRotate;
+            cell->hexInfo->rotationType = cell->hexInfo->rotationType == RotationType::NoRotate
+                                              ? RotationType::RotateAndMove
+                                              : RotationType::NoRotate;
             break;
         }
     }
@@ -363,13 +364,13 @@ TEST_F(Progress, ASaveThatPlayCouldNotHaveMadeIsDroppedAndOneThatPlayMadeIsResum
     struct Case {
         const char* what;
         std::function<void(CellList&)> change;
-        const char* refusal;  // null: resumed
+        const char* refusal; // null: resumed
     };
     const Case cases[] = {
         {"moves and turns the player may make",
          [&](CellList& c) {
              swap(c, moveOnly, both);
-             tile(c, moveOnly).RotateNext();  // the tile that moves and turns, now there
+             tile(c, moveOnly).RotateNext(); // the tile that moves and turns, now there
              tile(c, turnOnly).RotateNext();
          },
          nullptr},
@@ -432,7 +433,8 @@ TEST_F(Progress, ASaveThatPlayCouldNotHaveMadeIsDroppedAndOneThatPlayMadeIsResum
 }
 
 TEST_F(Progress, AnOfferForALevelTheGameNoLongerHasDropsItAndGoesOn) {
-    app.Prefs().SetString("level_progress_L3", JsonWriter::WriteCells(LevelSerialization::LoadFromFile("L3").startCellsInfo));
+    app.Prefs().SetString("level_progress_L3",
+                          JsonWriter::WriteCells(LevelSerialization::LoadFromFile("L3").startCellsInfo));
     app.Prefs().SetString("level_progress_Gone", "[]");
     app.Prefs().SetString("uncompleted_level_names", "[\"L3\",\"Missing\",\"Gone\"]");
     resume.answerYes = false;
@@ -466,13 +468,14 @@ public:
 };
 
 TEST_F(Progress, TheOfferComesOnlyOnTheWayInFromTheStart) {
-    app.Prefs().SetString("level_progress_L3", JsonWriter::WriteCells(LevelSerialization::LoadFromFile("L3").startCellsInfo));
+    app.Prefs().SetString("level_progress_L3",
+                          JsonWriter::WriteCells(LevelSerialization::LoadFromFile("L3").startCellsInfo));
     app.Prefs().SetString("uncompleted_level_names", "[\"L3\"]");
     Build();
     BareView menu, packs;
     ViewManager::inst()->ShowView(&menu, true);
     ViewManager::inst()->ShowView(&packs, true);
-    ViewManager::inst()->ShowView(&menu, true);  // back at the menu, from somewhere
+    ViewManager::inst()->ShowView(&menu, true); // back at the menu, from somewhere
 
     bool declined = false;
     progress->ShowContinuePopup([&] { declined = true; });

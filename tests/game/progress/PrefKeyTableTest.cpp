@@ -11,7 +11,8 @@
 namespace {
 
 // A store call whose key argument opens with a quote: Prefs().GetInt("sound"), HasKey("music").
-const std::regex kLiteralKey(R"(\b(GetInt|SetInt|GetFloat|SetFloat|GetString|SetString|HasKey|DeleteKey|GetDateTime|SetDateTime)\(\s*")");
+const std::regex kLiteralKey(
+    R"(\b(GetInt|SetInt|GetFloat|SetFloat|GetString|SetString|HasKey|DeleteKey|GetDateTime|SetDateTime)\(\s*")");
 
 } // namespace
 

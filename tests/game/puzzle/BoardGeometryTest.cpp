@@ -42,16 +42,26 @@ TEST(BoardGeometry, NeighbourTable) {
     const P none = std::nullopt;
     const Case cases[] = {
         // side 1: nothing around the only socket
-        {1, {0, 0}, D::Top, none}, {1, {0, 0}, D::Bottom, none}, {1, {0, 0}, D::TopLeft, none},
-        {1, {0, 0}, D::BottomLeft, none}, {1, {0, 0}, D::TopRight, none}, {1, {0, 0}, D::BottomRight, none},
+        {1, {0, 0}, D::Top, none},
+        {1, {0, 0}, D::Bottom, none},
+        {1, {0, 0}, D::TopLeft, none},
+        {1, {0, 0}, D::BottomLeft, none},
+        {1, {0, 0}, D::TopRight, none},
+        {1, {0, 0}, D::BottomRight, none},
         // side 3, the middle column
-        {3, {2, 0}, D::TopLeft, BoardPlace{1, 0}}, {3, {2, 0}, D::BottomLeft, none},
-        {3, {2, 0}, D::TopRight, BoardPlace{3, 0}}, {3, {2, 0}, D::BottomRight, none},
-        {3, {2, 0}, D::Top, BoardPlace{2, 1}}, {3, {2, 0}, D::Bottom, none},
+        {3, {2, 0}, D::TopLeft, BoardPlace{1, 0}},
+        {3, {2, 0}, D::BottomLeft, none},
+        {3, {2, 0}, D::TopRight, BoardPlace{3, 0}},
+        {3, {2, 0}, D::BottomRight, none},
+        {3, {2, 0}, D::Top, BoardPlace{2, 1}},
+        {3, {2, 0}, D::Bottom, none},
         // side 3, left and right halves
-        {3, {0, 0}, D::TopRight, BoardPlace{1, 1}}, {3, {0, 0}, D::BottomRight, BoardPlace{1, 0}},
-        {3, {4, 2}, D::TopLeft, BoardPlace{3, 3}}, {3, {4, 2}, D::BottomLeft, BoardPlace{3, 2}},
-        {3, {4, 2}, D::Top, none}, {3, {1, 3}, D::TopRight, BoardPlace{2, 4}},
+        {3, {0, 0}, D::TopRight, BoardPlace{1, 1}},
+        {3, {0, 0}, D::BottomRight, BoardPlace{1, 0}},
+        {3, {4, 2}, D::TopLeft, BoardPlace{3, 3}},
+        {3, {4, 2}, D::BottomLeft, BoardPlace{3, 2}},
+        {3, {4, 2}, D::Top, none},
+        {3, {1, 3}, D::TopRight, BoardPlace{2, 4}},
         {3, {0, 0}, D::NoDirection, none},
     };
     for (const Case& c : cases) {

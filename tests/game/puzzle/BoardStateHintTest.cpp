@@ -27,8 +27,10 @@ CellInfo Tile(C color, R type = R::RotateAndMove, bool fixed = false, D rotation
 // Side 2: seven places. Red belongs at 0 and 4, blue at 1, green at 5, a turn-only
 // yellow at 3; 2 is an empty place and 6 a hole.
 CellList Solution() {
-    return {Tile(C::Red), Tile(C::Blue), CellInfo{}, Tile(C::Yellow, R::RotateNoMove), Tile(C::Red),
-            Tile(C::Green, R::NoRotate), std::nullopt};
+    return {Tile(C::Red), Tile(C::Blue),
+            CellInfo{},   Tile(C::Yellow, R::RotateNoMove),
+            Tile(C::Red), Tile(C::Green, R::NoRotate),
+            std::nullopt};
 }
 
 Plan MakePlan(Kind kind, int target) { return {kind, target}; }
@@ -48,18 +50,18 @@ TEST(BoardStateHint, EachPlaceGetsThePlanItsTileAndTheSolutionCallFor) {
     mixed[1] = Tile(C::Red, R::RotateAndMove, false, D::Bottom);
     mixed[3] = Tile(C::Yellow, R::RotateNoMove, false, D::TopRight);
     mixed[5] = Tile(C::Green, R::NoRotate);
-    CellList twoReds = solution;  // a third red where the solution wants none
+    CellList twoReds = solution; // a third red where the solution wants none
     twoReds[2] = Tile(C::Red);
-    CellList stranger = solution;  // a tile the solution has nowhere
+    CellList stranger = solution; // a tile the solution has nowhere
     stranger[2] = Tile(C::Blue, R::NoRotate);
     CellList frozen = mixed;
     frozen[0] = Tile(C::Blue, R::RotateAndMove, true);
-    CellList bothRedsOut = solution;  // both places of red hold something else
+    CellList bothRedsOut = solution; // both places of red hold something else
     bothRedsOut[0] = Tile(C::Green, R::NoRotate);
     bothRedsOut[5] = Tile(C::Red);
     bothRedsOut[4] = Tile(C::Blue);
     bothRedsOut[1] = Tile(C::Red);
-    CellList firstRedIn = solution;  // the first place of red holds one, the second not
+    CellList firstRedIn = solution; // the first place of red holds one, the second not
     firstRedIn[4] = Tile(C::Blue);
     firstRedIn[1] = Tile(C::Red);
 

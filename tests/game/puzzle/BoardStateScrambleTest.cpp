@@ -55,14 +55,14 @@ TEST(BoardStateScramble, DrawsInOneOrderAndMixesOnlyTilesThatMayMove) {
     CellList cells{mover, turnOnly, neverTurns, frozen, std::nullopt, CellInfo{}};
     ScriptedDraws draws;
     draws.answers = {
-        1, 1,           // the turn-only tile: a draw before every turn, one turn
-        1, 0,           // round 1: places 2 and 0 (the movable ones are 0 and 2)
-        2, 2, 2,        //   the red turns twice; the blue never turns and draws nothing
-        0, 0,           // round 2: place 0 (now the blue) with itself
-        1, 1,           // round 3: place 2 (now the red) with itself
-        0,              //   no turn for it at first,
-        1, 0,           //   then one
-        0, 0, 0, 0,     // rounds 4 to 6 (a round for each place): the blue at 0 with itself
+        1, 1,       // the turn-only tile: a draw before every turn, one turn
+        1, 0,       // round 1: places 2 and 0 (the movable ones are 0 and 2)
+        2, 2, 2,    //   the red turns twice; the blue never turns and draws nothing
+        0, 0,       // round 2: place 0 (now the blue) with itself
+        1, 1,       // round 3: place 2 (now the red) with itself
+        0,          //   no turn for it at first,
+        1, 0,       //   then one
+        0, 0, 0, 0, // rounds 4 to 6 (a round for each place): the blue at 0 with itself
         0, 0,
     };
     ASSERT_TRUE(BoardState::Scramble(cells, draws.Draw()));
@@ -70,8 +70,8 @@ TEST(BoardStateScramble, DrawsInOneOrderAndMixesOnlyTilesThatMayMove) {
     const CellList expected{neverTurns, Turned(turnOnly, 1), Turned(mover, 3), frozen, std::nullopt, CellInfo{}};
     EXPECT_EQ(cells, expected);
     const std::pair<int, int> turn{0, 6}, pick{0, 2};
-    const std::vector<std::pair<int, int>> asked{turn, turn, pick, pick, turn, turn, turn, pick, pick, pick, pick,
-                                                 turn, turn, turn, pick, pick, pick, pick, pick, pick};
+    const std::vector<std::pair<int, int>> asked{turn, turn, pick, pick, turn, turn, turn, pick, pick, pick,
+                                                 pick, turn, turn, turn, pick, pick, pick, pick, pick, pick};
     EXPECT_EQ(draws.asked, asked);
 }
 

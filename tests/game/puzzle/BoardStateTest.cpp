@@ -79,7 +79,7 @@ TEST(BoardState, LightFollowsTheJoinRuleAndCarriesTheFacingColour) {
         const char* name;
         C below, above;
         bool lit;
-        C facing;  // what the lower end sees
+        C facing; // what the lower end sees
     };
     const Case cases[] = {
         {"same colour", C::Red, C::Red, true, C::Red},

@@ -15,7 +15,7 @@ struct DevLevel {
     const char* name;
     int side;
     int rotation;
-    bool startSolved;  // the lone decorative tile of side 1 is solved as the level opens
+    bool startSolved; // the lone decorative tile of side 1 is solved as the level opens
 };
 
 const DevLevel kDevLevels[] = {

@@ -21,18 +21,27 @@ HexInfo Turnable(D rotation, LineColorMap colors = {}) {
 }
 
 TEST(HexInfo, RingIsClockwiseFromTopAndPositionsAreItsIndices) {
-    EXPECT_EQ(HexInfo::RealValues(), (HexInfo::Ring{D::Top, D::TopRight, D::BottomRight, D::Bottom,
-                                                    D::BottomLeft, D::TopLeft}));
+    EXPECT_EQ(HexInfo::RealValues(),
+              (HexInfo::Ring{D::Top, D::TopRight, D::BottomRight, D::Bottom, D::BottomLeft, D::TopLeft}));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(HexInfo::RingPosition(HexInfo::RealValues()[i]), i);
     EXPECT_EQ(HexInfo::RingPosition(D::NoDirection), -1);
     EXPECT_EQ(HexInfo::RingPosition(D::BaseSum), -1);
 }
 
 TEST(HexInfo, GetRealValueIsTheEntryAfterAPositionForAnyIndex) {
-    struct Case { int index; D expected; };
-    for (const auto& c : std::vector<Case>{{-1, D::Top}, {0, D::TopRight}, {4, D::TopLeft}, {5, D::Top},
-                                           {11, D::Top}, {-7, D::Top}, {-2, D::TopLeft},
-                                           {2147483647, D::BottomRight}, {-2147483647 - 1, D::TopLeft}}) {
+    struct Case {
+        int index;
+        D expected;
+    };
+    for (const auto& c : std::vector<Case>{{-1, D::Top},
+                                           {0, D::TopRight},
+                                           {4, D::TopLeft},
+                                           {5, D::Top},
+                                           {11, D::Top},
+                                           {-7, D::Top},
+                                           {-2, D::TopLeft},
+                                           {2147483647, D::BottomRight},
+                                           {-2147483647 - 1, D::TopLeft}}) {
         EXPECT_EQ(HexInfo::GetRealValue(c.index), c.expected) << "index " << c.index;
     }
 }
@@ -87,7 +96,7 @@ TEST(HexInfo, ColoursFollowTheTurnAndFaceTheNeighbour) {
     const HexInfo hex = Turnable(D::TopRight, {{D::Top, C::Red}, {D::Bottom, C::Blue}});
     EXPECT_EQ(hex.GetColor(D::TopRight), C::Red);
     EXPECT_EQ(hex.GetColor(D::BottomLeft), C::Blue);
-    EXPECT_EQ(hex.GetColor(D::Top), C::NoColor);  // own TopLeft has no line end
+    EXPECT_EQ(hex.GetColor(D::Top), C::NoColor); // own TopLeft has no line end
     // The tile to the upper right looks back at it in direction BottomLeft.
     EXPECT_EQ(hex.ColorFor(D::BottomLeft), C::Red);
     EXPECT_EQ(hex.ColorFor(D::TopRight), C::Blue);
@@ -107,10 +116,19 @@ TEST(HexInfo, ColorForNonEdgesAndMissingLineEndsIsNoColor) {
 }
 
 TEST(HexInfo, StepsAndAnglesByRotation) {
-    struct Case { D rotation; int steps; float angle; };
-    for (const auto& c : std::vector<Case>{{D::Top, 0, 0}, {D::TopRight, 1, -60}, {D::BottomRight, 2, -120},
-                                           {D::Bottom, 3, -180}, {D::BottomLeft, 4, -240},
-                                           {D::TopLeft, 5, -300}, {D::NoDirection, 0, 0}, {D::BaseSum, 0, 0}}) {
+    struct Case {
+        D rotation;
+        int steps;
+        float angle;
+    };
+    for (const auto& c : std::vector<Case>{{D::Top, 0, 0},
+                                           {D::TopRight, 1, -60},
+                                           {D::BottomRight, 2, -120},
+                                           {D::Bottom, 3, -180},
+                                           {D::BottomLeft, 4, -240},
+                                           {D::TopLeft, 5, -300},
+                                           {D::NoDirection, 0, 0},
+                                           {D::BaseSum, 0, 0}}) {
         const HexInfo hex = Turnable(c.rotation);
         EXPECT_EQ(hex.CurrentRotationNum(), c.steps) << EnumName(c.rotation);
         EXPECT_FLOAT_EQ(hex.GetRotationAngle(), c.angle) << EnumName(c.rotation);
@@ -122,7 +140,11 @@ TEST(HexInfo, IdentityComparesRotationTypeAndLineEndsOnly) {
     const LineColorMap redTopBlueBottom{{D::Top, C::Red}, {D::Bottom, C::Blue}};
     const HexInfo base = Turnable(D::Top, redTopBlueBottom);
 
-    struct Case { const char* what; HexInfo other; bool match; };
+    struct Case {
+        const char* what;
+        HexInfo other;
+        bool match;
+    };
     HexInfo turnedAndFixed = Turnable(D::BottomLeft, redTopBlueBottom);
     turnedAndFixed.fixed = true;
     HexInfo otherType = base;
@@ -136,8 +158,8 @@ TEST(HexInfo, IdentityComparesRotationTypeAndLineEndsOnly) {
         {"one end fewer", Turnable(D::Top, {{D::Top, C::Red}}), false},
         {"one end more", Turnable(D::Top, {{D::Top, C::Red}, {D::Bottom, C::Blue}, {D::TopLeft, C::Red}}), false},
         // Keys that name no edge are not walked, but they still count.
-        {"extra key off the ring",
-         Turnable(D::Top, {{D::Top, C::Red}, {D::Bottom, C::Blue}, {D::NoDirection, C::Red}}), false},
+        {"extra key off the ring", Turnable(D::Top, {{D::Top, C::Red}, {D::Bottom, C::Blue}, {D::NoDirection, C::Red}}),
+         false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(base.IsMatch(c.other), c.match) << c.what;
@@ -170,7 +192,11 @@ TEST(CellInfo, IsMatchInfoNeedsATileOnThisSide) {
 }
 
 TEST(LineJoin, FiveStepRuleOverColourPairs) {
-    struct Case { C own; C facing; bool joins; };
+    struct Case {
+        C own;
+        C facing;
+        bool joins;
+    };
     const std::vector<Case> cases{
         {C::Transparent, C::Transparent, false},
         {C::Transparent, C::NoColor, false},

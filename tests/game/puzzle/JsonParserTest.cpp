@@ -51,7 +51,7 @@ constexpr const char* kSmallLevel = R"({
 
 TEST(JsonParser, ReadsAWholeLevelFile) {
     const LevelInfo level = JsonParser::ParseJson<LevelInfo>(kSmallLevel);
-    EXPECT_EQ(level.fileName, "written by the editor");  // only the loader replaces it
+    EXPECT_EQ(level.fileName, "written by the editor"); // only the loader replaces it
     EXPECT_EQ(level.side, 2);
     EXPECT_EQ(level.rotation, 30);
     ASSERT_EQ(level.startCellsInfo.size(), 7u);
@@ -79,7 +79,7 @@ TEST(JsonParser, ReadsAWholeLevelFile) {
 
     const auto& solution = level.solutionCellsInfo;
     EXPECT_FALSE(solution[0].has_value());
-    EXPECT_EQ(*solution[3], CellInfo{});  // a cell object without keys is an empty place
+    EXPECT_EQ(*solution[3], CellInfo{}); // a cell object without keys is an empty place
     for (std::size_t i : {1u, 2u, 4u, 5u, 6u}) EXPECT_TRUE(solution[i]->IsMatchInfo(*start[i])) << "place " << i;
 }
 
@@ -96,7 +96,10 @@ TEST(JsonParser, MissingKeysKeepDefaultsAndNullLeavesFieldsAbsent) {
 
 // Values that map, one field at a time.
 TEST(JsonParser, AcceptedValueForms) {
-    struct Case { const char* json; HexInfo expected; };
+    struct Case {
+        const char* json;
+        HexInfo expected;
+    };
     const std::vector<Case> cases{
         {R"({"currentRotation":"Top"})", {.currentRotation = D::Top}},
         {R"({"currentRotation":"2"})", {.currentRotation = D::Top}},
@@ -109,7 +112,7 @@ TEST(JsonParser, AcceptedValueForms) {
         {R"({"lineColors":{"2":"Blue"}})", {.lineColors = LineColorMap{{D::Top, C::Blue}}}},
         {R"({"lineColors":{"TopLeft":"Transparent","BottomRight":8}})",
          {.lineColors = LineColorMap{{D::TopLeft, C::Transparent}, {D::BottomRight, C::Transparent}}}},
-        {R"({"Fixed":true,"linecolors":5,"extra":[true]})", {}},  // keys are case-sensitive; unknown ones ignored
+        {R"({"Fixed":true,"linecolors":5,"extra":[true]})", {}}, // keys are case-sensitive; unknown ones ignored
         // An empty colour map is a tile without line ends, which is not the same as none at all.
         {R"({"lineColors":{},"fixed":true})", {.fixed = true, .lineColors = LineColorMap{}}},
     };
@@ -121,7 +124,10 @@ TEST(JsonParser, AcceptedValueForms) {
 
 TEST(JsonParser, IntegerFieldsTakeExactly32BitIntegers) {
     // Wider numbers are refused as integers before any bound of the field is looked at.
-    struct Case { const char* rotation; int expected; };
+    struct Case {
+        const char* rotation;
+        int expected;
+    };
     for (const auto& c : std::vector<Case>{{"3", 3}, {"-7", -7}, {"360", 360}, {"-360", -360}, {"0", 0}}) {
         EXPECT_EQ(JsonParser::ParseJson<LevelInfo>(std::string(R"({"rotation":)") + c.rotation + "}").rotation,
                   c.expected)
@@ -133,7 +139,11 @@ TEST(JsonParser, IntegerFieldsTakeExactly32BitIntegers) {
 // of 1.75e9 overflowed the board's size check, a turn of millions of degrees or a line
 // on NoDirection drew wrongly or not at all.
 TEST(JsonParser, ValuesTheBoardCannotShowAreRefusedWithTheirPath) {
-    struct Case { const char* json; const char* path; const char* problem; };
+    struct Case {
+        const char* json;
+        const char* path;
+        const char* problem;
+    };
     const std::vector<Case> cases{
         {R"({"side":1750000000})", "side", "1750000000 is outside 0 to 64"},
         {R"({"side":2147483647})", "side", "2147483647 is outside 0 to 64"},
@@ -186,7 +196,11 @@ TEST(JsonParser, TextsFarLargerThanALevelAreRefusedUnreadWithALogLine) {
     auto tooLong = [](const std::string& text) {
         return "the text has " + std::to_string(text.size()) + " bytes, more than 262144";
     };
-    struct Case { const char* name; const std::string& text; std::string reason; };
+    struct Case {
+        const char* name;
+        const std::string& text;
+        std::string reason;
+    };
     const std::vector<Case> cases{
         {"100 000 keys", manyKeys, tooLong(manyKeys)},
         {"65 keys in one object", shortManyKeys, "an object of the text has more than 64 keys"},
@@ -212,7 +226,11 @@ TEST(JsonParser, TextsFarLargerThanALevelAreRefusedUnreadWithALogLine) {
 
 // Every mapping error: it names the path of the bad value and what is wrong with it.
 TEST(JsonParser, MappingErrorsNameThePathAndTheProblem) {
-    struct Case { const char* json; const char* path; const char* problem; };
+    struct Case {
+        const char* json;
+        const char* path;
+        const char* problem;
+    };
     const std::vector<Case> cases{
         {R"({"side":3.0})", "side", "3.0 is not a 32-bit integer"},
         {R"({"side":"3"})", "side", "\"3\" is not a 32-bit integer"},
@@ -235,8 +253,8 @@ TEST(JsonParser, MappingErrorsNameThePathAndTheProblem) {
          "2 is not a direction"},
         {R"({"startCellsInfo":[{"hexInfo":{"currentRotation":"8"}}]})", "startCellsInfo[0].hexInfo.currentRotation",
          "\"8\" is not a direction"},
-        {R"({"startCellsInfo":[{"hexInfo":{"currentRotation":["Top"]}}]})",
-         "startCellsInfo[0].hexInfo.currentRotation", "an array is not a direction"},
+        {R"({"startCellsInfo":[{"hexInfo":{"currentRotation":["Top"]}}]})", "startCellsInfo[0].hexInfo.currentRotation",
+         "an array is not a direction"},
         {R"({"startCellsInfo":[{"hexInfo":{"rotationType":2}}]})", "startCellsInfo[0].hexInfo.rotationType",
          "2 is not a rotation type"},
         {R"({"solutionCellsInfo":[{"hexInfo":{"lineColors":{"Top":"red"}}}]})",
@@ -247,16 +265,18 @@ TEST(JsonParser, MappingErrorsNameThePathAndTheProblem) {
          "solutionCellsInfo[0].hexInfo.lineColors.Top", "4.0 is not a colour"},
         {R"({"solutionCellsInfo":[{"hexInfo":{"lineColors":{"Top":null}}}]})",
          "solutionCellsInfo[0].hexInfo.lineColors.Top", "null is not a colour"},
-        {R"({"solutionCellsInfo":[{"hexInfo":{"lineColors":{"top":"Red"}}}]})", "solutionCellsInfo[0].hexInfo.lineColors",
-         "key \"top\" is not a direction"},
+        {R"({"solutionCellsInfo":[{"hexInfo":{"lineColors":{"top":"Red"}}}]})",
+         "solutionCellsInfo[0].hexInfo.lineColors", "key \"top\" is not a direction"},
         {R"({"solutionCellsInfo":[{"hexInfo":{"lineColors":{"Top":"Red","2":"Blue"}}}]})",
          "solutionCellsInfo[0].hexInfo.lineColors", "key \"2\" repeats the edge Top"},
         {R"({"solutionCellsInfo":[{"hexInfo":{"lineColors":["Top"]}}]})", "solutionCellsInfo[0].hexInfo.lineColors",
          "an array is not a colour map"},
         {R"({"solutionCellsInfo":[{"hexInfo":{"lineColors":[true]}}]})", "solutionCellsInfo[0].hexInfo.lineColors",
          "an array is not a colour map"},
-        {R"({"solutionCellsInfo":[{"hexInfo":"Top"}]})", "solutionCellsInfo[0].hexInfo", "\"Top\" is not a tile object"},
-        {R"({"solutionCellsInfo":[{"hexInfo":[1,2]}]})", "solutionCellsInfo[0].hexInfo", "an array is not a tile object"},
+        {R"({"solutionCellsInfo":[{"hexInfo":"Top"}]})", "solutionCellsInfo[0].hexInfo",
+         "\"Top\" is not a tile object"},
+        {R"({"solutionCellsInfo":[{"hexInfo":[1,2]}]})", "solutionCellsInfo[0].hexInfo",
+         "an array is not a tile object"},
         {R"({"startCellsInfo":[{}, 5]})", "startCellsInfo[1]", "5 is not a cell object"},
         {R"({"startCellsInfo":[1,2,3]})", "startCellsInfo", "an array is not a list of cell objects"},
         {R"({"startCellsInfo":["a"]})", "startCellsInfo", "an array is not a list of cell objects"},
@@ -312,7 +332,10 @@ TEST(JsonParser, LongOrControlStringsAreShortenedInMessages) {
 }
 
 TEST(JsonParser, UnmappedNodeKindsAreLoggedAndReadAsNull) {
-    struct Case { const char* json; const char* line; };
+    struct Case {
+        const char* json;
+        const char* line;
+    };
     const std::vector<Case> cases{
         {R"({"side":[true,false]})", "Unknown JSON field type array of boolean at side"},
         {R"({"startCellsInfo":[{},[1.5,2.5]]})", "Unknown JSON field type array of float at startCellsInfo[1]"},

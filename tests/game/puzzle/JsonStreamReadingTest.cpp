@@ -67,20 +67,42 @@ TEST(JsonStreamReading, TextsSimdjsonSeesOtherwiseGetTheTreesOutcome) {
     const std::string withNul("{\"side\":3}\0", 11);
     const char* texts[] = {
         // Letters run into a literal or past a closing quote (simdjson lets some through).
-        R"({"side":3,"x":falsex})", R"({"side":3,"x":nulll})", R"({"fileName":"a"x})", R"(["a"x])", "nulll\t",
-        "falsex", R"([null,{}] x)", "{}}", "[] []", R"({"side":3} 4)",
+        R"({"side":3,"x":falsex})",
+        R"({"side":3,"x":nulll})",
+        R"({"fileName":"a"x})",
+        R"(["a"x])",
+        "nulll\t",
+        "falsex",
+        R"([null,{}] x)",
+        "{}}",
+        "[] []",
+        R"({"side":3} 4)",
         // Numbers: wider than 64 bits (a float to the tree), -0, beyond a double, tiny.
-        R"({"side":18446744073709551616})", R"({"rotation":-9223372036854775809})", R"({"side":-0})",
-        R"({"x":1e400})", R"({"x":1e-400,"side":2})", R"({"side":[18446744073709551616]})",
+        R"({"side":18446744073709551616})",
+        R"({"rotation":-9223372036854775809})",
+        R"({"side":-0})",
+        R"({"x":1e400})",
+        R"({"x":1e-400,"side":2})",
+        R"({"side":[18446744073709551616]})",
         R"({"startCellsInfo":[{"hexInfo":{"lineColors":{"Top":18446744073709551616}}}]})",
         // Escapes: in keys and values, broken ones in a key nobody reads.
-        R"({"si\u0064e":3,"fileName":"caf\u00e9\n"})", R"({"x\ud800":1})", R"({"x":"\ud800"})",
-        R"({"fileName":"\u0000"})", "{\"fileName\":\"a\tb\"}",
+        R"({"si\u0064e":3,"fileName":"caf\u00e9\n"})",
+        R"({"x\ud800":1})",
+        R"({"x":"\ud800"})",
+        R"({"fileName":"\u0000"})",
+        "{\"fileName\":\"a\tb\"}",
         // A byte order mark first, a NUL after the end, nothing but blanks.
-        "\xEF\xBB\xBF{\"side\":2}", withNul.c_str(), " \n ",
+        "\xEF\xBB\xBF{\"side\":2}",
+        withNul.c_str(),
+        " \n ",
         // Grammar a skipped value could hide.
-        R"({"x":[1,,2],"side":1})", R"({"x":{"a" 1},"side":1})", R"({"x":"": 0})", R"({"x":[1 2]})",
-        R"({"startCellsInfo":[null,1,{}]})", R"({"startCellsInfo":[1,{}]})", R"({"startCellsInfo":[[{}],[true]]})",
+        R"({"x":[1,,2],"side":1})",
+        R"({"x":{"a" 1},"side":1})",
+        R"({"x":"": 0})",
+        R"({"x":[1 2]})",
+        R"({"startCellsInfo":[null,1,{}]})",
+        R"({"startCellsInfo":[1,{}]})",
+        R"({"startCellsInfo":[[{}],[true]]})",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -98,28 +120,67 @@ TEST(JsonStreamReading, AValueOfAnotherKindThanItsFieldGetsTheTreesOutcome) {
     auto tile = [](std::string members) { return R"({"startCellsInfo":[{"hexInfo":{)" + members + "}}]}"; };
     const std::string texts[] = {
         // Integers: wider than 32 bits either way, a float, a string, null, a boolean, an array.
-        R"({"side":2147483648})", R"({"rotation":-2147483649})", R"({"side":2147483647})", R"({"side":3.0})",
-        R"({"side":3e0})", R"({"side":"3"})", R"({"side":null,"rotation":5})", R"({"side":true})", R"({"side":[3]})",
-        R"({"side":[true]})", R"({"side":{}})", R"({"side":-})", R"({"side":03})",
+        R"({"side":2147483648})",
+        R"({"rotation":-2147483649})",
+        R"({"side":2147483647})",
+        R"({"side":3.0})",
+        R"({"side":3e0})",
+        R"({"side":"3"})",
+        R"({"side":null,"rotation":5})",
+        R"({"side":true})",
+        R"({"side":[3]})",
+        R"({"side":[true]})",
+        R"({"side":{}})",
+        R"({"side":-})",
+        R"({"side":03})",
         // Strings and booleans given as something else, or broken.
-        R"({"fileName":3})", R"({"fileName":null})", R"({"fileName":["a"]})", R"({"fileName":"a"b\cé"})",
-        tile(R"("fixed":"true")"), tile(R"("fixed":1)"), tile(R"("fixed":null)"), tile(R"("fixed":tru)"),
-        tile(R"("fixed":[false])"), R"({"startCellsInfo":[{"educationFake":0}]})",
+        R"({"fileName":3})",
+        R"({"fileName":null})",
+        R"({"fileName":["a"]})",
+        R"({"fileName":"a"b\cé"})",
+        tile(R"("fixed":"true")"),
+        tile(R"("fixed":1)"),
+        tile(R"("fixed":null)"),
+        tile(R"("fixed":tru)"),
+        tile(R"("fixed":[false])"),
+        R"({"startCellsInfo":[{"educationFake":0}]})",
         // Names: unknown, in the wrong case, escaped, as numbers, as digits, long, empty.
-        tile(R"("rotationType":"RotateNoMovex")"), tile(R"("rotationType":"rotateNoMove")"),
-        tile(R"("rotationType":"RotateNoMove")"), tile(R"("rotationType":1)"), tile(R"("rotationType":"1")"),
-        tile(R"("currentRotation":"")"), tile(R"("currentRotation":"TopLeftTopLeftTopLeft")"),
-        tile(R"("currentRotation":"Tap")"), tile(R"("currentRotation":"BaseSum")"), tile(R"("currentRotation":null)"),
+        tile(R"("rotationType":"RotateNoMovex")"),
+        tile(R"("rotationType":"rotateNoMove")"),
+        tile(R"("rotationType":"RotateNoMove")"),
+        tile(R"("rotationType":1)"),
+        tile(R"("rotationType":"1")"),
+        tile(R"("currentRotation":"")"),
+        tile(R"("currentRotation":"TopLeftTopLeftTopLeft")"),
+        tile(R"("currentRotation":"Tap")"),
+        tile(R"("currentRotation":"BaseSum")"),
+        tile(R"("currentRotation":null)"),
         // Line ends: keys and colours of every kind.
-        tile(R"("lineColors":{"Top":"Rad"})"), tile(R"("lineColors":{"Top":4,"Bottom":"4"})"),
-        tile(R"("lineColors":{"Top":5000000000})"), tile(R"("lineColors":{"Top":null})"),
-        tile(R"("lineColors":{"Top":"Red"})"), tile(R"("lineColors":{"Top":"Red","2":"Blue"})"),
-        tile(R"("lineColors":{"BaseSum":"Red"})"), tile(R"("lineColors":{"Up":"Red"})"), tile(R"("lineColors":[])"),
-        tile(R"("lineColors":"Red")"), tile(R"("lineColors":null)"), tile(R"("lineColors":{})"),
+        tile(R"("lineColors":{"Top":"Rad"})"),
+        tile(R"("lineColors":{"Top":4,"Bottom":"4"})"),
+        tile(R"("lineColors":{"Top":5000000000})"),
+        tile(R"("lineColors":{"Top":null})"),
+        tile(R"("lineColors":{"Top":"Red"})"),
+        tile(R"("lineColors":{"Top":"Red","2":"Blue"})"),
+        tile(R"("lineColors":{"BaseSum":"Red"})"),
+        tile(R"("lineColors":{"Up":"Red"})"),
+        tile(R"("lineColors":[])"),
+        tile(R"("lineColors":"Red")"),
+        tile(R"("lineColors":null)"),
+        tile(R"("lineColors":{})"),
         // Records given as something else.
-        R"({"startCellsInfo":[{"hexInfo":"x"}]})", R"({"startCellsInfo":[{"hexInfo":[1]}]})",
-        R"({"startCellsInfo":[{"hexInfo":[]}]})", R"({"startCellsInfo":[3]})", R"({"startCellsInfo":{}})",
-        R"({"startCellsInfo":"x"})", R"([{"hexInfo":{"fixed":true}},null,[]])", R"("x")", "3", "null", "[]", "{}",
+        R"({"startCellsInfo":[{"hexInfo":"x"}]})",
+        R"({"startCellsInfo":[{"hexInfo":[1]}]})",
+        R"({"startCellsInfo":[{"hexInfo":[]}]})",
+        R"({"startCellsInfo":[3]})",
+        R"({"startCellsInfo":{}})",
+        R"({"startCellsInfo":"x"})",
+        R"([{"hexInfo":{"fixed":true}},null,[]])",
+        R"("x")",
+        "3",
+        "null",
+        "[]",
+        "{}",
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text);
@@ -130,7 +191,10 @@ TEST(JsonStreamReading, AValueOfAnotherKindThanItsFieldGetsTheTreesOutcome) {
 
 // The tree keeps the last value of a key given twice, at the place of the first.
 TEST(JsonStreamReading, ARepeatedKeyTakesItsLastValue) {
-    struct Case { const char* json; LevelInfo expected; };
+    struct Case {
+        const char* json;
+        LevelInfo expected;
+    };
     const std::vector<Case> cases{
         {R"({"side":3,"side":4})", {.side = 4}},
         {R"({"side":3,"side":null})", {}},
@@ -182,7 +246,8 @@ TEST(JsonStreamReading, EveryTextThatEndsEarlyIsTheTreesSyntaxError) {
     const Outcome<LevelInfo> whole = ReadWith<LevelInfo>(&JsonParser::ParseJson<LevelInfo>, level);
     ASSERT_TRUE(whole.value) << whole.error;
     EXPECT_EQ(whole.value->fileName, "L\"1\"");
-    EXPECT_EQ(whole.lines, std::vector<std::string>{"Unknown JSON field type array of boolean at solutionCellsInfo[1].hexInfo"});
+    EXPECT_EQ(whole.lines,
+              std::vector<std::string>{"Unknown JSON field type array of boolean at solutionCellsInfo[1].hexInfo"});
 }
 
 // The nesting limit is counted on the way through, in keys nobody reads too, and a text

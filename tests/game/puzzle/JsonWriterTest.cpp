@@ -69,8 +69,11 @@ TEST(JsonWriter, PlayedTilesSurviveTheRoundTrip) {
 }
 
 TEST(JsonWriter, LevelReadsBackUnchanged) {
-    const LevelInfo level{.fileName = "L\"7\"", .side = 2, .rotation = -90,
-                          .startCellsInfo = SavedState(), .solutionCellsInfo = {std::nullopt, CellInfo{}}};
+    const LevelInfo level{.fileName = "L\"7\"",
+                          .side = 2,
+                          .rotation = -90,
+                          .startCellsInfo = SavedState(),
+                          .solutionCellsInfo = {std::nullopt, CellInfo{}}};
     const std::string text = JsonWriter::WriteLevel(level);
     EXPECT_EQ(text.rfind(R"({"fileName":"L\"7\"","side":2,"rotation":-90,"startCellsInfo":[null,)", 0), 0u) << text;
     EXPECT_EQ(JsonParser::ParseJson<LevelInfo>(text), level);

@@ -34,7 +34,7 @@ TEST(LevelTitle, ParseReadsTheCataloguesFormOnly) {
 }
 
 TEST(LevelNumber, IsTheTitleAfterItsFirstDash) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"1-1", "1"}, {"12-30", "30"}, {"3-12", "12"}, {"bonus", "bonus"}, {"1-2-3", "2-3"}, {"", ""}};
+    const std::pair<std::string, std::string> cases[] = {{"1-1", "1"},       {"12-30", "30"},  {"3-12", "12"},
+                                                         {"bonus", "bonus"}, {"1-2-3", "2-3"}, {"", ""}};
     for (const auto& [title, number] : cases) EXPECT_EQ(LevelTitle::ShownNumber(title), number) << title;
 }

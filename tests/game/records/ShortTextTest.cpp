@@ -20,7 +20,7 @@ TEST(ShortText, EqualOnlyWhenEveryLetterAndTheLengthAgree) {
     for (std::size_t length = 0; length <= 20; ++length) {
         SCOPED_TRACE(length);
         const std::string name = NameOf(length);
-        const std::string copy = name;  // another buffer, so no pointer is compared
+        const std::string copy = name; // another buffer, so no pointer is compared
         EXPECT_TRUE(ShortText::Equal(name, copy));
         EXPECT_FALSE(ShortText::Equal(name, copy + "Z"));
         if (length > 0) {

@@ -1,15 +1,13 @@
 // The scripted-run options: --script, --view, --clock, and --after's default once a script is given.
 #include <gtest/gtest.h>
 
-
 #include "game/root/GameOptions.h"
 #include "game/root/ViewNames.h"
 
 TEST(ScriptOptions, ScriptViewAndClockAreRead) {
     std::string error;
-    auto options = ParseGameOptions({"--script", "run.txt", "--screenshot", "o.png", "--view", "packs", "--clock",
-                                     "2026-12-24T08:30:05"},
-                                    error);
+    auto options = ParseGameOptions(
+        {"--script", "run.txt", "--screenshot", "o.png", "--view", "packs", "--clock", "2026-12-24T08:30:05"}, error);
     ASSERT_TRUE(options) << error;
     EXPECT_EQ(options->script, "run.txt");
     EXPECT_EQ(options->view, "packs");
@@ -53,7 +51,8 @@ TEST(ScriptOptions, EveryViewNameIsListedAndInTheBuild) {
     EXPECT_EQ(FindViewName("Main"), nullptr);
     EXPECT_EQ(ViewNames().size(), 6u);
     const std::string usage = GameOptionsUsage();
-    for (const char* option : {"--script FILE", "--view NAME", "--clock TIME", "main, packs, levels, settings, game, test"}) {
+    for (const char* option :
+         {"--script FILE", "--view NAME", "--clock TIME", "main, packs, levels, settings, game, test"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }

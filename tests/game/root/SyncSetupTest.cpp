@@ -52,7 +52,8 @@ TEST(SyncSetup, OnlyALoginProviderShowsTheSwitch) {
         EXPECT_EQ(sync->IsSyncRowShown(), withLogin);
         EXPECT_EQ(sync->activeStateManager != nullptr, withLogin);
         EXPECT_FALSE(sync->IsSyncEnabled());
-        EXPECT_TRUE(sync->RequestUrl("42").starts_with("https://games.brendale.com/services/progress/reg_progress.php?app=230&syncid=42"));
+        EXPECT_TRUE(sync->RequestUrl("42").starts_with(
+            "https://games.brendale.com/services/progress/reg_progress.php?app=230&syncid=42"));
     }
 }
 

@@ -67,9 +67,7 @@ struct ConsentRun {
         app.Frame();
     }
     MeasurementSender& Sender() { return *AnalyticsController::inst()->Sender(); }
-    std::filesystem::path QueueFile() const {
-        return app.PrefsFile().parent_path() / MeasurementSender::QueueFileName;
-    }
+    std::filesystem::path QueueFile() const { return app.PrefsFile().parent_path() / MeasurementSender::QueueFileName; }
 
     // The collector's names of everything posted, screen views as "screen:" + name.
     std::vector<std::string> Posted() const {
@@ -194,7 +192,7 @@ TEST(ConsentSettingsRow, TheSwitchWithdrawsAfterTheConsentDroppingWhatWaitsForTh
     ASSERT_GE(run.Sender().QueuedCount(), 3u);
 
     // The player opens the settings and switches the row off.
-    run.Linger(0.2);  // the popup has left
+    run.Linger(0.2); // the popup has left
     ViewManager::inst()->ShowView(SettingsMenuView::inst(), true);
     run.app.Advance(0.5);
     engine::Node* row = SettingsMenuView::inst()->statisticsBlock;

@@ -1,6 +1,6 @@
 // MeasurementSender: batches, the offline queue across restarts, the payload rules, and what never reaches the log.
-#include <cmath>
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <atomic>
 #include <fstream>
@@ -78,7 +78,7 @@ TEST(MeasurementNames, MakesCollectorNames) {
         EXPECT_EQ(MeasurementNames::EventName(c.in), c.out) << c.in;
         EXPECT_TRUE(MeasurementNames::IsValidEventName(MeasurementNames::EventName(c.in))) << c.in;
     }
-    const std::string longText = std::string(99, 'a') + "ü";  // 101 bytes, the last character split at 100
+    const std::string longText = std::string(99, 'a') + "ü"; // 101 bytes, the last character split at 100
     EXPECT_EQ(MeasurementNames::ParameterValue(longText), std::string(99, 'a'));
     EXPECT_EQ(MeasurementNames::ParameterValue("short"), "short");
 }
@@ -86,7 +86,8 @@ TEST(MeasurementNames, MakesCollectorNames) {
 TEST(MeasurementSender, PostsBatchesOfAtMost25) {
     Collector collector;
     HeadlessApp app;
-    MeasurementSender sender(ConfigFor(collector.server), app.PrefsFile().parent_path() / "q.json", [] { return true; });
+    MeasurementSender sender(ConfigFor(collector.server), app.PrefsFile().parent_path() / "q.json",
+                             [] { return true; });
     sender.SetDryRun(false);
     sender.SetUserIDOverride("user-42");
     for (int i = 0; i < 60; ++i) sender.LogEvent(Event(i));
@@ -94,10 +95,12 @@ TEST(MeasurementSender, PostsBatchesOfAtMost25) {
     longLabel.label = std::string(300, 'x');
     sender.LogEvent(longLabel);
     sender.LogScreen("Main");
-    ASSERT_TRUE(app.RunUntilReal([&] {
-        sender.Update();
-        return sender.QueuedCount() == 0 && !sender.Posting();
-    }, 20));
+    ASSERT_TRUE(app.RunUntilReal(
+        [&] {
+            sender.Update();
+            return sender.QueuedCount() == 0 && !sender.Posting();
+        },
+        20));
     const auto posts = ReceivedAt(collector.server, CollectPath);
     ASSERT_EQ(posts.size(), 3u);
     for (const auto& post : posts) ExpectValidPayload(post);
@@ -126,17 +129,22 @@ TEST(MeasurementSender, KeepsEventsWhileTheCollectorIsDownAndDeliversThemAfterAR
         EXPECT_EQ(sender.SecondsUntilDue(), 0.0) << "events to post: due now";
         sender.Update();
         EXPECT_TRUE(std::isinf(sender.SecondsUntilDue())) << "while the post runs, its answer is what comes next";
-        ASSERT_TRUE(app.RunUntilReal([&] {
-            sender.Update();
-            return !sender.Posting();
-        }, 20));
+        ASSERT_TRUE(app.RunUntilReal(
+            [&] {
+                sender.Update();
+                return !sender.Posting();
+            },
+            20));
         // The retry's pause is due work: a loop that sleeps wakes for it.
         EXPECT_GT(sender.SecondsUntilDue(), 0.0);
         EXPECT_LE(sender.SecondsUntilDue(), MeasurementSender::FirstRetrySeconds);
-        ASSERT_TRUE(app.RunUntilReal([&] {
-            sender.Update();
-            return ReceivedAt(collector.server, CollectPath).size() >= 2;
-        }, 20)) << "tried again after a pause";
+        ASSERT_TRUE(app.RunUntilReal(
+            [&] {
+                sender.Update();
+                return ReceivedAt(collector.server, CollectPath).size() >= 2;
+            },
+            20))
+            << "tried again after a pause";
         EXPECT_EQ(sender.QueuedCount(), 30u);
         EXPECT_TRUE(app.Logs().Contains(engine::LogLevel::Warning, "Events not delivered (status 503)"));
     }
@@ -145,10 +153,12 @@ TEST(MeasurementSender, KeepsEventsWhileTheCollectorIsDownAndDeliversThemAfterAR
     *collector.up = true;
     MeasurementSender sender(ConfigFor(collector.server), queueFile, [] { return true; });
     EXPECT_EQ(sender.QueuedCount(), 30u) << "the queue outlives the run";
-    ASSERT_TRUE(app.RunUntilReal([&] {
-        sender.Update();
-        return sender.QueuedCount() == 0 && !sender.Posting();
-    }, 20));
+    ASSERT_TRUE(app.RunUntilReal(
+        [&] {
+            sender.Update();
+            return sender.QueuedCount() == 0 && !sender.Posting();
+        },
+        20));
     const auto posts = ReceivedAt(collector.server, CollectPath);
     ASSERT_EQ(posts.size(), triedWhileDown + 2);
     EXPECT_EQ(nlohmann::json::parse(posts[triedWhileDown].body).at("events").size(), 25u);
@@ -190,10 +200,12 @@ TEST(MeasurementSender, TheQueueIsBoundedAndKeepsTheNewest) {
     }
     MeasurementSender sender(ConfigFor(collector.server), queueFile, [] { return true; });
     ASSERT_EQ(sender.QueuedCount(), MeasurementSender::MaxQueued);
-    ASSERT_TRUE(app.RunUntilReal([&] {
-        sender.Update();
-        return collector.server.ReceivedCount(CollectPath) == 1;
-    }, 10));
+    ASSERT_TRUE(app.RunUntilReal(
+        [&] {
+            sender.Update();
+            return collector.server.ReceivedCount(CollectPath) == 1;
+        },
+        10));
     EXPECT_EQ(PostedEvents(collector.server).front().at("params").at("action"), "1-10") << "the oldest went first";
 }
 
@@ -204,16 +216,20 @@ TEST(MeasurementSender, HoldsEverythingUntilConsent) {
     MeasurementSender sender(ConfigFor(collector.server), {}, [&] { return consent; });
     sender.SetDryRun(false);
     sender.LogEvent(Event(1));
-    app.RunUntilReal([&] {
-        sender.Update();
-        return false;
-    }, 0.3);
+    app.RunUntilReal(
+        [&] {
+            sender.Update();
+            return false;
+        },
+        0.3);
     EXPECT_EQ(collector.server.ReceivedCount(CollectPath), 0u);
     consent = true;
-    EXPECT_TRUE(app.RunUntilReal([&] {
-        sender.Update();
-        return collector.server.ReceivedCount(CollectPath) == 1;
-    }, 10));
+    EXPECT_TRUE(app.RunUntilReal(
+        [&] {
+            sender.Update();
+            return collector.server.ReceivedCount(CollectPath) == 1;
+        },
+        10));
 }
 
 TEST(MeasurementSender, TheGamePostsNothingWithStatisticsOffOrAnalyticsOff) {
@@ -222,13 +238,14 @@ TEST(MeasurementSender, TheGamePostsNothingWithStatisticsOffOrAnalyticsOff) {
         bool statistics;
         bool enabled;
         bool posts;
-    } cases[] = {{"no statistics", false, true, false}, {"analytics off", true, false, false}, {"enabled", true, true, true}};
+    } cases[] = {
+        {"no statistics", false, true, false}, {"analytics off", true, false, false}, {"enabled", true, true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Collector collector;
         collector.server.Get(RegistrationPath, {.body = "ok"});
         HeadlessApp app;
-        app.Prefs().SetInt("policy_popup_shown_", 1);  // past the consent
+        app.Prefs().SetInt("policy_popup_shown_", 1); // past the consent
         GameOptions options = OptionsFor(collector.server);
         options.statistics = c.statistics;
         options.analyticsEnabled = c.enabled;
@@ -250,7 +267,7 @@ TEST(MeasurementSender, TheGamePostsNothingWithStatisticsOffOrAnalyticsOff) {
 TEST(MeasurementSender, ABurstOfEventsInOneFrameWritesTheQueueOnceAndAPauseOrTheQuitWritesWhatCameSince) {
     HeadlessApp app;
     Consent consent;
-    consent.given = false;  // nothing is posted: the queue only grows
+    consent.given = false; // nothing is posted: the queue only grows
     app.GetScene().Services().SetBorrowed<IPrivacyConsent>(consent);
     RegisterAnalyticsStandIns(app.GetScene().Services());
     AnalyticsController& analytics = app.Add<AnalyticsController>("AnalyticsController");

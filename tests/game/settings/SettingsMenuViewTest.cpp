@@ -55,9 +55,12 @@ TEST_F(SettingsMenuViewTest, RowsShowTheirPhrasesInTheLanguagesFontAndTheSyncRow
     SettingsMenuView& view = Open();
     EXPECT_TRUE(view.isActive());
     const std::pair<engine::Text*, const char*> rows[] = {
-        {view.soundText, "settings_sound"},       {view.musicText, "settings_music"},
-        {view.notificationsText, "settings_notifications"}, {view.syncText, "settings_sync"},
-        {view.statisticsText, "settings_statistics"}, {view.rateText, "settings_rateApp"},
+        {view.soundText, "settings_sound"},
+        {view.musicText, "settings_music"},
+        {view.notificationsText, "settings_notifications"},
+        {view.syncText, "settings_sync"},
+        {view.statisticsText, "settings_statistics"},
+        {view.rateText, "settings_rateApp"},
     };
     for (const auto& [text, key] : rows) {
         SCOPED_TRACE(key);
@@ -116,7 +119,7 @@ TEST_F(SettingsMenuViewTest, RatingOpensTheStorePageOnceAndIsRemembered) {
 TEST_F(SettingsMenuViewTest, TheBackButtonClicksOnceAndHandsOverToTheMainMenu) {
     SettingsMenuView& view = Open();
     Settle();
-    links.firstView.shown.clear();  // the start-up's own hand-over
+    links.firstView.shown.clear(); // the start-up's own hand-over
     pointer.Tap(view.topPanel->BackButton()->GetNode());
     EXPECT_EQ(links.firstView.shown, std::vector<bool>{false});
     ASSERT_EQ(sound.played.size(), 1u);
@@ -185,10 +188,12 @@ TEST_P(SettingsScaleTest, RowsScaleByTheContentRatioTabletsByNineTenthsAndNoneRu
 INSTANTIATE_TEST_SUITE_P(Shapes, SettingsScaleTest,
                          ::testing::Values(ScaleCase{1080, 1920, 1.0f, -220, true, false},  // 0.5625: a phone
                                            ScaleCase{1080, 2400, 1.0f, -220, true, true},   // 0.45: a tall phone
-                                           ScaleCase{1300, 2000, 0.9f, -220, true, false},   // 0.65
-                                           ScaleCase{1400, 2000, 0.8f, -220, true, false},   // 0.70, not yet a tablet
-                                           ScaleCase{1536, 2048, 0.9f, -150, false, false},  // 0.75: a tablet, not 0.8
+                                           ScaleCase{1300, 2000, 0.9f, -220, true, false},  // 0.65
+                                           ScaleCase{1400, 2000, 0.8f, -220, true, false},  // 0.70, not yet a tablet
+                                           ScaleCase{1536, 2048, 0.9f, -150, false, false}, // 0.75: a tablet, not 0.8
                                            ScaleCase{2048, 2048, 0.9f, -150, false, false}),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 } // namespace

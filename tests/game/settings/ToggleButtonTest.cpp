@@ -24,7 +24,8 @@ struct ToggleButtonTest : SettingsScene {
         engine::Node& panel = app.CreateNode("panel");
         engine::Layout::Center(panel, {900, 600});
         const auto place = [&](ToggleButton& toggle, float y) {
-            engine::Layout::Anchor(toggle.GetNode(), engine::AnchorPoint::Center, {kToggleWidth, kToggleHeight}, {0, y});
+            engine::Layout::Anchor(toggle.GetNode(), engine::AnchorPoint::Center, {kToggleWidth, kToggleHeight},
+                                   {0, y});
             return &toggle;
         };
         soundSwitch = place(BuildToggle<SoundButton>(panel, "soundButton"), 200);
@@ -55,7 +56,8 @@ TEST_F(ToggleButtonTest, AbsentKeysShowEverySwitchOff) {
     for (const ToggleButton* toggle : {soundSwitch, musicSwitch, notificationsSwitch}) {
         SCOPED_TRACE(toggle->GetNode().Name());
         ExpectShows(toggle, false);
-        EXPECT_EQ(toggle->background, toggle->GetNode().GetComponent<engine::Image>()) << "the track is the switch's own image";
+        EXPECT_EQ(toggle->background, toggle->GetNode().GetComponent<engine::Image>())
+            << "the track is the switch's own image";
     }
     EXPECT_FALSE(app.Prefs().HasKey("sound"));
     EXPECT_FALSE(app.Prefs().HasKey("music"));
@@ -97,10 +99,10 @@ TEST_F(ToggleButtonTest, TheSoundSwitchClicksBothWaysWhileOtherButtonsFollowTheS
     Build();
     app.Audio().ClearCalls();
 
-    pointer.Tap(soundSwitch->GetNode());  // on -> off
-    pointer.Tap(musicSwitch->GetNode());  // sound is off now: silent
+    pointer.Tap(soundSwitch->GetNode()); // on -> off
+    pointer.Tap(musicSwitch->GetNode()); // sound is off now: silent
     app.Advance(0.3);
-    pointer.Tap(soundSwitch->GetNode());  // off -> on
+    pointer.Tap(soundSwitch->GetNode()); // off -> on
     ASSERT_EQ(Clicks(), 3);
     EXPECT_TRUE(sound.played[0].forced);
     EXPECT_FALSE(sound.played[1].forced);

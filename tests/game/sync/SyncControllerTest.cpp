@@ -230,8 +230,7 @@ TEST_F(Sync, AnswersThatCannotBeTrustedLeaveTheStoreAsItWasAndSendNoUpload) {
              return SyncTestServer::Encoded(reply, id);
          },
          "result code 1"},
-        {"no progress",
-         [](const SyncDO&, const std::string& id) { return SyncTestServer::Encoded(SyncDO{}, id); },
+        {"no progress", [](const SyncDO&, const std::string& id) { return SyncTestServer::Encoded(SyncDO{}, id); },
          "no progress in the answer"},
         {"an unsafe server user id",
          [](const SyncDO&, const std::string& id) {
@@ -509,7 +508,8 @@ TEST_F(Sync, OnlyHttpsOrLoopbackAddressesAreAskedAndRedirectsDownAreRefused) {
     sync->Configure(server.BaseUrl(), 230);
     sync->SyncFullProgress();
     ASSERT_TRUE(app.RunUntilReal([&] { return app.Logs().Contains("[Sync] download_full failed: "); }, 10.0));
-    EXPECT_EQ(sync->RequestUrl("a/b?c"), server.BaseUrl() + "/services/progress/reg_progress.php?app=230&syncid=a%2Fb%3Fc&synctype=FB");
+    EXPECT_EQ(sync->RequestUrl("a/b?c"),
+              server.BaseUrl() + "/services/progress/reg_progress.php?app=230&syncid=a%2Fb%3Fc&synctype=FB");
     ExpectNoSecretsLogged();
 }
 

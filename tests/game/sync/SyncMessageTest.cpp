@@ -34,11 +34,12 @@ TEST(SyncMessage, WritesEveryMemberInTableOrderWithNullsForMissingValues) {
     EXPECT_EQ(SyncMessage::ToJson(download),
               R"({"token":"","method":"download_full","syncProgressDO":null,)"
               R"("syncInfoDO":{"p":"2","l":"en_US","v":"2.3.0","b":"GooglePlay","u":"u","d":"d"},"resultCode":0})");
-    EXPECT_EQ(SyncMessage::ToJson(FullRecord()),
-              R"({"token":"tok","method":"upload","syncProgressDO":{"completedLevels":["1-1","4-8"],"hints":3,)"
-              R"("removedAds":false,"pp1Unlocked":false,"pp2Unlocked":false,"pp3Unlocked":true,"pp4Unlocked":false,)"
-              R"("pp5Unlocked":false,"pp6Unlocked":false,"firstLaunchTime":1024,"purchasesCount":0,"serverUserId":"srv-1"},)"
-              R"("syncInfoDO":{"p":"2","l":"en_US","v":"2.3.0","b":"GooglePlay","u":"user","d":"device"},"resultCode":0})");
+    EXPECT_EQ(
+        SyncMessage::ToJson(FullRecord()),
+        R"({"token":"tok","method":"upload","syncProgressDO":{"completedLevels":["1-1","4-8"],"hints":3,)"
+        R"("removedAds":false,"pp1Unlocked":false,"pp2Unlocked":false,"pp3Unlocked":true,"pp4Unlocked":false,)"
+        R"("pp5Unlocked":false,"pp6Unlocked":false,"firstLaunchTime":1024,"purchasesCount":0,"serverUserId":"srv-1"},)"
+        R"("syncInfoDO":{"p":"2","l":"en_US","v":"2.3.0","b":"GooglePlay","u":"user","d":"device"},"resultCode":0})");
 }
 
 TEST(SyncMessage, TicksTravelAsANumberOnlyWhenADoubleHoldsThemExactly) {
@@ -112,7 +113,8 @@ TEST(SyncMessage, TheKeyIsTheLowerCaseHexDigestOfTheId) {
     EXPECT_EQ(SyncMessage::KeyFor("abc"), (Bytes{'a', '9', '9', '9', '3', 'e', '3', '6', '4', '7', '0', '6', '8', '1',
                                                  '6', 'a', 'b', 'a', '3', 'e', '2', '5', '7', '1', '7', '8', '5', '0',
                                                  'c', '2', '6', 'c', '9', 'c', 'd', '0', 'd', '8', '9', 'd'}));
-    for (const std::string& id : std::vector<std::string>{"", "1", "10205934712", "Ünïcødé id", std::string(1000, 'x')}) {
+    for (const std::string& id :
+         std::vector<std::string>{"", "1", "10205934712", "Ünïcødé id", std::string(1000, 'x')}) {
         const Bytes key = SyncMessage::KeyFor(id);
         ASSERT_EQ(key.size(), 40u);
         for (const auto c : key) EXPECT_TRUE((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));

@@ -86,7 +86,8 @@ TEST(TopPanelFacade, APhoneGetsThePhoneBarAndATabletTheTabletBarWithTheirOwnPart
         EXPECT_EQ(facade.EnergySlot(), chosen(facade.energySlot));
         EXPECT_NE(facade.headerText.normal, facade.headerText.pad);
         EXPECT_TRUE(facade.HeaderText()->GetNode().ActiveInHierarchy());
-        EXPECT_FALSE(facade.TimerText()->GetNode().ActiveInHierarchy()) << "level play shows the timer when it needs one";
+        EXPECT_FALSE(facade.TimerText()->GetNode().ActiveInHierarchy())
+            << "level play shows the timer when it needs one";
         // The sweep starts beside the button, where the level screen puts it back.
         EXPECT_FLOAT_EQ(facade.BorderHighlight()->GetNode().Rect().anchoredPosition.x, 116);
         EXPECT_FLOAT_EQ(facade.CenterHighlight()->GetNode().Rect().anchoredPosition.x, 116);
@@ -127,7 +128,8 @@ TEST(TopPanelFacade, NoPartCoversTheHeadingInTheMenusOrInLevelPlayOnEitherBar) {
         const char* name;
         bool energy, coins, hints;
     };
-    for (const Case& c : {Case{"menu", true, true, false}, Case{"level", false, true, true}, Case{"plain", false, false, false}}) {
+    for (const Case& c :
+         {Case{"menu", true, true, false}, Case{"level", false, true, true}, Case{"plain", false, false, false}}) {
         for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{1536, 2048}}) {
             SCOPED_TRACE(std::string(c.name) + " " + std::to_string(w) + "x" + std::to_string(h));
             Bar bar(Screen(w, h));
@@ -146,7 +148,8 @@ TEST(TopPanelFacade, NoPartCoversTheHeadingInTheMenusOrInLevelPlayOnEitherBar) {
                 SCOPED_TRACE(part->Name());
                 const Span span = SpanOf(*part);
                 EXPECT_TRUE(span.right <= heading.left + 0.5f || span.left >= heading.right - 0.5f)
-                    << "part " << span.left << ".." << span.right << ", heading " << heading.left << ".." << heading.right;
+                    << "part " << span.left << ".." << span.right << ", heading " << heading.left << ".."
+                    << heading.right;
                 EXPECT_GE(span.left, -540.5f);
                 EXPECT_LE(span.right, 540.5f) << "on the screen";
             }

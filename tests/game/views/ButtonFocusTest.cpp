@@ -74,7 +74,8 @@ TEST_F(ButtonFocusTest, TheFirstKeyShowsTheRingOnTheMainActionThenKeysMoveItAndE
 }
 
 TEST_F(ButtonFocusTest, APopupTakesTheKeysAndWhatItCoversIsOutOfReach) {
-    popup->Popup("Keep going?", [] {}, [] {});
+    popup->Popup(
+        "Keep going?", [] {}, [] {});
     app.Advance(0.5);
     for (engine::Button* button : Focus().Reachable()) {
         EXPECT_NE(button, left);

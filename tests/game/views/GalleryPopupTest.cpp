@@ -26,7 +26,8 @@ namespace {
 using engine::Node;
 
 struct GalleryWithPopup {
-    GalleryWithPopup(int w = 1080, int h = 1920) : app(Options(w, h)), target(w, h), canvas(app.App(), target, CanvasOptions()) {
+    GalleryWithPopup(int w = 1080, int h = 1920)
+        : app(Options(w, h)), target(w, h), canvas(app.App(), target, CanvasOptions()) {
         BuildGalleryScene(app.GetScene(), GameOptions{});
         app.Advance(0.6);
     }

@@ -21,7 +21,7 @@ engine::NodePool::Template Item() {
 struct PoolScene : ::testing::Test {
     PoolScene() {
         pools.poolInfo = {{"fixed", Item(), 2, true}, {"growing", Item(), 1, false}};
-        app.Frame();  // Start makes the pools
+        app.Frame(); // Start makes the pools
     }
     engine::testing::HeadlessApp app;
     ObjectsPool& pools = app.Add<ObjectsPool>("ObjectsPool");

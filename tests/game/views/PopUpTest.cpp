@@ -33,7 +33,7 @@ TEST(PopupBaseUtils, HiddenPlaceAndScaleFollowTheScreen) {
         float initY, scale;
     };
     const Case cases[] = {
-        {1080, 1920, -1420.0f * 1920.0f / 1080.0f, 1.0f},  // about -2524.4
+        {1080, 1920, -1420.0f * 1920.0f / 1080.0f, 1.0f}, // about -2524.4
         {1536, 2048, -1420.0f / 0.75f, 0.8f},             // a tablet
         {1440, 2000, -1420.0f / 0.72f, 0.9f},             // wide, not yet a tablet
     };
@@ -182,7 +182,7 @@ TEST_F(ViewsScene, ConfirmingWithoutAnOkActionRunsTheCancelAction) {
 TEST_F(ViewsScene, AOneButtonPopupNeverRunsAnEarlierCancelAction) {
     Record first, second;
     popup->Popup("?", first.Ok(), first.Cancel());
-    popup->PopupInfo("!", {});  // over the open one, before it was closed
+    popup->PopupInfo("!", {}); // over the open one, before it was closed
     EXPECT_EQ(popup->mode, Mode::SingleButton);
     EXPECT_TRUE(popup->CenterOkBtn->GetNode().ActiveSelf());
     EXPECT_FALSE(popup->OkButton->GetNode().ActiveSelf());
@@ -254,8 +254,9 @@ TEST_F(ViewsScene, AppearRunsItsCallbacksInOrder) {
     auto& tint = root.CreateChild("tint").AddComponent<engine::Image>();
     root.SetActive(false);
     std::vector<std::string> steps;
-    PopupBaseUtils::Appear(root, background, tint, body, [&] { steps.push_back(root.ActiveSelf() ? "active" : "off"); },
-                           [&] { steps.push_back("appeared"); });
+    PopupBaseUtils::Appear(
+        root, background, tint, body, [&] { steps.push_back(root.ActiveSelf() ? "active" : "off"); },
+        [&] { steps.push_back("appeared"); });
     app.Advance(0.3);
     EXPECT_EQ(steps, std::vector<std::string>{"active"});
     app.Advance(0.2);

@@ -82,7 +82,7 @@ struct ViewsScene : gametest::SceneTest {
         popup = &BuildPopUp(scene.Root());
         lock = &BuildScreenLock(scene.Root());
         manager().ShowView(a, true);
-        app.Advance(0.5);  // the first view's brighten is over
+        app.Advance(0.5); // the first view's brighten is over
         sound.played.clear();
     }
 

@@ -52,7 +52,7 @@ TEST_F(AnimatedCircleShineTest, ShownTheShinesFadeInOverHalfASecondAndTurnAQuart
 
 TEST_F(AnimatedCircleShineTest, HiddenTheTurnsStopAndTheShinesAreClearAtOnceAndShownAgainTheyGlowUpAgain) {
     holder->SetActive(true);
-    app.Advance(0.2);  // mid-fade
+    app.Advance(0.2); // mid-fade
     holder->SetActive(false);
     EXPECT_TRUE(shine->tweens.empty());
     EXPECT_FLOAT_EQ(Alpha(0), 0);

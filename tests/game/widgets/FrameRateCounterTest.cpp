@@ -45,7 +45,7 @@ TEST(FrameRateCounter, TheLabelSpansTheScreenAtEightPercentOfItsHeightInCyanAtTh
     EXPECT_FLOAT_EQ(label.Rect().anchorMax.y, 1);
     EXPECT_FLOAT_EQ(label.Rect().sizeDelta.x, 0);
     EXPECT_FLOAT_EQ(label.Rect().sizeDelta.y, 0);
-    EXPECT_EQ(counter.Label()->fontSize, 153);  // 8 % of 1920, whole units
+    EXPECT_EQ(counter.Label()->fontSize, 153); // 8 % of 1920, whole units
     EXPECT_EQ(counter.Label()->alignment, engine::TextAlign::TopRight);
     EXPECT_FLOAT_EQ(counter.Label()->color.r, 0);
     EXPECT_FLOAT_EQ(counter.Label()->color.g, 1);

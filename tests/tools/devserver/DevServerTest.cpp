@@ -139,14 +139,17 @@ TEST(DevServer, RecordsTheGamesRegistrationAndMeasurementsAsTheyWereSent) {
     {
         HeadlessApp app;
         app.Prefs().SetString("user_id", "a b&c");
-        app.Prefs().SetInt("policy_popup_shown_", 1);  // past the consent, which is not tested here
+        app.Prefs().SetInt("policy_popup_shown_", 1); // past the consent, which is not tested here
         BuildGameScene(app.GetScene(), game);
-        ASSERT_TRUE(app.RunUntilReal([&] {
-            const auto lines = RecordedLines(options.recordFile);
-            const MeasurementSender* sender = AnalyticsController::inst()->Sender();
-            // Delivered means answered: a post cut off by the quit goes again next time.
-            return !At(lines, DevServer::RegistrationPath).empty() && sender->QueuedCount() == 0 && !sender->Posting();
-        }, 15));
+        ASSERT_TRUE(app.RunUntilReal(
+            [&] {
+                const auto lines = RecordedLines(options.recordFile);
+                const MeasurementSender* sender = AnalyticsController::inst()->Sender();
+                // Delivered means answered: a post cut off by the quit goes again next time.
+                return !At(lines, DevServer::RegistrationPath).empty() && sender->QueuedCount() == 0 &&
+                       !sender->Posting();
+            },
+            15));
         app.Restart();
         BuildGameScene(app.GetScene(), game);
         app.RunUntilReal([] { return false; }, 1);

@@ -35,7 +35,8 @@ TEST(LevelRecipe, RefusesWhatItCannotUseAndSaysWhere) {
         {"a board too large", OneLevel(R"({"seed":1,"side":6})"), "packs[0].levels[0].side: 6 is outside 1 to 5"},
         {"a turn between the steps", OneLevel(R"({"seed":1,"rotation":45})"),
          "packs[0].levels[0].rotation: must be a multiple of 30"},
-        {"a mix of nothing", OneLevel(R"({"seed":1,"mix":{"move":0}})"), "packs[0].levels[0].mix: needs a weight above 0"},
+        {"a mix of nothing", OneLevel(R"({"seed":1,"mix":{"move":0}})"),
+         "packs[0].levels[0].mix: needs a weight above 0"},
         {"a colour count as text", OneLevel(R"({"seed":1,"colors":"3"})"),
          "packs[0].levels[0].colors: must be a whole number"},
     };
@@ -73,7 +74,8 @@ Counts CountsOf(const LevelInfo& level) {
             else counts.colours.insert(colour);
         }
     }
-    for (const auto& cell : level.startCellsInfo) counts.frozen += cell && cell->hexInfo && cell->hexInfo->fixed ? 1 : 0;
+    for (const auto& cell : level.startCellsInfo)
+        counts.frozen += cell && cell->hexInfo && cell->hexInfo->fixed ? 1 : 0;
     return counts;
 }
 
@@ -83,11 +85,24 @@ TEST(LevelGenerator, GivesExactlyWhatTheRecipeAsksFor) {
         LevelRecipe recipe;
     };
     const Case cases[] = {
-        {"turning only, with decoration", {.seed = 7, .side = 2, .fakes = 4, .colors = 1, .turnWeight = 1, .bothWeight = 0, .turns = 1}},
+        {"turning only, with decoration",
+         {.seed = 7, .side = 2, .fakes = 4, .colors = 1, .turnWeight = 1, .bothWeight = 0, .turns = 1}},
         {"moving only", {.seed = 8, .side = 3, .colors = 2, .moveWeight = 1, .bothWeight = 0, .swaps = 3}},
         {"everything at once",
-         {.seed = 9, .side = 5, .rotation = 30, .holes = 3, .empty = 2, .colors = 7, .links = 30, .transparent = 5,
-          .moveWeight = 1, .turnWeight = 1, .bothWeight = 2, .fixed = 4, .swaps = 12, .turns = 12}},
+         {.seed = 9,
+          .side = 5,
+          .rotation = 30,
+          .holes = 3,
+          .empty = 2,
+          .colors = 7,
+          .links = 30,
+          .transparent = 5,
+          .moveWeight = 1,
+          .turnWeight = 1,
+          .bothWeight = 2,
+          .fixed = 4,
+          .swaps = 12,
+          .turns = 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
