@@ -469,10 +469,17 @@ ProgressHttpServer::ProgressHttpServer(ProgressService& service, HttpLimits limi
             started = current->stream->HeadCompletedAt();
         }
         const auto ms = std::chrono::duration_cast<milliseconds>(Clock::now() - started);
-        engine::Log::Info((request.method.empty() ? std::string("-") : ForLog(request.method, 16)) + " " +
-                          (request.path.empty() ? std::string("-") : ForLog(request.path)) + " " +
-                          std::to_string(response.status) + (outcome.empty() ? "" : " " + ForLog(outcome, 400)) + " (" +
-                          std::to_string(ms.count()) + " ms)");
+        std::string line = request.method.empty() ? std::string("-") : ForLog(request.method, 16);
+        line += ' ';
+        line += request.path.empty() ? std::string("-") : ForLog(request.path);
+        line += ' ';
+        line += std::to_string(response.status);
+        if (!outcome.empty()) {
+            line += ' ';
+            line += ForLog(outcome, 400);
+        }
+        line += " (" + std::to_string(ms.count()) + " ms)";
+        engine::Log::Info(line);
     });
 }
 

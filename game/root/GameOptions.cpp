@@ -300,8 +300,12 @@ std::optional<GameOptions> ParseGameOptions(const std::vector<std::string>& args
 std::string GameOptionsUsage() {
     std::string usage = "usage: tiliora [options]\n";
     for (const Option& option : kOptions) {
-        std::string line = "  " + std::string(option.name);
-        if (!option.argument.empty()) line += " " + std::string(option.argument);
+        std::string line = "  ";
+        line += option.name;
+        if (!option.argument.empty()) {
+            line += ' ';
+            line += option.argument;
+        }
         // At least two blanks before the help, also after an option longer than the column.
         line.append(line.size() + 2 > kHelpColumn ? 2 : kHelpColumn - line.size(), ' ');
         for (const char c : option.help) {

@@ -66,7 +66,7 @@ std::vector<engine::Button*> ButtonFocus::Reachable() const {
     for (engine::Button* button : GetScene().FindAll<engine::Button>()) {
         if (IsReachable(*button)) out.push_back(button);
     }
-    std::stable_sort(out.begin(), out.end(), [this](const engine::Button* a, const engine::Button* b) {
+    std::stable_sort(out.begin(), out.end(), [](const engine::Button* a, const engine::Button* b) {
         const engine::Vec2 pa = CentreOf(*a), pb = CentreOf(*b);
         if (std::fabs(pa.y - pb.y) > kRowSlack) return pa.y > pb.y; // y up: the top row first
         return pa.x < pb.x;
