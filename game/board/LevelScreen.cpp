@@ -116,7 +116,7 @@ LevelScreen& BuildLevelScreen(engine::Scene& scene, const std::string& fileName)
     bannerText.Rect().StretchToParent();
     auto& text = bannerText.AddComponent<engine::Text>();
     text.text = Localization::GetText("game_congratulations");
-    text.font = ApplicationController::inst() ? ApplicationController::inst()->ActualFont() : std::string();
+    text.font = ApplicationController::inst()->ActualFont();
     text.fontSize = 110;
     text.color = engine::Color::Rgb(0x3A2816);
     banner.SetActive(false);

@@ -18,11 +18,11 @@ void RegisterEconomyStandIns(engine::Services& services) {
 }
 
 void EconomyReportToAnalytics::RegisterPopupView(const std::string& popup) {
-    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterPopupView(popup);
+    AnalyticsController::inst()->RegisterPopupView(popup);
 }
 
 void EconomyReportToAnalytics::RegisterEnergyShopOpened(const std::string& level) {
-    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterEnergyShopOpened(level);
+    AnalyticsController::inst()->RegisterEnergyShopOpened(level);
 }
 
 void EconomyReportToAnalytics::RegisterUnlimitedEnergyPurchased(int pack, const std::string& level) {
@@ -39,9 +39,7 @@ void EconomyReportToAnalytics::RegisterCoinsSpent(int coins, const std::string& 
     }
 }
 
-void EconomyReportToAnalytics::RegisterDailyReward(int day) {
-    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterDailyReward(day);
-}
+void EconomyReportToAnalytics::RegisterDailyReward(int day) { AnalyticsController::inst()->RegisterDailyReward(day); }
 
 void StartLevelPopupStandIn::ShowPopup(LevelListItemInfo& level) {
     engine::Log::Info("Start popup of level " + level.title + " requested; this scene has no start popup");

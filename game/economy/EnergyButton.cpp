@@ -85,7 +85,7 @@ void EnergyButton::OnClick() {
     PlayUiSound(SoundType::ButtonClick);
     EnergyController* energy = EnergyController::inst();
     if (energy && energy->IsEnergyUnlimited()) return;
-    if (EnergyStorePopup* popup = EnergyStorePopup::inst()) popup->ShowPopup();
+    EnergyStorePopup::inst()->ShowPopup();
 }
 
 EnergyButton& BuildEnergyButton(Node& parent) {

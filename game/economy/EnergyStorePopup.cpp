@@ -249,9 +249,8 @@ Node& AddOffer(Node& body, const std::string& name, const std::string& icon, flo
 
 EnergyStorePopup& BuildEnergyStorePopup(Node& parent) {
     // The close icon has played the click already.
-    const uikit::PopupFrame frame = uikit::BuildPopupFrame(parent, "EnergyStorePopup", kPanel, [] {
-        if (EnergyStorePopup* shop = EnergyStorePopup::inst()) shop->Back();
-    });
+    const uikit::PopupFrame frame =
+        uikit::BuildPopupFrame(parent, "EnergyStorePopup", kPanel, [] { EnergyStorePopup::inst()->Back(); });
     Node& root = *frame.root;
     Node& body = *frame.body;
 

@@ -156,12 +156,8 @@ bool RewardsController::GiveTodaysGift() {
     const int day = RewardDay();
     const std::int32_t amount = GiftAmount(day);
     switch (GiftOfDay(day)) {
-    case GiftType::Energy:
-        if (EnergyController* energy = EnergyController::inst()) energy->IncreaseEnergy(amount);
-        break;
-    case GiftType::UnlimitedEnergy:
-        if (EnergyController* energy = EnergyController::inst()) energy->EnableUnlimitedEnergy(amount);
-        break;
+    case GiftType::Energy: EnergyController::inst()->IncreaseEnergy(amount); break;
+    case GiftType::UnlimitedEnergy: EnergyController::inst()->EnableUnlimitedEnergy(amount); break;
     case GiftType::Coins:
         if (PlayerProgressManager* progress = PlayerProgressManager::inst()) {
             progress->SetCoins(progress->Coins() + amount);

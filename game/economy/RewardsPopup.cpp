@@ -156,7 +156,7 @@ void RewardsPopup::ResetRewards() {
         for (RewardIcon* icon : rewards) {
             if (icon) icon->SetOriginal();
         }
-        if (RewardsController* calendar = RewardsController::inst()) calendar->ResetToFirstDay();
+        RewardsController::inst()->ResetToFirstDay();
         SetRewardState();
         RewardAnimation();
         Block(false);
@@ -171,7 +171,7 @@ void RewardsPopup::ResetRewards() {
 void RewardsPopup::GetReward() {
     if (acted_ || !open_) return;
     acted_ = true;
-    if (RewardsController* calendar = RewardsController::inst()) calendar->GiveTodaysGift();
+    RewardsController::inst()->GiveTodaysGift();
     Back(); // the button has played the click
 }
 
@@ -217,9 +217,8 @@ constexpr const char* kGiftSprites[5] = {"gift_coins", "icon_energy", "gift_coin
 
 RewardsPopup& BuildRewardsPopup(Node& parent) {
     // The close icon has played the click already.
-    const uikit::PopupFrame frame = uikit::BuildPopupFrame(parent, "RewardsPopup", kPanel, [] {
-        if (RewardsPopup* calendar = RewardsPopup::inst()) calendar->Back();
-    });
+    const uikit::PopupFrame frame =
+        uikit::BuildPopupFrame(parent, "RewardsPopup", kPanel, [] { RewardsPopup::inst()->Back(); });
     Node& root = *frame.root;
     Node& body = *frame.body;
     auto& popup = root.AddComponent<RewardsPopup>();

@@ -95,11 +95,11 @@ void MainMenu::ShowPolicyPopup() {
         return;
     }
     if (BuildConfigurator::Instance().Common.PrivacyPolicyEnabled && policyPopup) {
-        if (ViewManager* views = ViewManager::inst()) views->ShowPopup(policyPopup);
+        ViewManager::inst()->ShowPopup(policyPopup);
         return;
     }
     if (store) store->SetInt(PlayerPrefsUtils::PolicyPopupShown.key, 1);
-    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->OnConsentGiven();
+    AnalyticsController::inst()->OnConsentGiven();
     AfterPolicy();
 }
 
@@ -127,14 +127,12 @@ void MainMenu::AfterExchange() {
 
 void MainMenu::AfterRewards() {
     chainEnded_ = true;
-    if (AdsController* ads = AdsController::inst()) ads->Init();
+    AdsController::inst()->Init();
 }
 
 void MainMenu::ShowPacks() {
     PlayUiSound(SoundType::ButtonClick);
-    auto toPacks = [] {
-        if (ViewManager* views = ViewManager::inst()) views->ShowView(PacksMenuView::inst(), false);
-    };
+    auto toPacks = [] { ViewManager::inst()->ShowView(PacksMenuView::inst(), false); };
     if (PlayerProgressManager* progress = PlayerProgressManager::inst()) {
         progress->ShowContinuePopup(toPacks);
     } else {
@@ -144,7 +142,7 @@ void MainMenu::ShowPacks() {
 
 void MainMenu::ShowSettings() {
     PlayUiSound(SoundType::ButtonClick);
-    if (ViewManager* views = ViewManager::inst()) views->ShowView(SettingsMenuView::inst(), false);
+    ViewManager::inst()->ShowView(SettingsMenuView::inst(), false);
 }
 
 void MainMenu::OpenFB() {
@@ -162,13 +160,13 @@ void MainMenu::OpenFB() {
 
 void MainMenu::ShowTestWindow() {
     PlayUiSound(SoundType::ButtonClick);
-    if (ViewManager* views = ViewManager::inst()) views->ShowView(TestWindowView::inst(), false);
+    ViewManager::inst()->ShowView(TestWindowView::inst(), false);
 }
 
 void MainMenu::Show() {
     GetNode().SetActive(true);
     StartIdleAnimations();
-    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterScreenView("Main");
+    AnalyticsController::inst()->RegisterScreenView("Main");
 }
 
 void MainMenu::Hide() {
@@ -254,7 +252,7 @@ void MainMenuFirstView::ShowMainMenu(bool noFade) {
     // A developer who asked for another view first (--view) keeps it at the start; with
     // no start-up chain, the ad network starts with it.
     if (noFade && views->CurrentView && views->CurrentView != MainMenu::inst()) {
-        if (AdsController* ads = AdsController::inst()) ads->Init();
+        AdsController::inst()->Init();
         return;
     }
     views->ShowView(MainMenu::inst(), noFade);
@@ -275,7 +273,7 @@ void ResumeLevelPopup::StartLevel(LevelListItemInfo& level) {
     if (ILevelStart* start = scene ? scene->Services().Find<ILevelStart>() : nullptr) start->StartGame(level);
     // Leaving the level returns to its pack.
     if (level.pack) {
-        if (LevelsMenuView* levels = LevelsMenuView::inst()) levels->InitByPack(*level.pack);
+        LevelsMenuView::inst()->InitByPack(*level.pack);
     }
 }
 

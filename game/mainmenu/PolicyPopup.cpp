@@ -57,7 +57,7 @@ void PolicyPopup::Show() {
     if (fakeButton) fakeButton->SetActive(true);
     if (okButton) okButton->SetActive(false);
     StartRoutine(Countdown());
-    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterPopupView("PolicyPopup");
+    AnalyticsController::inst()->RegisterPopupView("PolicyPopup");
 }
 
 engine::Routine PolicyPopup::Countdown() {
@@ -87,11 +87,9 @@ void PolicyPopup::Close() {
         engine::PreferenceStore::Instance().SetInt(PlayerPrefsUtils::PolicyPopupShown.key, 1);
     }
     // What waited for the answer goes now, in this run.
-    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->OnConsentGiven();
+    AnalyticsController::inst()->OnConsentGiven();
     PlayUiSound(SoundType::ButtonClick);
-    ClosePopup([] {
-        if (MainMenu* menu = MainMenu::inst()) menu->AfterPolicy();
-    });
+    ClosePopup([] { MainMenu::inst()->AfterPolicy(); });
 }
 
 bool PolicyConsent::ConsentGiven() {

@@ -36,7 +36,7 @@ void TestWindowView::AddCoins() {
 }
 
 void TestWindowView::CacheFS() {
-    if (AdsController* ads = AdsController::inst()) ads->CacheFSAd("test");
+    AdsController::inst()->CacheFSAd("test");
     Status("test interstitial asked to load");
 }
 
@@ -76,9 +76,7 @@ void TestWindowView::Show() { GetNode().SetActive(true); }
 void TestWindowView::Hide() { GetNode().SetActive(false); }
 bool TestWindowView::isActive() const { return GetNode().ActiveSelf(); }
 
-void TestWindowView::Back() {
-    if (ViewManager* views = ViewManager::inst()) views->Back();
-}
+void TestWindowView::Back() { ViewManager::inst()->Back(); }
 
 TestWindowView& BuildTestWindowView(engine::Scene& scene) {
     Node& root = ViewLayer(scene).CreateChild("TestWindowView");

@@ -43,7 +43,7 @@ void TransferHintsPopup::ShowPopup() {
         progress->SetCoins(progress->Coins() + price * progress->GetHintsAvalible());
         progress->ZeroHintsAvailable();
     }
-    if (ViewManager* views = ViewManager::inst()) views->ShowPopup(this);
+    ViewManager::inst()->ShowPopup(this);
     if (engine::PreferenceStore::HasInstance()) {
         engine::PreferenceStore::Instance().SetInt(PlayerPrefsUtils::ExchangePopupShown.key, 1);
     }
@@ -58,9 +58,7 @@ void TransferHintsPopup::Close() {
 }
 
 void TransferHintsPopup::Back() {
-    ClosePopup([] {
-        if (MainMenu* menu = MainMenu::inst()) menu->AfterExchange();
-    });
+    ClosePopup([] { MainMenu::inst()->AfterExchange(); });
 }
 
 TransferHintsPopup& BuildTransferHintsPopup(Node& parent) {

@@ -46,11 +46,11 @@ void TutorialPopup::CheckAndShow(const std::string& levelTitle) {
 }
 
 void TutorialPopup::ShowPopup(const std::string& title, const std::string& image, const std::string& message) {
-    if (AdsController* ads = AdsController::inst()) ads->HideBannerAd();
+    AdsController::inst()->HideBannerAd();
     if (headerText) headerText->text = title;
     if (messageText) messageText->text = message;
     if (tutorImage) tutorImage->sprite = image;
-    if (ViewManager* views = ViewManager::inst()) views->ShowPopup(this);
+    ViewManager::inst()->ShowPopup(this);
 }
 
 void TutorialPopup::Close() {
@@ -59,9 +59,7 @@ void TutorialPopup::Close() {
 }
 
 void TutorialPopup::Back() {
-    ClosePopup([] {
-        if (AdsController* ads = AdsController::inst()) ads->ShowBannerAd();
-    });
+    ClosePopup([] { AdsController::inst()->ShowBannerAd(); });
 }
 
 TutorialPopup& BuildTutorialPopup(Node& parent) {
@@ -94,6 +92,4 @@ TutorialPopup& BuildTutorialPopup(Node& parent) {
     return popup;
 }
 
-void OpenTutorialPopupForDeveloper(engine::Scene&) {
-    if (TutorialPopup* popup = TutorialPopup::inst()) popup->CheckAndShow("1-1");
-}
+void OpenTutorialPopupForDeveloper(engine::Scene&) { TutorialPopup::inst()->CheckAndShow("1-1"); }

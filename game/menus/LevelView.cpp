@@ -129,7 +129,7 @@ void LevelView::OpenLevel() {
         if (auto start = GetScene().Services().Find<ILevelStart>()) start->StartGame(*levelInfo);
         return;
     }
-    if (StartLevelPopup* popup = StartLevelPopup::inst()) popup->ShowPopup(*levelInfo);
+    StartLevelPopup::inst()->ShowPopup(*levelInfo);
 }
 
 void LevelView::PlayUnlockAnimation() {

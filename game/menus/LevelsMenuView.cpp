@@ -58,7 +58,7 @@ void LevelsMenuView::OpenPack(PackInfo& packInfo) {
         currentPack = &packInfo;
         RefreshContent();
     }
-    if (ViewManager* views = ViewManager::inst()) views->ShowView(this, false);
+    ViewManager::inst()->ShowView(this, false);
 }
 
 void LevelsMenuView::InitByPack(PackInfo& pack) {
@@ -68,7 +68,7 @@ void LevelsMenuView::InitByPack(PackInfo& pack) {
 
 void LevelsMenuView::Show() {
     if (!currentPack) {
-        if (ViewManager* views = ViewManager::inst()) views->ShowViewInternal(PacksMenuView::inst());
+        ViewManager::inst()->ShowViewInternal(PacksMenuView::inst());
         return;
     }
     GetNode().SetActive(true);
@@ -82,9 +82,7 @@ void LevelsMenuView::Hide() { GetNode().SetActive(false); }
 
 bool LevelsMenuView::isActive() const { return GetNode().ActiveSelf(); }
 
-void LevelsMenuView::Back() {
-    if (ViewManager* views = ViewManager::inst()) views->ShowView(PacksMenuView::inst(), false);
-}
+void LevelsMenuView::Back() { ViewManager::inst()->ShowView(PacksMenuView::inst(), false); }
 
 void LevelsMenuView::ToPacks() {
     PlayUiSound(SoundType::ButtonClick);
@@ -169,7 +167,7 @@ void LevelsMenuView::ShowLevelStartPopup() {
         LevelListItemInfo* level = LevelInfoStartPopup;
         LevelInfoStartPopup = nullptr;
         if (level) {
-            if (StartLevelPopup* popup = StartLevelPopup::inst()) popup->ShowPopup(*level);
+            StartLevelPopup::inst()->ShowPopup(*level);
         }
     });
 }
@@ -180,7 +178,7 @@ void LevelsMenuView::CompletePack() {
     for (LevelListItemInfo& level : currentPack->levels) progress->SaveLevelCompleted(level.title);
     progress->RefreshAvailableLevels(currentPack);
     RefreshContent();
-    if (PacksMenuView* packs = PacksMenuView::inst()) packs->SetPackIdToOpenAnimate(currentPack->nextPack);
+    PacksMenuView::inst()->SetPackIdToOpenAnimate(currentPack->nextPack);
 }
 
 LevelsMenuView& BuildLevelsMenuView(engine::Scene& scene) {

@@ -30,6 +30,4 @@ int MenuDailyGoal::GetCrownsForPack(const std::string& packId) {
     return goal ? goal->GetCrownsForPack(packId) : 0;
 }
 
-void MenuDailyGoal::ResetDailyGoal() {
-    if (DailyGoal* goal = DailyGoal::inst()) goal->ResetDailyGoal();
-}
+void MenuDailyGoal::ResetDailyGoal() { DailyGoal::inst()->ResetDailyGoal(); }

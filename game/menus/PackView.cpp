@@ -76,9 +76,9 @@ void PackView::ShowPack() {
     if (!packInfo) return;
     LevelSerialization* catalogue = LevelSerialization::inst();
     if (catalogue && !catalogue->IsPackLocked(packInfo->packId)) {
-        if (LevelsMenuView* levels = LevelsMenuView::inst()) levels->OpenPack(*packInfo);
+        LevelsMenuView::inst()->OpenPack(*packInfo);
     } else if (packInfo->IsPaidPack()) {
-        if (PaidPackPopup* popup = PaidPackPopup::inst()) popup->ShowPopup(*packInfo);
+        PaidPackPopup::inst()->ShowPopup(*packInfo);
     } else if (PopUp* popup = PopUp::inst()) {
         popup->PopupInfo(Localization::GetText("packs_packLocked_message"), nullptr);
     }

@@ -77,7 +77,7 @@ void PacksMenuView::Start() {
 void PacksMenuView::Show() {
     GetNode().SetActive(true);
     RefreshContent();
-    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterScreenView("Packs");
+    AnalyticsController::inst()->RegisterScreenView("Packs");
 }
 
 void PacksMenuView::Hide() { GetNode().SetActive(false); }
@@ -201,8 +201,8 @@ void PacksMenuView::RefreshContent() {
         view->AnimateUnlock([this, toAnimate] {
             if (toAnimate == "pack2") ShowReviewRequest();
         });
-        if (PlayerProgressManager* store = PlayerProgressManager::inst()) store->SetPackUnlockAnimated(toAnimate);
-        if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterPackUnlocked(toAnimate);
+        PlayerProgressManager::inst()->SetPackUnlockAnimated(toAnimate);
+        AnalyticsController::inst()->RegisterPackUnlocked(toAnimate);
         SetPackIdToOpenAnimate("");
     });
 }
@@ -216,10 +216,10 @@ void PacksMenuView::ShowReviewRequest() {
         Localization::GetText("common_rate_msg"),
         [this] {
             if (auto sync = GetScene().Services().Find<IMenuSync>()) sync->BlockNextFullUpdate();
-            if (ApplicationController* controller = ApplicationController::inst()) controller->RateGameLogic({});
+            ApplicationController::inst()->RateGameLogic({});
         },
         nullptr, Localization::GetText("common_rate_rate"));
-    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterPopupView("GameRatePopup");
+    AnalyticsController::inst()->RegisterPopupView("GameRatePopup");
     // Whichever button is pressed, the request never comes again.
     app->SetGameRated();
 }

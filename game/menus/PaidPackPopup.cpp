@@ -41,7 +41,7 @@ void PaidPackPopup::ShowPopup(PackInfo& pack) {
     if (headerText) headerText->text = pack.title;
     if (okText) okText->text = std::to_string(pack.Price());
     if (packImage) packImage->sprite = pack.packId == "pack10" ? pack10Sprite : pack11Sprite;
-    if (ViewManager* views = ViewManager::inst()) views->ShowPopup(this);
+    ViewManager::inst()->ShowPopup(this);
     if (AnalyticsController* analytics = AnalyticsController::inst()) {
         analytics->RegisterPopupView("PaidPackPopup." + pack.packId);
         analytics->RegisterPaidPackPopupShowed(pack.packId);
@@ -58,10 +58,8 @@ void PaidPackPopup::Buy() {
         Back();
         return;
     }
-    if (PacksMenuView* packs = PacksMenuView::inst()) packs->SetPackIdToOpenAnimate(packInfo->packId);
-    ClosePopup([] {
-        if (PacksMenuView* packs = PacksMenuView::inst()) packs->RefreshContent();
-    });
+    PacksMenuView::inst()->SetPackIdToOpenAnimate(packInfo->packId);
+    ClosePopup([] { PacksMenuView::inst()->RefreshContent(); });
 }
 
 void PaidPackPopup::Close() {

@@ -77,7 +77,7 @@ void StartLevelPopup::ShowPopup(LevelListItemInfo& level) {
     if (energyTimeRow) energyTimeRow->SetActive(timed);
     if (energyNoTimeRow) energyNoTimeRow->SetActive(!noEnergyMode && !timed);
 
-    if (ViewManager* views = ViewManager::inst()) views->ShowPopup(this);
+    ViewManager::inst()->ShowPopup(this);
     AnalyticsController* analytics = AnalyticsController::inst();
     if (analytics && noEnergyMode) analytics->RegisterNoEnergy(level.title);
     if (analytics) analytics->RegisterPopupView("StartLevelPopup." + level.title);

@@ -145,7 +145,7 @@ void FinishPanel::ShowFinish(LevelListItemInfo& currentLevel) {
     const bool hasReward = currentLevel.ActualCoinsReward() > 0 || currentLevel.ActualEnergyReward() > 0;
     rewardGiven_ = !calendar && hasReward && progress && !progress->IsLevelRewardGot(currentLevel.title);
     if (rewardGiven_) LevelRewardPopup::Give(currentLevel);
-    if (ViewManager* views = ViewManager::inst()) views->ShowPopup(this);
+    ViewManager::inst()->ShowPopup(this);
 
     GameView* view = GameView::inst();
     if (NextGameBtn) NextGameBtn->GetNode().SetActive(view && view->CanStartNextGame());
@@ -192,7 +192,7 @@ void FinishPanel::RunRewardChain(int serial) {
     };
 
     if (FirstTimePassed() && level.title == CalendarLevel) {
-        if (RewardsController* rewards = RewardsController::inst()) rewards->SetStart();
+        RewardsController::inst()->SetStart();
         if (RewardsPopup* calendar = RewardsPopup::inst()) {
             calendar->ShowPopup(crownCheck);
             return;
@@ -265,9 +265,7 @@ void FinishPanel::OnNextClick() {
     StartNextLevel();
 }
 
-void FinishPanel::StartNextLevel() {
-    if (GameView* view = GameView::inst()) view->StartNextGame();
-}
+void FinishPanel::StartNextLevel() { GameView::inst()->StartNextGame(); }
 
 void FinishPanel::OnMenuClick() {
     if (leaving_) return;
@@ -304,7 +302,7 @@ void FinishPanel::Close() {
     }
     leaving_ = false;
     if (blocker) blocker->SetActive(false);
-    if (ViewManager* views = ViewManager::inst()) views->HidePopup(this);
+    ViewManager::inst()->HidePopup(this);
     for (Node* part : {topLeafsContainer, bottomLeafsContainer, buttonsContainer, textContainer, goalContainer}) {
         if (part) part->SetActive(false);
     }

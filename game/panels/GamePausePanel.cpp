@@ -32,7 +32,7 @@ constexpr Vec2 kPanel{900, 900};
 bool GamePausePanel::Leave(std::function<void()> after) {
     if (!open_) return false;
     open_ = false;
-    if (ViewManager* views = ViewManager::inst()) views->HidePopup(this);
+    ViewManager::inst()->HidePopup(this);
     if (background && tint) {
         PopupBaseUtils::Disappear(GetNode(), *background, *tint, [life = Lifetime(), after = std::move(after)] {
             if (!life.expired() && after) after();
@@ -46,9 +46,7 @@ bool GamePausePanel::Leave(std::function<void()> after) {
 void GamePausePanel::ResetLevel() {
     if (!open_) return;
     PlayUiSound(SoundType::ButtonClick);
-    Leave([] {
-        if (GameView* view = GameView::inst()) view->ResetLevel();
-    });
+    Leave([] { GameView::inst()->ResetLevel(); });
 }
 
 void GamePausePanel::GoToLevelListView() {
@@ -65,14 +63,12 @@ void GamePausePanel::GoToLevelListView() {
 void GamePausePanel::ContinuePlay() {
     if (!open_) return;
     PlayUiSound(SoundType::ButtonClick);
-    if (GameView* view = GameView::inst()) view->highlightPaused = false;
+    GameView::inst()->highlightPaused = false;
     Close();
 }
 
 void GamePausePanel::Close() {
-    Leave([] {
-        if (AdsController* ads = AdsController::inst()) ads->ShowBannerAd();
-    });
+    Leave([] { AdsController::inst()->ShowBannerAd(); });
 }
 
 void GamePausePanel::Show() {

@@ -13,39 +13,27 @@
 #include "game/play/GameView.h"
 #include "game/views/ViewManager.h"
 
-void LevelEndPanels::ShowFinish(LevelListItemInfo& level) {
-    if (FinishPanel* panel = FinishPanel::inst()) panel->ShowFinish(level);
-}
+void LevelEndPanels::ShowFinish(LevelListItemInfo& level) { FinishPanel::inst()->ShowFinish(level); }
 
-void LevelEndPanels::CloseFinish() {
-    if (FinishPanel* panel = FinishPanel::inst()) panel->Close();
-}
+void LevelEndPanels::CloseFinish() { FinishPanel::inst()->Close(); }
 
 bool LevelEndPanels::IsFinishOpen() const {
     const FinishPanel* panel = FinishPanel::inst();
     return panel && panel->isActive();
 }
 
-void LevelEndPanels::FinishToPack() {
-    if (FinishPanel* panel = FinishPanel::inst()) panel->Back();
-}
+void LevelEndPanels::FinishToPack() { FinishPanel::inst()->Back(); }
 
-void LevelEndPanels::ShowPause() {
-    if (ViewManager* views = ViewManager::inst()) views->ShowPopup(GamePausePanel::inst());
-}
+void LevelEndPanels::ShowPause() { ViewManager::inst()->ShowPopup(GamePausePanel::inst()); }
 
-void LevelEndPanels::HidePause() {
-    if (GamePausePanel* panel = GamePausePanel::inst()) panel->Back();
-}
+void LevelEndPanels::HidePause() { GamePausePanel::inst()->Back(); }
 
 bool LevelEndPanels::IsPauseOpen() const {
     const GamePausePanel* panel = GamePausePanel::inst();
     return panel && panel->IsOpen();
 }
 
-void LevelEndPanels::ShowTimeOut() {
-    if (LevelTimePopup* popup = LevelTimePopup::inst()) popup->ShowPopup();
-}
+void LevelEndPanels::ShowTimeOut() { LevelTimePopup::inst()->ShowPopup(); }
 
 bool LevelEndPanels::IsTimeOutOpen() const {
     const LevelTimePopup* popup = LevelTimePopup::inst();

@@ -86,7 +86,7 @@ void LevelRewardPopup::ShowPopup(LevelListItemInfo& level, std::function<void()>
         prizeCanvas = coinsCanvas;
     }
     if (prizeCanvas) prizeCanvas->alpha = 0;
-    if (ViewManager* views = ViewManager::inst()) views->ShowPopup(this);
+    ViewManager::inst()->ShowPopup(this);
     if (!GetScene().FindAll<AnalyticsController>().empty()) {
         AnalyticsController::inst()->RegisterPopupView(std::string(AnalyticsVocabulary::PopupLevelReward) + "." +
                                                        level.title);
@@ -114,7 +114,7 @@ void LevelRewardPopup::Close() {
 void LevelRewardPopup::Back() {
     if (!open_) return;
     open_ = false;
-    if (ViewManager* views = ViewManager::inst()) views->HidePopup(this);
+    ViewManager::inst()->HidePopup(this);
     if (!background || !tint) {
         AfterClose();
         return;

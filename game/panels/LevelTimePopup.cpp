@@ -67,7 +67,7 @@ void LevelTimePopup::ShowPopup() {
     if (timeText) timeText->text = "+" + continueTime;
     if (messageText) messageText->text = Format(Localization::GetText("game_addTime"), continueTime);
 
-    if (ViewManager* views = ViewManager::inst()) views->ShowPopup(this);
+    ViewManager::inst()->ShowPopup(this);
     const GameView* view = GameView::inst();
     if (AnalyticsController* analytics = Analytics(); analytics && view && view->currentLevel) {
         analytics->RegisterPopupView(std::string(AnalyticsVocabulary::PopupLevelTime) + "." +
@@ -98,7 +98,7 @@ void LevelTimePopup::Continue() {
     }
     progress->SetCoins(progress->Coins() - continuePrice);
     open_ = false;
-    if (ViewManager* views = ViewManager::inst()) views->HidePopup(this);
+    ViewManager::inst()->HidePopup(this);
     if (view) view->AddLevelTime();
     if (view && view->currentLevel) progress->RegisterContinueUse(view->currentLevel->title);
     if (AnalyticsController* analytics = Analytics()) analytics->RegisterCoinsSpent(AnalyticsVocabulary::ItemContinue);
@@ -116,7 +116,7 @@ void LevelTimePopup::Back() { Dismiss(true); }
 void LevelTimePopup::Dismiss(bool lose) {
     if (!open_) return;
     open_ = false;
-    if (ViewManager* views = ViewManager::inst()) views->HidePopup(this);
+    ViewManager::inst()->HidePopup(this);
     auto after = [this, life = Lifetime(), lose] {
         if (!life.expired() && lose) LoseLevel();
     };
@@ -127,9 +127,7 @@ void LevelTimePopup::Dismiss(bool lose) {
     }
 }
 
-void LevelTimePopup::LoseLevel() {
-    if (GameView* view = GameView::inst()) view->LoseLevel();
-}
+void LevelTimePopup::LoseLevel() { GameView::inst()->LoseLevel(); }
 
 // ---- the nodes
 

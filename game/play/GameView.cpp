@@ -98,9 +98,8 @@ void GameView::RefuseStart(const LevelListItemInfo& level, const std::string& pr
     }
     // Told on the next pass of the tweens, so the message never opens inside the closing
     // of the popup that asked for the level (the resume offer is the same popup).
-    engine::Tween::DelayedCall(Lifetime(), 0, [] {
-        if (PopUp* popup = PopUp::inst()) popup->PopupInfo(Localization::GetText("util_levelUnreadable"), {});
-    });
+    engine::Tween::DelayedCall(Lifetime(), 0,
+                               [] { PopUp::inst()->PopupInfo(Localization::GetText("util_levelUnreadable"), {}); });
 }
 
 void GameView::StartGame(LevelListItemInfo& level) {
@@ -126,7 +125,7 @@ void GameView::StartGame(LevelListItemInfo& level) {
     const bool resumed = toPlay.resumed;
     currentLevelInfo = std::move(*toPlay.info);
     if (!resumed && progress && !progress->IsLevelCompleted(level.title)) {
-        if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterLevelStarted(level.title);
+        AnalyticsController::inst()->RegisterLevelStarted(level.title);
     }
     if (resumed && progress) {
         realGameTimer = progress->LoadUncompletedGameRealTime(level.fileName);
@@ -138,7 +137,7 @@ void GameView::StartGame(LevelListItemInfo& level) {
 
     ILevelEndPanels& panels = Link<ILevelEndPanels>();
     panels.HidePause();
-    if (ViewManager* views = ViewManager::inst()) views->ShowView(this);
+    ViewManager::inst()->ShowView(this);
     panels.CloseFinish();
     GameInProgress = true;
     userMakedFirstTurn = false;

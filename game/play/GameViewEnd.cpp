@@ -122,7 +122,7 @@ void GameView::GamePause(bool sound) {
     Link<ILevelEndPanels>().ShowPause();
     DisableHint();
     if (userMakedFirstTurn || IsTimed()) {
-        if (PlayerProgressManager* progress = PlayerProgressManager::inst()) progress->SaveCurrentUncompletedGame();
+        PlayerProgressManager::inst()->SaveCurrentUncompletedGame();
     }
     Link<IPlaySync>().SendHints();
     PauseHighlightTimer(true);

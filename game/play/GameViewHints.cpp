@@ -93,7 +93,7 @@ void GameView::OnVideoHintClick() {
         } else if (loaded) {
             // Not watched to the end: nothing, and the video hint stays on offer.
         } else if (engine::Reachability::Current() == engine::NetworkReachability::NotReachable) {
-            if (PopUp* popup = PopUp::inst()) popup->PopupInfo(Localization::GetText("util_noInternet"), {});
+            PopUp::inst()->PopupInfo(Localization::GetText("util_noInternet"), {});
         } else {
             // No video to be had while online (no provider at all): the hint is free.
             UseRandomHint(false);

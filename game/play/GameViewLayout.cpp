@@ -23,8 +23,7 @@ constexpr float kHeadingGap = 16;
 
 void GameView::SetupHeader() {
     if (!topPanel || !currentLevel) return;
-    const std::string font = ApplicationController::inst() ? ApplicationController::inst()->ActualFont()
-                                                           : std::string();
+    const std::string font = ApplicationController::inst()->ActualFont();
     engine::Text* plain = topPanel->HeaderText();
     engine::Text* timed = topPanel->HeaderTimedText();
     engine::Text* timer = topPanel->TimerText();

@@ -34,9 +34,7 @@ namespace {
 
 class LevelStartFromMenus : public ILevelStart {
 public:
-    void StartGame(LevelListItemInfo& level) override {
-        if (GameView* view = GameView::inst()) view->StartGame(level);
-    }
+    void StartGame(LevelListItemInfo& level) override { GameView::inst()->StartGame(level); }
     bool CanStartGame(LevelListItemInfo& level) override {
         GameView* view = GameView::inst();
         return view && view->CanStartGame(level);
@@ -53,9 +51,7 @@ public:
         EnergyController* energy = EnergyController::inst();
         return energy && energy->IsEnergyUnlimited();
     }
-    void DecreaseEnergy(int amount) override {
-        if (EnergyController* energy = EnergyController::inst()) energy->DecreaseEnergy(amount);
-    }
+    void DecreaseEnergy(int amount) override { EnergyController::inst()->DecreaseEnergy(amount); }
     void OpenEnergyStore(LevelListItemInfo* fromLevel) override {
         EnergyStorePopup* shop = EnergyStorePopup::inst();
         if (!shop) return;
@@ -66,9 +62,7 @@ public:
 
 class MenuSync : public IMenuSync {
 public:
-    void BlockNextFullUpdate() override {
-        if (SyncController* sync = SyncController::inst()) sync->BlockNextFullUpdate = true;
-    }
+    void BlockNextFullUpdate() override { SyncController::inst()->BlockNextFullUpdate = true; }
 };
 
 class StartupRewards : public IStartupRewards {
@@ -90,9 +84,7 @@ public:
 
 class StartLevelPopupLink : public IStartLevelPopup {
 public:
-    void ShowPopup(LevelListItemInfo& level) override {
-        if (StartLevelPopup* popup = StartLevelPopup::inst()) popup->ShowPopup(level);
-    }
+    void ShowPopup(LevelListItemInfo& level) override { StartLevelPopup::inst()->ShowPopup(level); }
 };
 
 class EnergyForNotifications : public IEnergyForNotifications {
@@ -111,18 +103,10 @@ private:
 
 class PlayAds : public IPlayAds {
 public:
-    void ShowBannerAd() override {
-        if (AdsController* ads = AdsController::inst()) ads->ShowBannerAd();
-    }
-    void HideBannerAd() override {
-        if (AdsController* ads = AdsController::inst()) ads->HideBannerAd();
-    }
-    void StopBannerAd() override {
-        if (AdsController* ads = AdsController::inst()) ads->StopBannerAd();
-    }
-    void CacheFSAd(const std::string& levelTitle) override {
-        if (AdsController* ads = AdsController::inst()) ads->CacheFSAd(levelTitle);
-    }
+    void ShowBannerAd() override { AdsController::inst()->ShowBannerAd(); }
+    void HideBannerAd() override { AdsController::inst()->HideBannerAd(); }
+    void StopBannerAd() override { AdsController::inst()->StopBannerAd(); }
+    void CacheFSAd(const std::string& levelTitle) override { AdsController::inst()->CacheFSAd(levelTitle); }
     void ShowVideoAd(std::function<void(bool loaded, bool success)> answer) override {
         AdsController* ads = AdsController::inst();
         if (!ads) {
@@ -135,48 +119,36 @@ public:
 
 class PlayDailyGoal : public IPlayDailyGoal {
 public:
-    void PassLevel(LevelListItemInfo& level) override {
-        if (DailyGoal* goal = DailyGoal::inst()) goal->PassLevel(level);
-    }
+    void PassLevel(LevelListItemInfo& level) override { DailyGoal::inst()->PassLevel(level); }
 };
 
 class PlaySync : public IPlaySync {
 public:
     void SendLevelCompleted(const std::string& levelTitle) override {
-        if (SyncController* sync = SyncController::inst()) sync->SendLevelCompleted(levelTitle);
+        SyncController::inst()->SendLevelCompleted(levelTitle);
     }
-    void SendHints() override {
-        if (SyncController* sync = SyncController::inst()) sync->SendHints();
-    }
+    void SendHints() override { SyncController::inst()->SendHints(); }
 };
 
 class PlayMenus : public IPlayMenus {
 public:
-    void OpenPack(PackInfo& pack) override {
-        if (LevelsMenuView* levels = LevelsMenuView::inst()) levels->OpenPack(pack);
-    }
-    void ShowPacksMenu() override {
-        if (ViewManager* views = ViewManager::inst()) views->ShowView(PacksMenuView::inst(), false);
-    }
-    void ShowPaidPackPopup(PackInfo& pack) override {
-        if (PaidPackPopup* popup = PaidPackPopup::inst()) popup->ShowPopup(pack);
-    }
+    void OpenPack(PackInfo& pack) override { LevelsMenuView::inst()->OpenPack(pack); }
+    void ShowPacksMenu() override { ViewManager::inst()->ShowView(PacksMenuView::inst(), false); }
+    void ShowPaidPackPopup(PackInfo& pack) override { PaidPackPopup::inst()->ShowPopup(pack); }
     void SetLevelInfoStartPopup(LevelListItemInfo* level) override {
-        if (LevelsMenuView* levels = LevelsMenuView::inst()) levels->LevelInfoStartPopup = level;
+        LevelsMenuView::inst()->LevelInfoStartPopup = level;
     }
     void SetLevelInfoAnimation(LevelListItemInfo* level) override {
-        if (LevelsMenuView* levels = LevelsMenuView::inst()) levels->LevelInfoAnimation = level;
+        LevelsMenuView::inst()->LevelInfoAnimation = level;
     }
     void SetPackIdToOpenAnimate(const std::string& packId) override {
-        if (PacksMenuView* packs = PacksMenuView::inst()) packs->SetPackIdToOpenAnimate(packId);
+        PacksMenuView::inst()->SetPackIdToOpenAnimate(packId);
     }
 };
 
 class PlayTutorials : public IPlayTutorials {
 public:
-    void CheckAndShow(const std::string& levelTitle) override {
-        if (TutorialPopup* tutorial = TutorialPopup::inst()) tutorial->CheckAndShow(levelTitle);
-    }
+    void CheckAndShow(const std::string& levelTitle) override { TutorialPopup::inst()->CheckAndShow(levelTitle); }
     bool IsActive() const override {
         TutorialPopup* tutorial = TutorialPopup::inst();
         return tutorial && tutorial->IsOpen();

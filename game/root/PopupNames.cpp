@@ -31,16 +31,14 @@ void OpenAtStart(engine::Scene& scene, std::function<void()> open) {
 }
 
 void OpenEnergyShop(engine::Scene& scene, const GameOptions&) {
-    OpenAtStart(scene, [] {
-        if (EnergyStorePopup* shop = EnergyStorePopup::inst()) shop->ShowPopup();
-    });
+    OpenAtStart(scene, [] { EnergyStorePopup::inst()->ShowPopup(); });
 }
 
 void OpenRewards(engine::Scene& scene, const GameOptions&) {
     // As the start-up chain asks first: that finds a missed day. It opens whatever the answer.
     OpenAtStart(scene, [] {
-        if (RewardsController* rewards = RewardsController::inst()) rewards->ShowRewardsPanel();
-        if (RewardsPopup* calendar = RewardsPopup::inst()) calendar->ShowPopup({});
+        RewardsController::inst()->ShowRewardsPanel();
+        RewardsPopup::inst()->ShowPopup({});
     });
 }
 

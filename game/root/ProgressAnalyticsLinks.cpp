@@ -14,11 +14,9 @@ namespace {
 class ProgressReportToAnalytics : public IProgressReport {
 public:
     void RegisterCoinsSpent(int, const std::string& item) override {
-        if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterCoinsSpent(item);
+        AnalyticsController::inst()->RegisterCoinsSpent(item);
     }
-    void RefreshUserId() override {
-        if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RefreshUserId();
-    }
+    void RefreshUserId() override { AnalyticsController::inst()->RefreshUserId(); }
 };
 
 } // namespace

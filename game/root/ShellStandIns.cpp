@@ -13,5 +13,5 @@ void RegisterShellStandIns(engine::Services& services) {
 }
 
 void NotificationReportStandIn::RegisterNotifications(bool enabled) {
-    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->RegisterNotifications(enabled);
+    AnalyticsController::inst()->RegisterNotifications(enabled);
 }

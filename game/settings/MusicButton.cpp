@@ -8,9 +8,7 @@ bool MusicButton::GetState() {
     return audio && audio->GetOn(AudioController::MusicKey);
 }
 
-void MusicButton::SetState(bool value) {
-    if (AudioController* audio = AudioController::inst()) audio->OnOffMusic(value);
-}
+void MusicButton::SetState(bool value) { AudioController::inst()->OnOffMusic(value); }
 
 void MusicButton::SubscribeStateChangedEvent() {
     if (AudioController* audio = AudioController::inst()) {

@@ -97,7 +97,7 @@ void SettingsMenuView::Start() {
 }
 
 void SettingsMenuView::SetTexts() {
-    const std::string font = ApplicationController::inst() ? ApplicationController::inst()->ActualFont() : "";
+    const std::string font = ApplicationController::inst()->ActualFont();
     const std::pair<engine::Text*, const char*> texts[] = {
         {soundText, "settings_sound"},
         {musicText, "settings_music"},
@@ -289,5 +289,5 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
 
 void ShowSettingsMenuView(engine::Scene&) {
     // Built with the game's scene, like every view.
-    if (ViewManager* manager = ViewManager::inst()) manager->ShowView(SettingsMenuView::inst(), true);
+    ViewManager::inst()->ShowView(SettingsMenuView::inst(), true);
 }

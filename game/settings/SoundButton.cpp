@@ -8,9 +8,7 @@ bool SoundButton::GetState() {
     return audio && audio->GetOn(AudioController::SoundKey);
 }
 
-void SoundButton::SetState(bool value) {
-    if (AudioController* audio = AudioController::inst()) audio->OnOffSound(value);
-}
+void SoundButton::SetState(bool value) { AudioController::inst()->OnOffSound(value); }
 
 void SoundButton::SubscribeStateChangedEvent() {
     if (AudioController* audio = AudioController::inst()) {

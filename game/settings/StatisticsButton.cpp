@@ -5,9 +5,7 @@
 
 bool StatisticsButton::GetState() { return AnalyticsController::IsSharingOn(); }
 
-void StatisticsButton::SetState(bool value) {
-    if (AnalyticsController* analytics = AnalyticsController::inst()) analytics->SetSharing(value);
-}
+void StatisticsButton::SetState(bool value) { AnalyticsController::inst()->SetSharing(value); }
 
 void StatisticsButton::SubscribeStateChangedEvent() {
     if (AnalyticsController* analytics = AnalyticsController::inst()) {

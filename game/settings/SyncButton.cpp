@@ -10,9 +10,7 @@ bool SyncButton::GetState() {
     return sync && sync->IsSyncEnabled();
 }
 
-void SyncButton::SetState(bool value) {
-    if (SyncController* sync = SyncController::inst()) sync->SetSyncEnabled(value);
-}
+void SyncButton::SetState(bool value) { SyncController::inst()->SetSyncEnabled(value); }
 
 void SyncButton::SubscribeStateChangedEvent() {
     if (SyncController* sync = SyncController::inst()) {
