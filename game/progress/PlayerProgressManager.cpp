@@ -2,7 +2,6 @@
 #include "game/progress/PlayerProgressManager.h"
 
 #include <algorithm>
-#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +18,7 @@
 #include "game/progress/PackPurchase.h"
 #include "game/progress/ProgressLinks.h"
 #include "game/puzzle/JsonParser.h"
-#include "game/puzzle/LevelSolver.h"
+#include "game/puzzle/SavedGameCheck.h"
 #include "game/views/ViewManager.h"
 
 namespace {
@@ -32,75 +31,6 @@ template <class I>
 I* Link() {
     engine::Scene* scene = engine::Scene::Current();
     return scene ? scene->Services().Find<I>() : nullptr;
-}
-
-// What a tile is, wherever it lies: a saved game may move and turn tiles (and a hint may
-// fix one), never change them. A tile that never turns keeps its turn as well, and the
-// solved check's exception travels with its tile.
-std::string TileKind(const std::optional<CellInfo>& cell, bool withTurnOfFixedTurn) {
-    if (!cell) return "hole";
-    if (!cell->hexInfo) return "empty";
-    const HexInfo& tile = *cell->hexInfo;
-    std::string kind = "tile ";
-    kind += std::to_string(static_cast<int>(tile.rotationType));
-    if (cell->educationFake) kind += " fake";
-    if (tile.lineColors) {
-        for (const auto& [edge, colour] : *tile.lineColors) {
-            kind += ' ';
-            kind += std::to_string(static_cast<int>(edge));
-            kind += ':';
-            kind += std::to_string(static_cast<int>(colour));
-        }
-    }
-    if (withTurnOfFixedTurn && tile.rotationType == RotationType::NoRotate) {
-        kind += " turn ";
-        kind += std::to_string(tile.CurrentRotationNum());
-    }
-    return kind;
-}
-
-// Why the saved cells cannot stand in for the level's start, or nothing. A save is only
-// what playing could make of the start: tiles that may move moved, tiles that may turn
-// turned, and tiles frozen by hints where the solution has them, unturned. Anything else
-// may never be solved.
-std::optional<std::string> MisfitOf(const CellList& saved, const LevelInfo& level) {
-    const CellList& start = level.startCellsInfo;
-    if (saved.size() != start.size()) {
-        return std::string("it holds ") + std::to_string(saved.size()) + " cells, the level " +
-               std::to_string(start.size());
-    }
-    std::multiset<std::string> savedTiles, startTiles, savedTurns, startTurns;
-    for (std::size_t i = 0; i < saved.size(); ++i) {
-        const std::string place = std::to_string(i);
-        // The board's shape stays: holes are where the level has them.
-        if (!saved[i] != !start[i]) return "cell " + place + " does not match the board's shape";
-        savedTiles.insert(TileKind(saved[i], false));
-        startTiles.insert(TileKind(start[i], false));
-        savedTurns.insert(TileKind(saved[i], true));
-        startTurns.insert(TileKind(start[i], true));
-        const HexInfo* was = start[i] && start[i]->hexInfo ? &*start[i]->hexInfo : nullptr;
-        const HexInfo* now = saved[i] && saved[i]->hexInfo ? &*saved[i]->hexInfo : nullptr;
-        if (was && was->fixed) {
-            if (saved[i] != start[i]) return "the frozen tile of cell " + place + " has moved, turned or thawed";
-            continue;
-        }
-        if (was && was->rotationType == RotationType::RotateNoMove &&
-            TileKind(saved[i], false) != TileKind(start[i], false)) {
-            return "the tile of cell " + place + " may only turn, but another stands there";
-        }
-        if (now && now->fixed) {
-            // Only a hint freezes a tile, and it leaves it where and as the solution has it.
-            const std::optional<CellInfo>* wanted = i < level.solutionCellsInfo.size() ? &level.solutionCellsInfo[i]
-                                                                                       : nullptr;
-            const bool inPlace = wanted && *wanted && (*wanted)->hexInfo && now->IsMatch((*wanted)->hexInfo);
-            if (!inPlace || LevelSolver::TapsToUnturned(*now) != 0) {
-                return "the tile of cell " + place + " is frozen where or as no hint leaves it";
-            }
-        }
-    }
-    if (savedTiles != startTiles) return "its tiles are not the level's tiles";
-    if (savedTurns != startTurns) return "a tile that never turns is turned";
-    return std::nullopt;
 }
 
 // Some thirty years: more than anyone plays one level, far less than the float can hold.
@@ -349,7 +279,7 @@ std::optional<LevelInfo> PlayerProgressManager::LoadUncompletedGame(const std::s
     std::optional<std::string> refusal;
     try {
         CellList cells = JsonParser::ParseJson<CellList>(*state, P::UncompletedLevelProgressKey.For(fileName));
-        refusal = MisfitOf(cells, level);
+        refusal = SavedGameMisfit(cells, level);
         if (!refusal) level.startCellsInfo = std::move(cells);
     } catch (const std::exception& error) {
         refusal = std::string("it cannot be read: ") + error.what();

@@ -57,7 +57,9 @@ void GameSceneTest::ConsentGiven() {
 void GameSceneTest::BuildScene(const GameOptions& options) { BuildGameScene(app.GetScene(), options); }
 
 void GameSceneTest::WaitForConfig() {
-    app.RunUntil([] { return ServerConfig::inst() && ServerConfig::inst()->ConfigUpdated(); }, 5);
+    // The download's answer (a refused connection) comes in real time: on a loaded machine
+    // five seconds of game time can pass before it does, so wait on the real clock.
+    app.RunUntilReal([] { return ServerConfig::inst() && ServerConfig::inst()->ConfigUpdated(); }, 30, 1);
 }
 
 LevelListItemInfo& GameSceneTest::Level(const std::string& title) {
