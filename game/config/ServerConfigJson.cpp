@@ -120,10 +120,7 @@ using OrderedJson = nlohmann::ordered_json;
 constexpr JsonLimits kConfigLimits{
     .maxBytes = 1024 * 1024, .maxDepth = 32, .maxValues = 50000, .maxKeysPerObject = 256};
 
-template <class T>
-struct IsVector : std::false_type {};
-template <class T>
-struct IsVector<std::vector<T>> : std::true_type {};
+using field_table::IsVector;
 
 // The configuration's rules for one value, for the walk of the field tables: every member
 // of its JSON type, a null only for a string. It runs on the text itself (JsonStreamValue)

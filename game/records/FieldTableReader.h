@@ -45,11 +45,13 @@ concept FindsMembers = requires(const Value& value, std::string_view key) {
     value.Find(key);
 };
 
-namespace detail {
+// Whether a member is a list; the formats' own rules for one value ask it too.
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
 struct IsVector<std::vector<T, A>> : std::true_type {};
+
+namespace detail {
 
 template <class Record>
 concept SizesItsLists = requires(const Record& record) {
