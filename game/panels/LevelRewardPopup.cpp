@@ -54,7 +54,6 @@ void LevelRewardPopup::SetTexts() {
             if (text) text->font = font;
         }
     }
-    if (headerText) headerText->text = Localization::GetText("game_congratulations");
     if (messageText) messageText->text = Localization::GetText("common_levelReward");
     if (okText) okText->text = Localization::GetText("util_ok");
 }
@@ -76,6 +75,9 @@ void LevelRewardPopup::ShowPopup(LevelListItemInfo& level, std::function<void()>
     SetTexts();
     const int coins = level.ActualCoinsReward();
     const bool energy = coins <= 0;
+    // The finish panel under it already says "Well done!": the heading names the prize.
+    if (headerText)
+        headerText->text = Localization::GetText(energy ? "common_levelReward_energy" : "common_levelReward_coins");
     if (coinsBlock) coinsBlock->SetActive(!energy);
     if (energyBlock) energyBlock->SetActive(energy);
     if (energy) {
@@ -166,7 +168,8 @@ LevelRewardPopup& BuildLevelRewardPopup(Node& parent) {
 
     Node& header = body.CreateChild("headerText");
     Layout::Anchor(header, AnchorPoint::Top, {720, 130}, {0, -64});
-    popup.headerText = &uikit::AddText(header, Localization::GetText("game_congratulations"), 88, palette::kTextDark);
+    popup.headerText =
+        &uikit::AddText(header, Localization::GetText("common_levelReward_coins"), 88, palette::kTextDark);
     popup.headerText->wrap = false;
 
     Node& message = body.CreateChild("messageText");

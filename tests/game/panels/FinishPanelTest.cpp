@@ -124,6 +124,10 @@ TEST_P(FinishRewardTest, GivesTheRewardOnceThenGoesOnToTheCrownCheck) {
     }
     EXPECT_EQ(Active(reward->coinsBlock), c.coinsGained > 0);
     EXPECT_EQ(Active(reward->energyBlock), c.energyGained > 0);
+    // Over the finish panel's "Well done!" the popup's heading names the prize instead.
+    EXPECT_NE(reward->headerText->text, finish->headerText->text);
+    EXPECT_EQ(reward->headerText->text,
+              Localization::GetText(c.coinsGained > 0 ? "common_levelReward_coins" : "common_levelReward_energy"));
     EXPECT_FALSE(finish->SequenceDone());
     app.Advance(1.5);
     EXPECT_FLOAT_EQ(reward->prizeCanvas->alpha, 1.0f) << "the prize fades in after the popup's arrival";
