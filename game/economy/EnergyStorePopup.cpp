@@ -17,6 +17,7 @@
 #include "game/base/Palette.h"
 #include "game/base/TimeFormatter.h"
 #include "game/config/ServerConfig.h"
+#include "game/economy/CoinBalance.h"
 #include "game/economy/EconomyLinks.h"
 #include "game/economy/EnergyButton.h"
 #include "game/economy/EnergyController.h"
@@ -300,7 +301,7 @@ EnergyStorePopup& BuildEnergyStorePopup(Node& parent) {
 
     // Developer buttons (--test-buttons): one unit less or more, to watch the countdown.
     if (BuildTypeSettings* settings = BuildTypeSettings::inst(); settings && settings->TestButtonEnabled) {
-        const float width = 150, bottom = 70;
+        const float width = 150, bottom = 24;
         uikit::AddLabelButton(body, "devSpendEnergy", "-1", uikit::ButtonStyle::Secondary, {width, 110}, {-330, bottom},
                               [] {
                                   if (EnergyController* energy = EnergyController::inst()) {
@@ -319,6 +320,11 @@ EnergyStorePopup& BuildEnergyStorePopup(Node& parent) {
     Node& frog = body.CreateChild("frog");
     Layout::Anchor(frog, AnchorPoint::Bottom, {230, 230}, {0, 60});
     uikit::AddImage(frog, "frog").preserveAspect = true;
+
+    // Beside the frog, the coins the offers are paid with.
+    CoinBalance& balance = BuildCoinBalance(body, "coinBalance");
+    Layout::Anchor(balance.GetNode(), AnchorPoint::BottomLeft, {200, 80}, {110, 136});
+    popup.coinBalance = &balance;
 
     popup.background = frame.background;
     popup.tint = frame.tint;

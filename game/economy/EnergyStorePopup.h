@@ -15,6 +15,7 @@ class Image;
 class Node;
 class Text;
 } // namespace engine
+class CoinBalance;
 class EnergyController;
 class LevelListItemInfo;
 
@@ -35,6 +36,7 @@ public:
     engine::Image* energyFillImage = nullptr;
     engine::Text* energyAmount = nullptr;
     engine::Text* energyTimer = nullptr;
+    CoinBalance* coinBalance = nullptr; // the coins the offers are paid with
 
     // The level whose start popup sent the player here (reopened on closing), or none.
     LevelListItemInfo* FromLevel = nullptr;

@@ -14,6 +14,7 @@
 #include "game/base/Localization.h"
 #include "game/base/Palette.h"
 #include "game/config/ServerConfig.h"
+#include "game/economy/CoinBalance.h"
 #include "game/play/GameView.h"
 #include "game/progress/LevelListItemInfo.h"
 #include "game/progress/PlayerProgressManager.h"
@@ -31,7 +32,8 @@ using engine::Vec2;
 
 namespace {
 
-constexpr Vec2 kPanel{940, 1180};
+// Room for the clock, the offer, the coins the player has and the buy button, top to bottom.
+constexpr Vec2 kPanel{940, 1240};
 constexpr engine::Color kGoldText = engine::Color::Rgb(0xFFD65A);
 constexpr engine::Color kGoldOutline = engine::Color::Rgb(0x6E3F0A);
 
@@ -58,11 +60,12 @@ void LevelTimePopup::ShowPopup() {
 
     if (ApplicationController* app = ApplicationController::inst()) {
         const std::string& font = app->ActualFont();
-        for (engine::Text* text : {headerText, messageText, timeText}) {
+        for (engine::Text* text : {headerText, messageText, timeText, coinsYouHaveText}) {
             if (text) text->font = font;
         }
     }
     if (headerText) headerText->text = Localization::GetText("game_timeIsOut");
+    if (coinsYouHaveText) coinsYouHaveText->text = Localization::GetText("game_coinsYouHave");
     if (priceText) priceText->text = std::to_string(continuePrice);
     if (timeText) timeText->text = "+" + continueTime;
     if (messageText) messageText->text = Format(Localization::GetText("game_addTime"), continueTime);
@@ -150,28 +153,28 @@ LevelTimePopup& BuildLevelTimePopup(Node& parent) {
 
     // The clock on its glow, the seconds on offer across its foot.
     Node& clock = body.CreateChild("clock");
-    Layout::Anchor(clock, AnchorPoint::Center, {600, 520}, {0, 150});
+    Layout::Anchor(clock, AnchorPoint::Top, {600, 500}, {0, -176});
     Node& glow = clock.CreateChild("glow");
     Layout::Center(glow, {560, 560}, {0, 20});
     uikit::AddImage(glow, "glow_gold", false, {1, 1, 1, 0.8f});
     Node& icon = clock.CreateChild("icon");
-    Layout::Center(icon, {300, 300}, {0, 50});
+    Layout::Center(icon, {280, 280}, {0, 50});
     uikit::AddImage(icon, "icon_clock").preserveAspect = true;
     Node& time = clock.CreateChild("timeText");
-    Layout::Center(time, {460, 140}, {0, -170});
+    Layout::Center(time, {460, 130}, {0, -170});
     popup.timeText = &uikit::AddText(time, "", 110, kGoldText);
     popup.timeText->wrap = false;
     uikit::Outlined(*popup.timeText, kGoldOutline);
 
     Node& message = body.CreateChild("messageText");
-    Layout::Anchor(message, AnchorPoint::Bottom, {800, 170}, {0, 280});
+    Layout::Anchor(message, AnchorPoint::Bottom, {800, 160}, {0, 356});
     popup.messageText = &uikit::AddText(message, "", 54, palette::kTextDark);
     popup.messageText->lineSpacing = 1.05f;
 
     // The buy button reads its price: a coin and the amount.
     // Continue plays the click itself, so the button is wired here rather than by the kit.
     engine::Button& buy =
-        uikit::AddLabelButton(body, "continueButton", "", uikit::ButtonStyle::Primary, {500, 160}, {0, 96}, {});
+        uikit::AddLabelButton(body, "continueButton", "", uikit::ButtonStyle::Primary, {500, 160}, {0, 80}, {});
     buy.onClick.Subscribe([&popup] { popup.Continue(); });
     Node& coin = buy.GetNode().CreateChild("coin");
     Layout::Anchor(coin, AnchorPoint::Center, {96, 96}, {-80, 8});
@@ -181,6 +184,16 @@ LevelTimePopup& BuildLevelTimePopup(Node& parent) {
     popup.priceText = &uikit::AddText(price, "", 68, palette::kTextLight);
     popup.priceText->wrap = false;
     uikit::Outlined(*popup.priceText, palette::kGoldOutline);
+
+    // What the player has, over the price it pays: "You have" and the counter, a row.
+    Node& have = body.CreateChild("coinsYouHaveText");
+    Layout::Anchor(have, AnchorPoint::Bottom, {360, 64}, {-196, 266});
+    popup.coinsYouHaveText = &uikit::AddText(have, Localization::GetText("game_coinsYouHave"), 46, palette::kTextDark);
+    popup.coinsYouHaveText->wrap = false;
+    popup.coinsYouHaveText->alignment = engine::TextAlign::Right;
+    CoinBalance& balance = BuildCoinBalance(body, "coinBalance");
+    Layout::Anchor(balance.GetNode(), AnchorPoint::Bottom, {200, 72}, {150, 262});
+    popup.coinBalance = &balance;
 
     popup.background = frame.background;
     popup.tint = frame.tint;

@@ -16,6 +16,8 @@ class Text;
 // Opened by level play while its clock stands at zero. Closing it without buying
 // loses the level; a buy that the coins do not cover only closes it, and level play
 // opens it again as long as the clock stays at zero.
+class CoinBalance;
+
 class LevelTimePopup : public Singleton<LevelTimePopup>, public IPopup {
 public:
     engine::Node* background = nullptr;
@@ -25,6 +27,8 @@ public:
     engine::Text* messageText = nullptr;
     engine::Text* priceText = nullptr;
     engine::Text* timeText = nullptr;
+    CoinBalance* coinBalance = nullptr; // the coins the player has, over the buy button
+    engine::Text* coinsYouHaveText = nullptr;
     std::string continueTime;
     std::int32_t continuePrice = 0;
 

@@ -47,6 +47,8 @@ public:
     TopPanelFacade* topPanel = nullptr;
     engine::Node* background = nullptr;
     engine::Node* hintCanvas = nullptr;
+    engine::Node* packBanner = nullptr; // the tab under the bar with the pack's name
+    engine::Text* packText = nullptr;
     engine::Node* undoButtonCont = nullptr; // shown when the undo button setting is on
     engine::Button* undoButton = nullptr;   // pressable only while there is a move to take back
     HintEffectTemplate trailPrefab;
@@ -132,6 +134,10 @@ private:
     void CheckNextPackToAnimate();
     void OpenPackOf(LevelListItemInfo* level);
     int LevelIndexInPack() const;
+    // The heading's lines in the bar's free middle, beside the hint group or not.
+    void LayOutHeading(bool besideHints);
+    // The pack's tab under the heading, `centreX` from the canvas's middle.
+    void LayOutPackBanner(float centreX, float barScale);
     bool IsLastOfPack() const;
 
     friend GameView& BuildGameView(engine::Scene& scene);

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/base/Palette.h"
 #include "game/board/GameBoard.h"
 #include "game/config/ServerConfig.h"
 #include "game/play/PlayLinks.h"
@@ -24,6 +25,8 @@ namespace {
 constexpr engine::Vec2 kDefaultCanvas{1080, 1920};
 // The top bar is 200 units high; the board sits a little below the middle under it.
 constexpr float kBoardDrop = 0.045f;
+// The pack's name in the bar: the gold of the bar's numbers, a little paler.
+constexpr engine::Color kPackInk = engine::Color::Rgb(0xF3DFA2);
 
 // The board, the hint bookkeeping and the progress store reach the view through these;
 // they outlive the view in the scene's registry, and say "no play" once it is gone.
@@ -153,6 +156,7 @@ GameView& BuildGameView(engine::Scene& scene) {
 
     TopPanelOptions options;
     options.hints = true;
+    options.coins = true; // a hint costs coins: the balance stands beside its price
     options.onBack = [&view] { view.GamePause(false); };
     view.topPanel = &BuildTopPanel(screen, options);
     if (engine::Button* hint = view.topPanel->HintBtn())
@@ -165,6 +169,19 @@ GameView& BuildGameView(engine::Scene& scene) {
         view.headingCentre_ = heading->GetNode().Rect().anchoredPosition.x;
         view.headingWidth_ = heading->GetNode().Rect().sizeDelta.x;
     }
+
+    // The pack's name on a tab that hangs under the bar, below the level's.
+    engine::Node& banner = screen.CreateChild("packBanner");
+    banner.Rect().anchorMin = banner.Rect().anchorMax = {0.5f, 1};
+    banner.Rect().pivot = {0.5f, 1};
+    uikit::AddImage(banner, "counter_pill");
+    engine::Node& packLabel = banner.CreateChild("packText");
+    engine::Layout::Stretch(packLabel, 30, 6, 30, 8);
+    view.packText = &uikit::AddText(packLabel, "", 40, kPackInk);
+    view.packText->wrap = false;
+    uikit::Outlined(*view.packText, palette::kBarOutline);
+    view.packBanner = &banner;
+    banner.SetActive(false);
 
     // Hand the board the view's effects; empty ones keep the board's own.
     view.board->trailPrefab = view.trailPrefab;

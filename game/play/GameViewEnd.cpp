@@ -38,6 +38,8 @@ void GameView::FinishGame() {
     // A hint armed in the moment between the solving move and this has nothing left to
     // put right: it ends with the play, glow and all.
     DisableHint();
+    // The finish panel's heading takes the room under the bar.
+    if (packBanner) packBanner->SetActive(false);
     const std::string title = currentLevel->title;
     PlayerProgressManager* progress = PlayerProgressManager::inst();
     const int hintsUsed = progress ? progress->GetHintUses(title) : 0;

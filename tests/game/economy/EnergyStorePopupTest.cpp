@@ -9,6 +9,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "game/base/Localization.h"
+#include "game/economy/CoinBalance.h"
 #include "game/economy/EnergyButton.h"
 #include "game/economy/EnergyStorePopup.h"
 #include "game/views/ViewManager.h"
@@ -85,9 +86,11 @@ TEST_F(Shop, TheRefillTakesItsPriceFillsTheAccountAndCloses) {
     EnergyStorePopup& shop = Open();
     report.lines.clear();
     sound.played.clear();
+    EXPECT_EQ(shop.coinBalance->text->text, "20") << "the coins to pay with, in view";
     pointer.Tap(Button(shop, "restorePack/restoreButton"));
     EXPECT_EQ(sound.Count(SoundType::ButtonClick), 1);
     EXPECT_EQ(progress->Coins(), 20 - 10);
+    EXPECT_EQ(shop.coinBalance->text->text, "10") << "the price leaves the balance at once";
     EXPECT_EQ(report.lines, Lines{"spent 10 RestoreEnergy"});
     EXPECT_TRUE(Gone(shop));
     app.Advance(1.0);

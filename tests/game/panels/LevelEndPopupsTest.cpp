@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/base/Localization.h"
 #include "game/base/PlayerPrefsUtils.h"
+#include "game/economy/CoinBalance.h"
 #include "game/menus/LevelsMenuView.h"
 #include "game/menus/StartLevelPopup.h"
 #include "tests/game/panels/PanelsTestScene.h"
@@ -60,9 +61,12 @@ TEST_P(TimeOutBuyTest, ContinueBuysTheTimeOnceWhenTheCoinsCoverIt) {
     progress->SetCoins(c.coins);
     RunOut();
     const int continues = Continues();
+    EXPECT_EQ(timeOut->coinBalance->text->text, std::to_string(c.coins)) << "the offer shows what the player has";
+    EXPECT_TRUE(timeOut->coinBalance->GetNode().ActiveInHierarchy());
     const int clicks = sound.Count(SoundType::ButtonClick);
     Tap(timeOut->GetNode(), "continueButton");
     timeOut->Continue(); // a second press while it slides away
+    EXPECT_EQ(timeOut->coinBalance->text->text, std::to_string(progress->Coins()));
     EXPECT_EQ(sound.Count(SoundType::ButtonClick) - clicks, 1);
     EXPECT_FALSE(ViewManager::inst()->CurrentPopup);
     EXPECT_EQ(progress->Coins(), c.bought ? c.coins - 20 : c.coins);

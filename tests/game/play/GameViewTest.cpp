@@ -6,7 +6,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/base/Localization.h"
 #include "game/base/PlayerPrefsUtils.h"
+#include "game/progress/PackInfo.h"
 #include "game/puzzle/BoardState.h"
 #include "game/puzzle/JsonWriter.h"
 #include "game/root/ViewNames.h"
@@ -40,6 +42,45 @@ TEST_F(GameViewTest, TheHeaderNamesTheLevelAndShowsTheHintsFromTheSeventhLevelOn
     EXPECT_FALSE(Shown(bar.HintBtnsContainer())) << "no hints on the first six levels of the first pack";
     Start("2-1");
     EXPECT_TRUE(Shown(bar.HintBtnsContainer()));
+}
+
+// The bar's left and right ends of a node of the bar's content, in its units.
+std::pair<float, float> Span(const engine::Node& node) {
+    const engine::RectTransform& r = node.Rect();
+    const float x = r.anchorMin.x > 0.5f ? node.Parent()->Size().x + r.anchoredPosition.x : r.anchoredPosition.x;
+    return {x - r.sizeDelta.x / 2, x + r.sizeDelta.x / 2};
+}
+
+TEST_F(GameViewTest, TheBarShowsTheCoinsBesideTheHintPriceAndTheScreenNamesThePack) {
+    progress->SetCoins(75);
+    struct Case {
+        const char* level;
+        bool timed;
+        bool hints;
+    };
+    for (const Case& c : {Case{"1-7", false, true}, Case{"2-1", true, true}, Case{"1-3", false, false}}) {
+        SCOPED_TRACE(c.level);
+        if (c.timed) Timed(c.level, 90);
+        Start(c.level);
+        TopPanelFacade& bar = *view->topPanel;
+        const engine::Node& coins = *bar.CoinsText()->GetNode().Parent();
+        EXPECT_EQ(Shown(&coins), c.hints) << "the balance goes with what it pays for";
+        EXPECT_EQ(bar.CoinsText()->text, "75");
+        const LevelListItemInfo& level = Level(c.level);
+        ASSERT_TRUE(Shown(view->packBanner));
+        EXPECT_EQ(view->packText->text, Localization::GetText("packs_title_" + level.pack->packId));
+        if (!c.hints) continue;
+        // The heading keeps clear of the counter and its coin, the timer too.
+        const float coinsLeft = Span(coins).first - 35;
+        for (const engine::Text* text : {bar.HeaderText(), bar.HeaderTimedText(), bar.TimerText()}) {
+            if (!Shown(&text->GetNode())) continue;
+            EXPECT_LE(Span(text->GetNode()).second, coinsLeft) << text->text;
+            EXPECT_GE(Span(text->GetNode()).first, Span(bar.BackButton()->GetNode()).second) << text->text;
+        }
+        progress->SetCoins(65);
+        EXPECT_EQ(bar.CoinsText()->text, "65") << "the counter follows the balance";
+        progress->SetCoins(75);
+    }
 }
 
 TEST_F(GameViewTest, TheTimerReadsWholeSecondsAndOpensTheTimeOutOnceItRanOut) {
