@@ -91,7 +91,12 @@ void BoardCell::OnDrop(engine::PointerEventData&) {
 }
 
 void BoardCell::OnPointerClick(engine::PointerEventData&) {
-    if (!board || hintLocked || !boardHex || boardHex->Socket() != this) return;
+    if (!board) return;
+    if (hintLocked || !boardHex || boardHex->Socket() != this) {
+        // A tap on an empty place, or one a hint is flying to, is a tap off the choice.
+        board->Hint().DisableHint();
+        return;
+    }
     // A fixed tile, or the tile lifted by a tap, lets the tap through to here.
     if (board->TapToSwap(*this)) return;
     const HexInfo* tile = board->State().TileAt(cellIndex);

@@ -115,6 +115,8 @@ public:
     // Carries the hint out as the board's rules plan it (BoardState::PlanHint); false when
     // it does not apply (no tile, a frozen one, no place for it, a target still in a flight).
     bool TakeHint();
+    // TakeHint would carry a hint out now (hint mode shows these pieces as the choice).
+    bool CanTakeHint() const;
     // The socket the hint would send this piece's tile to (BoardState::HintTarget), or null.
     BoardCell* FindCellToReplace() const;
     void SwitchHexes(BoardCell& toCell);

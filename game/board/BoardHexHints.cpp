@@ -103,6 +103,16 @@ bool BoardHex::TakeHint() {
     return true;
 }
 
+bool BoardHex::CanTakeHint() const {
+    if (!board || HintFlightBlocks()) return false;
+    using Kind = BoardState::HintPlan::Kind;
+    const BoardState::HintPlan plan = board->State().PlanHint(Place(), board->Solution());
+    if (plan.kind == Kind::InPlace) return true;
+    if (plan.kind != Kind::Move || plan.target < 0) return false;
+    const size_t target = static_cast<size_t>(plan.target);
+    return target < board->cellsList.size() && board->cellsList[target] && !board->cellsList[target]->hintLocked;
+}
+
 void BoardHex::SettleInPlace() {
     const HexInfo* tile = Tile();
     if (!tile) return;

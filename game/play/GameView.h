@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Scene.h"
 #include "engine/routine/Routine.h"
@@ -49,6 +50,11 @@ public:
     engine::Node* hintCanvas = nullptr;
     engine::Node* packBanner = nullptr; // the tab under the bar with the pack's name
     engine::Text* packText = nullptr;
+    // Hint mode on screen: the one-line prompt in the tab's place, and the catcher behind
+    // the board whose tap (off every tile) disarms.
+    engine::Node* hintPrompt = nullptr;
+    engine::Text* hintPromptText = nullptr;
+    engine::Node* hintCatcher = nullptr;
     engine::Node* undoButtonCont = nullptr; // shown when the undo button setting is on
     engine::Button* undoButton = nullptr;   // pressable only while there is a move to take back
     HintEffectTemplate trailPrefab;
@@ -138,6 +144,9 @@ private:
     void LayOutHeading(bool besideHints);
     // The pack's tab under the heading, `centreX` from the canvas's middle.
     void LayOutPackBanner(float centreX, float barScale);
+    // Armed: the pieces a hint can take glow, the rest dims, the prompt shows; or all back.
+    void ShowHintChoice(bool armed);
+    float BarScale() const;
     bool IsLastOfPack() const;
 
     friend GameView& BuildGameView(engine::Scene& scene);
@@ -151,6 +160,7 @@ private:
     std::int64_t clocksFrame_ = -1;
     engine::RoutineHandle highlightRoutine_;
     engine::Tween hintPulse_;
+    std::vector<engine::Tween> choicePulses_;
 };
 
 // The view under the scene's view layer, hidden, with the hand-overs the board and the

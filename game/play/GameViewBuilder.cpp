@@ -7,10 +7,12 @@
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Services.h"
+#include "engine/ui/Blocker.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "game/base/Localization.h"
 #include "game/base/Palette.h"
 #include "game/board/GameBoard.h"
 #include "game/config/ServerConfig.h"
@@ -27,6 +29,10 @@ constexpr engine::Vec2 kDefaultCanvas{1080, 1920};
 constexpr float kBoardDrop = 0.045f;
 // The pack's name in the bar: the gold of the bar's numbers, a little paler.
 constexpr engine::Color kPackInk = engine::Color::Rgb(0xF3DFA2);
+// How far the pond darkens while a hint is armed.
+constexpr float kHintDim = 0.6f;
+// The hint prompt: the gold of the hint's price.
+constexpr engine::Color kPromptInk = engine::Color::Rgb(0xFFD65A);
 
 // The board, the hint bookkeeping and the progress store reach the view through these;
 // they outlive the view in the scene's registry, and say "no play" once it is gone.
@@ -134,6 +140,14 @@ GameView& BuildGameView(engine::Scene& scene) {
     uikit::AddImage(background, "bg_pond");
     view.background = &background;
 
+    // Behind the board: while a hint is armed, the pond dims and a tap anywhere off the
+    // tiles disarms it.
+    engine::Blocker& catcher = engine::Blocker::Create(screen, "hintCatcher");
+    uikit::AddImage(catcher.GetNode(), "popup_tint", false, {1, 1, 1, kHintDim});
+    catcher.onClick.Subscribe(view.Lifetime(), [&view] { view.DisableHint(); });
+    view.hintCatcher = &catcher.GetNode();
+    view.hintCatcher->SetActive(false);
+
     view.frame = BuildBoardFrame(screen, canvas, canvas.y * kBoardDrop);
     view.board = view.frame.board;
 
@@ -182,6 +196,19 @@ GameView& BuildGameView(engine::Scene& scene) {
     uikit::Outlined(*view.packText, palette::kBarOutline);
     view.packBanner = &banner;
     banner.SetActive(false);
+
+    // In the tab's place while a hint is armed: what to do with it.
+    engine::Node& prompt = screen.CreateChild("hintPrompt");
+    prompt.Rect().anchorMin = prompt.Rect().anchorMax = {0.5f, 1};
+    prompt.Rect().pivot = {0.5f, 1};
+    uikit::AddImage(prompt, "counter_pill");
+    engine::Node& promptLabel = prompt.CreateChild("hintPromptText");
+    engine::Layout::Stretch(promptLabel, 30, 6, 30, 8);
+    view.hintPromptText = &uikit::AddText(promptLabel, Localization::GetText("game_hintPrompt"), 40, kPromptInk);
+    view.hintPromptText->wrap = false;
+    uikit::Outlined(*view.hintPromptText, palette::kBarOutline);
+    view.hintPrompt = &prompt;
+    prompt.SetActive(false);
 
     // Hand the board the view's effects; empty ones keep the board's own.
     view.board->trailPrefab = view.trailPrefab;

@@ -7,8 +7,11 @@
 #include "engine/core/Node.h"
 #include "engine/platform/Random.h"
 #include "engine/platform/Reachability.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/NodeTweens.h"
+#include "engine/ui/Text.h"
 #include "game/base/Localization.h"
 #include "game/base/Motion.h"
 #include "game/board/BoardCell.h"
@@ -21,6 +24,7 @@
 #include "game/services/AnalyticsController.h"
 #include "game/topbar/TopPanelFacade.h"
 #include "game/views/PopUp.h"
+#include "game/views/UiKit.h"
 #include "game/views/UiSound.h"
 
 namespace {
@@ -31,6 +35,9 @@ constexpr int kVideoHintTries = 10;
 constexpr float kPulseAlpha = 0.3f;
 constexpr float kPulseSeconds = 0.7f;
 constexpr float kSweepStagger = 0.02f;
+// Hint mode: the pieces no hint can take, and the rim over those it can.
+constexpr float kDimmedAlpha = 0.35f;
+constexpr engine::Color kChoiceRim = engine::Color::Rgb(0xFFD65A);
 
 } // namespace
 
@@ -50,6 +57,7 @@ void GameView::OnHintPress() {
     if (!CanPayHint()) return;
     hintMode = true;
     PauseHighlightTimer(true);
+    ShowHintChoice(true);
     engine::Image* anim = topPanel ? topPanel->HintBtnAnim() : nullptr;
     if (!anim) return;
     anim->GetNode().SetActive(true);
@@ -63,8 +71,51 @@ void GameView::DisableHint() {
     if (!hintMode) return;
     PauseHighlightTimer(false);
     hintMode = false;
+    ShowHintChoice(false);
     hintPulse_.Kill();
     if (engine::Image* anim = topPanel ? topPanel->HintBtnAnim() : nullptr) anim->GetNode().SetActive(false);
+}
+
+void GameView::ShowHintChoice(bool armed) {
+    for (engine::Tween& pulse : choicePulses_) pulse.Kill();
+    choicePulses_.clear();
+    if (hintCatcher) hintCatcher->SetActive(armed);
+    if (packBanner) packBanner->SetActive(!armed && packText && !packText->text.empty() && GameInProgress);
+    if (hintPrompt && hintPromptText) {
+        hintPrompt->SetActive(armed);
+        if (armed) {
+            hintPromptText->text = Localization::GetText("game_hintPrompt");
+            gameview::LayOutTab(*hintPrompt, *hintPromptText, 0, BarScale());
+        }
+    }
+    if (!board) return;
+    for (BoardCell* cell : board->cellsList) {
+        BoardHex* hex = cell ? cell->boardHex : nullptr;
+        if (!hex) continue;
+        const bool choice = armed && hex->CanTakeHint();
+        // The rest steps back; what a hint can take keeps its light under a pulsing gold rim.
+        engine::CanvasGroup* group = hex->GetNode().GetComponent<engine::CanvasGroup>();
+        if (!group && armed) group = &hex->GetNode().AddComponent<engine::CanvasGroup>();
+        if (group) group->alpha = armed && !choice ? kDimmedAlpha : 1.0f;
+        engine::Node* glow = hex->GetNode().FindChild("hintChoice");
+        if (!glow && choice) {
+            glow = &hex->GetNode().CreateChild("hintChoice");
+            const engine::Vec2 size = hex->highlight ? hex->highlight->GetNode().Rect().sizeDelta
+                                                     : hex->GetNode().Size();
+            engine::Layout::Center(*glow, size);
+            uikit::AddImage(*glow, "highlight", false, kChoiceRim);
+        }
+        if (glow && choice) glow->SetAsLastSibling();
+        if (!glow) continue;
+        glow->SetActive(choice);
+        if (!choice) continue;
+        engine::Image* image = glow->GetComponent<engine::Image>();
+        if (!image) continue;
+        image->color.a = 1;
+        if (!motion::Reduced())
+            choicePulses_.push_back(
+                engine::ui::Fade(*image, kPulseAlpha, kPulseSeconds).SetLoops(-1, engine::LoopType::Yoyo));
+    }
 }
 
 void GameView::HintTaken(bool video) {
@@ -82,6 +133,7 @@ void GameView::HintTaken(bool video) {
 
 void GameView::OnVideoHintClick() {
     PlayUiSound(SoundType::ButtonClick);
+    DisableHint(); // the video's hint is another; the armed one is put away
     Link<IPlayAds>().ShowVideoAd([this, life = Lifetime(), serial = playSerial_](bool loaded, bool success) {
         if (life.expired()) return;
         if (serial != playSerial_ || playEnded_) {

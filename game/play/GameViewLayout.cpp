@@ -12,6 +12,7 @@
 #include "game/base/ApplicationController.h"
 #include "game/base/Localization.h"
 #include "game/config/ServerConfig.h"
+#include "game/play/GameViewParts.h"
 #include "game/progress/LevelListItemInfo.h"
 #include "game/progress/PackInfo.h"
 #include "game/progress/PlayerProgressManager.h"
@@ -112,18 +113,28 @@ void GameView::LayOutHeading(bool besideHints) {
 
 void GameView::LayOutPackBanner(float centreX, float barScale) {
     if (!packBanner || !packText) return;
-    packBanner->SetActive(!packText->text.empty());
-    // As wide as the name at its full size, within the canvas's margins; longer names shrink.
+    packBanner->SetActive(!packText->text.empty() && !hintMode);
+    gameview::LayOutTab(*packBanner, *packText, centreX, barScale);
+}
+
+float GameView::BarScale() const {
+    const engine::Text* heading = topPanel ? topPanel->HeaderText() : nullptr;
+    const engine::Node* bar = heading ? heading->GetNode().Parent() : nullptr;
+    return bar ? bar->Rect().scale.x : 1.0f;
+}
+
+void gameview::LayOutTab(engine::Node& tab, const engine::Text& text, float centreX, float barScale) {
+    // As wide as its text at its full size, within the canvas's margins; a longer text shrinks.
     constexpr float kPadding = 30;
     constexpr float kMargin = 30;
     constexpr float kCanvasHalf = 540;
     float textWidth = kPackBannerWidth;
     if (engine::TextMeasurer* measurer = engine::TextMeasurer::Current())
-        textWidth = measurer->Measure(packText->font, packText->fontSize, packText->text, 0, 1).x;
+        textWidth = measurer->Measure(text.font, text.fontSize, text.text, 0, 1).x;
     const float limit = (2 * kCanvasHalf - 2 * kMargin) / barScale;
     const float width = std::clamp(textWidth + 2 * kPadding + 8, kPackBannerMin, limit);
     const float half = width * barScale / 2;
-    engine::RectTransform& rect = packBanner->Rect();
+    engine::RectTransform& rect = tab.Rect();
     rect.sizeDelta = {width, kPackBannerHeight};
     rect.scale = {barScale, barScale};
     rect.anchoredPosition = {std::clamp(centreX, -kCanvasHalf + kMargin + half, kCanvasHalf - kMargin - half),

@@ -5,7 +5,16 @@
 #include "engine/core/Services.h"
 #include "game/play/PlayLinks.h"
 
+namespace engine {
+class Node;
+class Text;
+} // namespace engine
+
 namespace gameview {
+
+// A tab hanging from the bottom of the top bar (of `barScale`), as wide as its text at its
+// full size within the canvas's margins, its middle `centreX` from the canvas's.
+void LayOutTab(engine::Node& tab, const engine::Text& text, float centreX, float barScale);
 
 // A hand-over of level play from the current scene; today's stand-ins where none is set.
 template <class I>

@@ -2,6 +2,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/testing/LogCapture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/base/Localization.h"
@@ -291,6 +292,104 @@ TEST_P(EveryLevelHintTest, EachLevelHintedToItsEndFinishesOnceAndEverySaveReadsB
 }
 
 INSTANTIATE_TEST_SUITE_P(Packs, EveryLevelHintTest, ::testing::Range(1, 12));
+
+// Hint mode on screen: what the armed hint can take stands out, the rest dims, a prompt
+// says what to do; every way out puts it all back.
+class HintChoiceTest : public HintsTest {
+protected:
+    bool Shown(const engine::Node* node) { return node && node->ActiveInHierarchy(); }
+    float Alpha(int place) { return engine::CanvasGroup::EffectiveAlpha(Piece(place).GetNode()); }
+    bool Rimmed(int place) { return Shown(Piece(place).GetNode().FindChild("hintChoice")); }
+    // 1-7 with one hint taken: a frozen tile beside the free ones.
+    int FrozenAfterAHint() {
+        progress->SetCoins(50);
+        Start("1-7");
+        view->OnHintPress();
+        pointer.Tap(At(FreeTile()));
+        WaitForLanding();
+        for (size_t i = 0; i < Board().cellsList.size(); ++i) {
+            const HexInfo* tile = Board().State().TileAt(static_cast<int>(i));
+            if (tile && tile->fixed) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    void ExpectPutAway(int frozen, int free) {
+        EXPECT_FALSE(view->hintMode);
+        EXPECT_FALSE(Shown(view->hintPrompt));
+        EXPECT_FALSE(Shown(view->hintCatcher));
+        EXPECT_TRUE(Shown(view->packBanner)) << "the pack's name is back";
+        EXPECT_FLOAT_EQ(Alpha(frozen), 1);
+        EXPECT_FALSE(Rimmed(free));
+    }
+};
+
+TEST_F(HintChoiceTest, ArmingShowsThePromptLightsWhatAHintCanTakeAndDimsTheRest) {
+    const int frozen = FrozenAfterAHint();
+    ASSERT_GE(frozen, 0);
+    const int free = FreeTile();
+    EXPECT_FALSE(Shown(view->hintPrompt));
+    view->OnHintPress();
+    ASSERT_TRUE(view->hintMode);
+    EXPECT_TRUE(Shown(view->hintPrompt));
+    EXPECT_EQ(view->hintPromptText->text, Localization::GetText("game_hintPrompt"));
+    EXPECT_FALSE(Shown(view->packBanner)) << "the prompt takes the tab's place";
+    EXPECT_TRUE(Shown(view->hintCatcher));
+    EXPECT_LT(Alpha(frozen), 0.5f) << "a frozen tile takes no hint";
+    EXPECT_FALSE(Rimmed(frozen));
+    EXPECT_FLOAT_EQ(Alpha(free), 1);
+    EXPECT_TRUE(Rimmed(free));
+}
+
+struct DisarmCase {
+    const char* name;
+    void (*act)(HintChoiceTest& test, int frozen);
+};
+
+class HintDisarmTest : public HintChoiceTest, public ::testing::WithParamInterface<DisarmCase> {
+public:
+    void TapBulb() { pointer.Tap(view->topPanel->HintBtn()->GetNode()); }
+    void TapPond() {
+        // Beside the board, in the middle of the screen's height: only the pond is there.
+        const engine::Vec2 middle = engine::testing::PointerDriver::CentreOf(*view->background);
+        pointer.Tap({middle.x - view->background->Size().x / 2 + 8, middle.y});
+    }
+    void TapPiece(int place) { pointer.Tap(At(place)); }
+    void TapVideo() { pointer.Tap(view->topPanel->VideoHintBtn()->GetNode()); }
+};
+
+TEST_P(HintDisarmTest, EachWayOutDisarmsWithoutPayingAndPutsTheScreenBack) {
+    const int frozen = FrozenAfterAHint();
+    ASSERT_GE(frozen, 0);
+    const int free = FreeTile();
+    const int coins = progress->Coins();
+    view->OnHintPress();
+    ASSERT_TRUE(view->hintMode);
+    GetParam().act(*this, frozen);
+    ExpectPutAway(frozen, free);
+    EXPECT_EQ(progress->Coins(), coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HintDisarmTest,
+    ::testing::Values(
+        DisarmCase{"TheBulbAgain", [](HintChoiceTest& t, int) { static_cast<HintDisarmTest&>(t).TapBulb(); }},
+        DisarmCase{"ThePond", [](HintChoiceTest& t, int) { static_cast<HintDisarmTest&>(t).TapPond(); }},
+        DisarmCase{"ATileNoHintCanTake",
+                   [](HintChoiceTest& t, int frozen) { static_cast<HintDisarmTest&>(t).TapPiece(frozen); }},
+        DisarmCase{"TheVideoHint", [](HintChoiceTest& t, int) { static_cast<HintDisarmTest&>(t).TapVideo(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HintChoiceTest, AHintTakenFromTheChoicePaysAndPutsTheScreenBack) {
+    const int frozen = FrozenAfterAHint();
+    ASSERT_GE(frozen, 0);
+    const int free = FreeTile();
+    const int coins = progress->Coins();
+    view->OnHintPress();
+    pointer.Tap(At(free));
+    EXPECT_EQ(progress->Coins(), coins - 10);
+    EXPECT_EQ(Stored("hints_use_1-7"), 2);
+    ExpectPutAway(frozen, free);
+}
 
 } // namespace
 } // namespace playtest
