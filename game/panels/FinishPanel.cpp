@@ -17,6 +17,7 @@
 #include "game/ads/AdsController.h"
 #include "game/base/ApplicationController.h"
 #include "game/base/Localization.h"
+#include "game/base/Motion.h"
 #include "game/base/Palette.h"
 #include "game/base/TimeFormatter.h"
 #include "game/board/BoardCell.h"
@@ -60,6 +61,11 @@ constexpr float kWideHeadingTop = -140;
 constexpr float kWideGoalTop = -296;
 constexpr float kWideButtonsBottom = 50;
 constexpr float kWideScale = 0.82f;
+// The board that makes room for the goal's card: the gap it keeps to the card and the
+// buttons, how far it may shrink, and how long it takes.
+constexpr float kBoardClearance = 16;
+constexpr float kBoardMinScale = 0.7f;
+constexpr float kBoardStepSeconds = 0.35f;
 
 int LevelsToPass() {
     const ServerConfig* config = ServerConfig::inst();
@@ -238,8 +244,62 @@ void FinishPanel::ShowDailyGoalProgress() {
     if (dailyGoalTimer) StopRoutine(dailyGoalTimer);
     dailyGoalTimer = StartRoutine(DailyGoalTimer());
     engine::Tween::DelayedCall(Lifetime(), GoalDelay, [this, serial = serial_] {
-        if (serial == serial_ && goalContainer) goalContainer->SetActive(true);
+        if (serial != serial_ || !goalContainer) return;
+        goalContainer->SetActive(true);
+        MakeRoomForGoal();
     });
+}
+
+namespace {
+
+// The lowest and highest world y of a node's rectangle, turned or not.
+std::pair<float, float> WorldSpanY(const Node& node) {
+    const engine::Affine2 toWorld = node.LocalToWorld();
+    const Vec2 a = node.LocalMin(), b = node.LocalMax();
+    float low = toWorld.Apply(a).y, high = low;
+    for (const Vec2 corner : {Vec2{b.x, a.y}, Vec2{a.x, b.y}, Vec2{b.x, b.y}}) {
+        low = std::min(low, toWorld.Apply(corner).y);
+        high = std::max(high, toWorld.Apply(corner).y);
+    }
+    return {low, high};
+}
+
+} // namespace
+
+void FinishPanel::MakeRoomForGoal() {
+    GameView* view = GameView::inst();
+    if (!view || !view->board || !view->frame.panel || !goalContainer || !buttonsContainer || boardMoved_) return;
+    Node& board = view->board->GetNode();
+    const Node* parent = board.Parent();
+    if (!parent) return;
+    const auto [panelLow, panelHigh] = WorldSpanY(*view->frame.panel);
+    const float roomHigh = WorldSpanY(*goalContainer).first - kBoardClearance;
+    const float roomLow = WorldSpanY(*buttonsContainer).second + kBoardClearance;
+    if ((panelHigh <= roomHigh && panelLow >= roomLow) || roomHigh <= roomLow || panelHigh <= panelLow) return;
+    // Small enough for the room (within reason), its middle in the room's middle.
+    const float scale = std::clamp((roomHigh - roomLow) / (panelHigh - panelLow), kBoardMinScale, 1.0f);
+    const float pivot = board.WorldPosition().y;
+    const float middle = pivot + ((panelHigh + panelLow) / 2 - pivot) * scale;
+    const float unit = parent->LocalToWorld().ApplyVector({0, 1}).y;
+    const float drop = ((roomHigh + roomLow) / 2 - middle) / (unit != 0 ? unit : 1);
+    boardMoved_ = true;
+    boardPosition_ = board.Rect().anchoredPosition;
+    boardScale_ = board.Rect().scale;
+    const float seconds = motion::Seconds(kBoardStepSeconds);
+    boardShrink_ = engine::ui::ScaleTo(board, boardScale_ * scale, seconds).SetEase(engine::Ease::OutQuad);
+    boardMove_ = engine::ui::MoveY(board, boardPosition_.y + drop, seconds).SetEase(engine::Ease::OutQuad);
+}
+
+void FinishPanel::PutBoardBack() {
+    if (!boardMoved_) return;
+    boardMoved_ = false;
+    boardShrink_.Kill();
+    boardMove_.Kill();
+    GameView* view = GameView::inst();
+    if (!view || !view->board) return;
+    Node& board = view->board->GetNode();
+    board.Rect().anchoredPosition = boardPosition_;
+    board.Rect().scale = boardScale_;
 }
 
 engine::Routine FinishPanel::DailyGoalTimer() {
@@ -308,6 +368,7 @@ void FinishPanel::Close() {
     }
     if (dailyGoalTimer) StopRoutine(dailyGoalTimer);
     dailyGoalTimer = {};
+    PutBoardBack();
 }
 
 void FinishPanel::Show() { GetNode().SetActive(true); }

@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "engine/base/Math.h"
 #include "engine/routine/Routine.h"
+#include "engine/tween/Tween.h"
 #include "game/base/Singleton.h"
 #include "game/views/IOverlay.h"
 
@@ -73,6 +75,10 @@ private:
     void CheckAndShowCrownGet();
     void AfterCrown();
     engine::Routine DailyGoalTimer();
+    // Where the goal's card would cover the board (a tablet's short canvas), the board
+    // steps back: it shrinks and moves down into the room between the card and the buttons.
+    void MakeRoomForGoal();
+    void PutBoardBack();
 
     LevelListItemInfo* level_ = nullptr;
     int serial_ = 0;           // counts the finishes; a delayed step belongs to one
@@ -80,6 +86,12 @@ private:
     bool leaving_ = false;     // a button has been chosen: a second press does nothing
     bool rewardGiven_ = false; // this finish gave the level's reward, which the chain then shows
     bool sequenceDone_ = false;
+    // The board as level play left it, while the goal's card has moved it.
+    bool boardMoved_ = false;
+    engine::Vec2 boardPosition_;
+    engine::Vec2 boardScale_;
+    engine::Tween boardMove_;
+    engine::Tween boardShrink_;
 };
 
 // The panel over everything else of the level screen `screen`, inactive until a finish.

@@ -1,13 +1,16 @@
 // FinishPanelTest: the finish sequence, the daily goal's progress and crown, the level reward chain and the ways on or back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/base/Localization.h"
+#include "game/board/GameBoard.h"
 #include "game/economy/DailyGoalPopup.h"
 #include "game/economy/RewardsController.h"
 #include "game/economy/RewardsPopup.h"
@@ -236,6 +239,56 @@ TEST_F(FinishPanelTest, LastLevelOfTheLastPackHasNoNextButtonButStillLeadsBack) 
     EXPECT_TRUE(levels->isActive());
     EXPECT_EQ(levels->currentPack, &last);
 }
+
+// The goal's card under the heading never covers the board, on any shape: where the room
+// is short (a tablet) the board steps back into the room left, and is itself again for
+// the next level.
+struct ShapeCase {
+    const char* name;
+    int width, height;
+    engine::Vec2 canvas;
+};
+
+class FinishShapeTest : public PanelsTest, public ::testing::WithParamInterface<ShapeCase> {
+protected:
+    static engine::testing::HeadlessApp::Options Screen(const ShapeCase& c) {
+        engine::testing::HeadlessApp::Options options;
+        options.screenWidth = c.width;
+        options.screenHeight = c.height;
+        return options;
+    }
+    FinishShapeTest() : PanelsTest(Screen(GetParam()), GetParam().canvas) {}
+    // The lowest and highest world y of a node's rectangle.
+    static std::pair<float, float> SpanY(const engine::Node& node) {
+        const engine::Affine2 toWorld = node.LocalToWorld();
+        const float a = toWorld.Apply(node.LocalMin()).y, b = toWorld.Apply(node.LocalMax()).y;
+        return {std::min(a, b), std::max(a, b)};
+    }
+};
+
+TEST_P(FinishShapeTest, TheGoalCardAndTheButtonsLeaveTheBoardClear) {
+    Start("1-2");
+    engine::Node& board = view->board->GetNode();
+    const engine::Vec2 position = board.Rect().anchoredPosition;
+    const engine::Vec2 scale = board.Rect().scale;
+    Solve();
+    app.Advance(FinishPanel::TextsDelay + FinishPanel::GoalDelay + 0.6);
+    ASSERT_TRUE(Active(finish->goalContainer));
+    const auto panel = SpanY(*view->frame.panel);
+    EXPECT_LE(panel.second, SpanY(*finish->goalContainer).first) << "the card is above the board";
+    EXPECT_GE(panel.first, SpanY(*finish->buttonsContainer).second) << "the buttons are below it";
+    EXPECT_LE(panel.second, SpanY(*finish->textContainer).first + 1) << "and so is the heading";
+
+    Start("1-3");
+    EXPECT_EQ(board.Rect().anchoredPosition, position) << "the next level's board is where it was";
+    EXPECT_EQ(board.Rect().scale, scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FinishShapeTest,
+                         ::testing::Values(ShapeCase{"Phone", 1080, 1920, {1080, 1920}},
+                                           ShapeCase{"TallPhone", 1080, 2400, {1080, 2400}},
+                                           ShapeCase{"Tablet", 1536, 2048, {1080, 1440}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace panelstest

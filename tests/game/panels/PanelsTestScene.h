@@ -25,8 +25,10 @@ namespace panelstest {
 
 class PanelsTest : public gametest::GameSceneTest {
 protected:
-    PanelsTest() {
-        PhoneCanvas();
+    // A phone by default; a test of another shape gives the screen and the canvas it makes.
+    explicit PanelsTest(engine::testing::HeadlessApp::Options options = {}, engine::Vec2 canvas = {1080, 1920})
+        : GameSceneTest(options) {
+        app.GetScene().Root().Rect().sizeDelta = canvas;
         Borrow<ISoundLink>(sound);
         // The lessons of the teaching levels would stand over the board.
         Borrow<IPlayTutorials>(noLessons);
