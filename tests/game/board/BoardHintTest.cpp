@@ -185,6 +185,7 @@ TEST_F(HintTest, WhileThePairFliesItsPiecesAndSocketsRefuseEveryTouch) {
     pointer.Tap(At(0));
     pointer.Tap(At(1));
     view.hint = true;
+    EXPECT_FALSE(hinted->CanTakeHint()) << "hint mode offers no piece in flight";
     EXPECT_FALSE(hinted->TakeHint());
     view.hint = false;
     EXPECT_EQ(Board().State().Cells(), settled);
@@ -234,6 +235,7 @@ TEST_F(HintTest, WhatTakesNoHintCostsNothingAndEndsHintMode) {
     for (const Case& c : {Case{"a frozen tile", 3, true}, Case{"an empty place", 1, true},
                           Case{"a balance that no longer covers it", 0, false}}) {
         SCOPED_TRACE(c.what);
+        if (c.canPay) EXPECT_FALSE(Piece(c.place).CanTakeHint()) << "hint mode does not offer it";
         hints.taken.clear();
         hints.disabled = 0;
         hints.canPay = c.canPay;
@@ -242,6 +244,7 @@ TEST_F(HintTest, WhatTakesNoHintCostsNothingAndEndsHintMode) {
         EXPECT_EQ(hints.disabled, 1);
     }
     EXPECT_FALSE(TileAt(0).fixed);
+    EXPECT_TRUE(Piece(0).CanTakeHint()) << "a free tile in its place is offered: the hint freezes it";
 }
 
 TEST_F(HintTest, NoPlaceForTheTileIsLoggedAndTakesNoHint) {
@@ -251,6 +254,7 @@ TEST_F(HintTest, NoPlaceForTheTileIsLoggedAndTakesNoHint) {
     start[2] = Mover(C::Blue); // a tile the solution has nowhere
     Show(Puzzle(solution, start));
     engine::testing::LogCapture logs;
+    EXPECT_FALSE(Piece(2).CanTakeHint());
     EXPECT_FALSE(Piece(2).TakeHint());
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "cell to swap not found"));
 }
