@@ -225,14 +225,41 @@ public:
     SDL_Renderer* Sdl() override { return frame.Sdl(); }
     int PixelWidth() const override { return width; }
     int PixelHeight() const override { return height; }
+    int FrameWidth() const override { return frameWidth; }
+    void BeginFrame() override { UseView(frame.Sdl(), frameWidth, width, height); }
     void Present() override { frame.Present(); }
     bool TakeRedrawRequest() override { return std::exchange(redraw, false); }
 
     engine::OffscreenTarget frame{1080, 1920};
     int width = 540;
     int height = 960;
+    int frameWidth = 540;
     bool redraw = false;
 };
+
+// A landscape window made wider keeps its view (its height sets it) and draws again, so
+// the new width of the bands is filled.
+TEST(Canvas, AWiderFrameAroundTheSameViewDrawsTheBandsAgain) {
+    engine::testing::HeadlessApp app;
+    ResizableTarget target;
+    target.width = 270;
+    target.height = 360;
+    target.frameWidth = 640;
+    engine::Canvas canvas(app.App(), target, RenderFixture::Options());
+    auto& node = app.CreateNode("back");
+    node.Rect().StretchToParent();
+    node.AddComponent<engine::Image>().sprite = "quadrants";
+    app.Frame();
+    EXPECT_EQ(target.frame.At(700, 10), Rgb(0, 0, 0));
+    app.Frame();
+    EXPECT_EQ(canvas.LastFrame().drawCalls, 0);
+
+    target.frameWidth = 800;
+    app.Frame();
+    EXPECT_EQ(app.App().ScreenWidth(), 270) << "the canvas keeps its view";
+    EXPECT_GT(canvas.LastFrame().drawCalls, 0);
+    EXPECT_GT(target.frame.At(700, 10).r, 100) << "the right band reaches the new edge";
+}
 
 TEST(Canvas, ANewTargetSizeRedrawsWithSpritesAtTheNewScale) {
     engine::testing::HeadlessApp app;
