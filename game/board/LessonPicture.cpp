@@ -27,7 +27,7 @@ using C = LineColorType;
 using R = RotationType;
 
 constexpr float kRegularHexRatio = 0.8660254f;
-constexpr float kFingerSize = 150;
+constexpr float kFingerSize = 190;
 constexpr float kHintButtonSize = 170;
 // The part of the picture's node a scene may fill, and how far a small scene grows toward it.
 constexpr float kFill = 0.86f;
@@ -74,8 +74,7 @@ std::vector<ScenePlace> Places(LessonScene scene) {
                     Tile(R::NoRotate, {{D::BottomLeft, C::Yellow}, {D::BottomRight, C::Yellow}}));
     case LessonScene::MoveAndTurn:
         // The right tile also stands one turn short of home.
-        return Bend(Tile(R::RotateAndMove, {{D::TopRight, C::Green}}),
-                    Tile(R::RotateAndMove, {{D::TopLeft, C::Green}}),
+        return Bend(Tile(R::RotateAndMove, {{D::TopRight, C::Green}}), Tile(R::RotateAndMove, {{D::TopLeft, C::Green}}),
                     Tile(R::RotateAndMove, {{D::BottomLeft, C::Green}, {D::BottomRight, C::Green}}, D::TopLeft));
     case LessonScene::ClearEnds:
         // A red end lights the clear end it meets; two clear ends face each other unlit
@@ -224,7 +223,7 @@ engine::Routine LessonPicture::Tap(Vec2 at) {
     ring.SetAsLastSibling();
     ring.Rect().anchoredPosition = at;
     ring.Rect().scale = {1.3f, 1.3f};
-    engine::ui::Fade(*finger, 0.9f, motion::Seconds(0.15f));
+    engine::ui::Fade(*finger, 1, motion::Seconds(0.15f));
     engine::ui::ScaleTo(ring, 0.85f, motion::Seconds(0.25f)).SetEase(engine::Ease::OutCubic);
     co_await Pause(0.3f);
     engine::ui::ScaleTo(ring, 1.0f, motion::Seconds(0.15f));
@@ -232,7 +231,9 @@ engine::Routine LessonPicture::Tap(Vec2 at) {
     if (!motion::Reduced()) engine::ui::Fade(*finger, 0, 0.3f);
 }
 
-void LessonPicture::Turn(int socket, int steps) { Piece(socket).RotateToAngle(-60.0f * static_cast<float>(steps), true); }
+void LessonPicture::Turn(int socket, int steps) {
+    Piece(socket).RotateToAngle(-60.0f * static_cast<float>(steps), true);
+}
 
 void LessonPicture::Light(int socket, LineDirectionType edge, bool lit, LineColorType by) {
     BoardHex& hex = Piece(socket);
@@ -240,9 +241,9 @@ void LessonPicture::Light(int socket, LineDirectionType edge, bool lit, LineColo
     if (!record || !record->hexInfo || !record->hexInfo->lineColors) return;
     const std::optional<LineColorType> own = record->hexInfo->lineColors->Find(edge);
     if (!own) return;
-    const std::string* look = !lit                        ? hex.sprites->Plain(*own)
+    const std::string* look = !lit                     ? hex.sprites->Plain(*own)
                               : *own == C::Transparent ? hex.sprites->TransparentLitBy(by)
-                                                          : hex.sprites->Light(*own);
+                                                       : hex.sprites->Light(*own);
     if (look) hex.AnimateCrystallHighlight(edge, C::NoColor, *look, lit, true);
 }
 
@@ -276,7 +277,7 @@ engine::Routine LessonPicture::Drag(int from, int to, bool swap) {
     Carry(from, to, 0.7f, true);
     engine::Node& ring = finger->GetNode();
     ring.SetAsLastSibling();
-    engine::ui::Fade(*finger, 0.9f, motion::Seconds(0.1f));
+    engine::ui::Fade(*finger, 1, motion::Seconds(0.1f));
     engine::ui::MoveTo(ring, SocketPosition(to), motion::Seconds(0.7f)).SetEase(engine::Ease::InOutCubic);
     BoardHex& target = Piece(to);
     if (target.highlight) target.highlight->GetNode().SetActive(true);

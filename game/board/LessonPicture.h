@@ -71,7 +71,7 @@ private:
     LessonScene scene_ = LessonScene::Turn;
     // The records the pieces show; a deque, so the pieces' pointers stay good.
     std::deque<CellInfo> records_;
-    std::vector<BoardHex*> pieces_; // by the socket each stood in at the start
+    std::vector<BoardHex*> pieces_;           // by the socket each stood in at the start
     engine::Vec2 boundsLow_{}, boundsHigh_{}; // in the stage's own space
 };
 

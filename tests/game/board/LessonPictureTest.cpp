@@ -130,7 +130,8 @@ TEST_P(LessonPictureTest, IsMadeOfTheBoardsSocketsAndPiecesAndTakesNoTouch) {
         EXPECT_NE(board.getFieldByType(piece.background->sprite), nullptr) << piece.background->sprite;
         for (const engine::Image* line : piece.lineImages) {
             if (!line || !line->GetNode().ActiveSelf()) continue;
-            EXPECT_NE(board.getFieldByType(line->sprite), nullptr) << "a line end the board does not draw: " << line->sprite;
+            EXPECT_NE(board.getFieldByType(line->sprite), nullptr)
+                << "a line end the board does not draw: " << line->sprite;
         }
     }
     std::vector<engine::Image*> images;
