@@ -35,7 +35,7 @@ enum class LessonScene { Turn, Swap, Hint, MoveAndTurn, ClearEnds, Frozen };
 //     "finger"               the ring of a tap, and of the start of a drag
 class LessonPicture : public engine::Component {
 public:
-    // Of one socket; the picture's node is expected to be some 760 x 500.
+    // Of one socket, before the scene is scaled to fit the picture's node (to at most 1.2).
     static constexpr float SocketWidth = 250;
 
     engine::Node* stage = nullptr;
