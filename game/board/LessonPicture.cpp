@@ -2,6 +2,7 @@
 #include "game/board/LessonPicture.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -29,6 +30,7 @@ using R = RotationType;
 constexpr float kRegularHexRatio = 0.8660254f;
 constexpr float kFingerSize = 190;
 constexpr float kHintButtonSize = 170;
+constexpr float kHintFlightSeconds = 0.8f;
 // The part of the picture's node a scene may fill, and how far a small scene grows toward it.
 constexpr float kFill = 0.86f;
 constexpr float kMostGrowth = 1.2f;
@@ -247,7 +249,7 @@ void LessonPicture::Light(int socket, LineDirectionType edge, bool lit, LineColo
     if (look) hex.AnimateCrystallHighlight(edge, C::NoColor, *look, lit, true);
 }
 
-void LessonPicture::Carry(int from, int to, float seconds, bool lifted) {
+void LessonPicture::Carry(int from, int to, float seconds, bool lifted, bool arc) {
     // Over everything while it travels, as the board lifts a piece onto a layer of its own,
     // and into the other socket when it lands.
     engine::Node& piece = Piece(from).GetNode();
@@ -257,12 +259,22 @@ void LessonPicture::Carry(int from, int to, float seconds, bool lifted) {
     piece.Rect().anchoredPosition = start;
     if (finger) finger->GetNode().SetAsLastSibling();
     engine::Node* socket = &sockets.at(static_cast<size_t>(to))->GetNode();
-    engine::ui::MoveTo(piece, SocketPosition(to), motion::Seconds(seconds))
-        .SetEase(engine::Ease::InOutCubic)
-        .OnComplete([&piece, socket] {
-            piece.SetParent(*socket);
-            piece.Rect().anchoredPosition = {0, 0};
-        });
+    const auto land = [&piece, socket] {
+        piece.SetParent(*socket);
+        piece.Rect().anchoredPosition = {0, 0};
+    };
+    if (arc) {
+        // The hint's own flight: the board's curve, so two pieces pass on different arcs.
+        const BoardHex::CurvedPath path = BoardHex::CalculatePath(start, SocketPosition(to));
+        engine::Tween::Path(
+            piece.Lifetime(), [&piece](Vec2 p) { piece.Rect().anchoredPosition = p; }, path.start, path.control1,
+            path.control2, path.finish, motion::Seconds(seconds))
+            .OnComplete(land);
+    } else {
+        engine::ui::MoveTo(piece, SocketPosition(to), motion::Seconds(seconds))
+            .SetEase(engine::Ease::InOutCubic)
+            .OnComplete(land);
+    }
     if (lifted) engine::ui::ScaleTo(piece, BoardHex::upScale, motion::Seconds(BoardHex::ZoomSeconds));
 }
 
@@ -298,6 +310,32 @@ void LessonPicture::LightBend() {
     Light(1, D::TopLeft, true);
 }
 
+// The flight of a hint as the board shows it: both pieces in the big gold frame, trailing
+// sparks along their arcs, a burst where the tile lands home, and there it freezes.
+engine::Routine LessonPicture::HintFlight(int home, int away) {
+    BoardHex& sent = Piece(home);
+    BoardHex& other = Piece(away);
+    sent.ShowHighlightBig();
+    other.ShowHighlightBig();
+    engine::Node& trail1 = sent.SpawnTrail(sent.GetNode());
+    engine::Node& trail2 = other.SpawnTrail(other.GetNode());
+    const std::weak_ptr<void> trails[] = {trail1.Lifetime(), trail2.Lifetime()};
+    Carry(home, away, kHintFlightSeconds, false, true);
+    Carry(away, home, kHintFlightSeconds, false, true);
+    co_await Pause(kHintFlightSeconds);
+    engine::Scene& scene = GetNode().GetScene();
+    if (!trails[0].expired()) scene.DestroyImmediate(trail1);
+    if (!trails[1].expired()) scene.DestroyImmediate(trail2);
+    engine::Node& burst = sent.SpawnExplosion(sent.GetNode());
+    const std::weak_ptr<void> burstLife = burst.Lifetime();
+    co_await Pause(0.1f);
+    sent.HideHighlightBig();
+    other.HideHighlightBig();
+    if (sent.background) sent.background->sprite = sent.sprites->backgroundFreeze;
+    co_await Pause(0.5f);
+    if (!burstLife.expired()) scene.DestroyImmediate(burst);
+}
+
 engine::Routine LessonPicture::Lesson() {
     switch (scene_) {
     case LessonScene::Turn:
@@ -325,14 +363,7 @@ engine::Routine LessonPicture::Lesson() {
         engine::ui::ScaleTo(bulb, 1.15f, motion::Seconds(0.15f));
         co_await Pause(0.15f);
         engine::ui::ScaleTo(bulb, 1.0f, motion::Seconds(0.2f));
-        // The hint's flight: both pieces rise and trade places, and the one sent home freezes there.
-        Carry(2, 1, 0.6f, true);
-        Carry(1, 2, 0.6f, true);
-        co_await Pause(0.6f);
-        Land(2);
-        Land(1);
-        BoardHex& home = Piece(2);
-        if (home.background) home.background->sprite = home.sprites->backgroundFreeze;
+        co_await HintFlight(2, 1);
         co_await Pause(0.2f);
         LightBend();
         break;

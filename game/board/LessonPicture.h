@@ -65,7 +65,8 @@ private:
     void Turn(int socket, int steps);
     void Light(int socket, LineDirectionType edge, bool lit, LineColorType by = LineColorType::NoColor);
     void LightBend();
-    void Carry(int from, int to, float seconds, bool lifted);
+    engine::Routine HintFlight(int home, int away);
+    void Carry(int from, int to, float seconds, bool lifted, bool arc = false);
     void Land(int socket);
 
     LessonScene scene_ = LessonScene::Turn;
