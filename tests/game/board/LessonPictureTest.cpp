@@ -182,6 +182,24 @@ TEST_P(LessonPictureTest, PlaysTheLessonsMoveUntilItsLinesLightAndThenAgain) {
     EXPECT_TRUE(PlayUntilLit(picture, 8));
 }
 
+TEST_P(LessonPictureTest, ClosedInTheMiddleOfItsMoveItStartsCleanWhenShownAgain) {
+    LessonPicture& picture = Build();
+    engine::Node& frame = *picture.GetNode().Parent();
+    app.Advance(1.4); // mid-move in every lesson
+    frame.SetActive(false);
+    app.Advance(2);
+    frame.SetActive(true);
+    app.Advance(0.1);
+    EXPECT_FALSE(AllLit(picture));
+    EXPECT_EQ(picture.sockets.size(), static_cast<size_t>(GetParam().sockets));
+    for (size_t i = 0; i < picture.sockets.size(); ++i) {
+        EXPECT_EQ(picture.sockets[i]->boardHex, PieceNamed(picture, static_cast<int>(i)))
+            << "every piece in its own socket";
+        EXPECT_EQ(picture.sockets[i]->boardHex->GetNode().Parent(), &picture.sockets[i]->GetNode());
+    }
+    EXPECT_TRUE(PlayUntilLit(picture));
+}
+
 TEST_P(LessonPictureTest, WithReducedMotionGoesStraightToTheLessonsEndAndStays) {
     app.App().SetReducedMotion(true);
     LessonPicture& picture = Build();
