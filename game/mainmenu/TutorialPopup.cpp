@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
 #include "game/ads/AdsController.h"
 #include "game/base/ApplicationController.h"
 #include "game/base/Localization.h"
@@ -19,6 +20,15 @@ using engine::Node;
 
 namespace {
 constexpr engine::Vec2 kPanel{940, 1300};
+
+// A title keeps to one line when it fits there at three quarters of its size or more;
+// only a longer one takes the second line its box has room for.
+void FitTitle(engine::Text& title) {
+    engine::TextMeasurer* measurer = engine::TextMeasurer::Current();
+    const int smallest = title.maxSize * 3 / 4;
+    title.wrap = !measurer ||
+                 measurer->Measure(title.font, smallest, title.text, 0, title.lineSpacing).x > title.GetNode().Size().x;
+}
 } // namespace
 
 void TutorialPopup::Initialize() {
@@ -44,7 +54,10 @@ void TutorialPopup::CheckAndShow(const std::string& levelTitle) {
 
 void TutorialPopup::ShowPopup(const std::string& title, LessonScene scene, const std::string& message) {
     AdsController::inst()->HideBannerAd();
-    if (headerText) headerText->text = title;
+    if (headerText) {
+        headerText->text = title;
+        FitTitle(*headerText);
+    }
     if (messageText) messageText->text = message;
     if (picture) picture->Show(scene);
     ViewManager::inst()->ShowPopup(this);

@@ -10,6 +10,7 @@
 #include "engine/testing/HeadlessApp.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
 #include "game/ads/AdsController.h"
 #include "game/base/ShellLinks.h"
 #include "game/board/BoardCell.h"
@@ -247,6 +248,36 @@ TEST_F(MainMenuChain, EveryLessonIsDrawnWithTheBoardsSocketsCentredInItsPicture)
         tutorial.Close();
         app.Advance(0.5);
     }
+}
+
+// Every character half the size wide, a line the size high.
+struct HalfWidthMeasurer : engine::TextMeasurer {
+    engine::Vec2 Measure(std::string_view, int size, std::string_view text, float, float lineSpacing) override {
+        return {static_cast<float>(text.size()) * static_cast<float>(size) * 0.5f,
+                static_cast<float>(size) * lineSpacing};
+    }
+};
+
+TEST_F(MainMenuChain, ALessonsTitleTakesASecondLineOnlyWhenOneWouldShrinkItBelowThreeQuarters) {
+    HalfWidthMeasurer measurer;
+    engine::TextMeasurer* previous = engine::TextMeasurer::Current();
+    engine::TextMeasurer::SetCurrent(&measurer);
+    Store().SetInt("policy_popup_shown_", 1);
+    Build();
+    TutorialPopup& tutorial = *TutorialPopup::inst();
+    // The box is 640 wide and the title 76 at most: 22 characters fit on a line at 57.
+    const struct {
+        std::string title;
+        bool wrapped;
+    } cases[] = {{"Swap the tiles", false}, {std::string(22, 'x'), false}, {std::string(23, 'x'), true}};
+    for (const auto& [title, wrapped] : cases) {
+        tutorial.ShowPopup(title, LessonScene::Swap, "");
+        app.Advance(0.5);
+        EXPECT_EQ(tutorial.headerText->wrap, wrapped) << title;
+        tutorial.Close();
+        app.Advance(0.5);
+    }
+    engine::TextMeasurer::SetCurrent(previous);
 }
 
 } // namespace
