@@ -1,6 +1,7 @@
 // The main menu's start-up chain, its consent countdown, the hint exchange, the resume offer, the tutorials and the back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,10 @@
 #include "engine/testing/HeadlessApp.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
 #include "game/ads/AdsController.h"
 #include "game/base/ShellLinks.h"
+#include "game/board/BoardCell.h"
 #include "game/mainmenu/MainMenu.h"
 #include "game/mainmenu/MainMenuLinks.h"
 #include "game/mainmenu/PolicyPopup.h"
@@ -197,7 +200,7 @@ TEST_F(MainMenuChain, ATeachingLevelShowsItsLessonOnEveryFreshStartButNotOnResum
         app.Advance(0.5);
         ASSERT_TRUE(tutorial.IsOpen()) << start;
         EXPECT_EQ(tutorial.headerText->text, "Swap the tiles");
-        EXPECT_EQ(tutorial.tutorImage->sprite, "tutorial_2");
+        EXPECT_EQ(tutorial.picture->Shown(), LessonScene::Swap);
         tutorial.Close();
         app.Advance(0.5);
     }
@@ -206,6 +209,75 @@ TEST_F(MainMenuChain, ATeachingLevelShowsItsLessonOnEveryFreshStartButNotOnResum
     PlayerProgressManager::inst()->SaveUncompletedGame("L4", "[]");
     tutorial.CheckAndShow("1-4");
     EXPECT_FALSE(tutorial.IsOpen());
+}
+
+TEST_F(MainMenuChain, EveryLessonIsDrawnWithTheBoardsSocketsCentredInItsPicture) {
+    Store().SetInt("policy_popup_shown_", 1);
+    Build();
+    TutorialPopup& tutorial = *TutorialPopup::inst();
+    for (const auto& [title, info] : tutorial.educationLevels) {
+        tutorial.CheckAndShow(title);
+        app.Advance(0.5);
+        ASSERT_TRUE(tutorial.IsOpen()) << title;
+        const engine::Node& frame = tutorial.tutorImage->GetNode();
+        std::vector<BoardCell*> sockets;
+        frame.GetComponentsInChildren(sockets);
+        EXPECT_GE(sockets.size(), 2u) << title;
+        // What the scene covers, in world units: its sockets and the hint lesson's bulb.
+        std::vector<const engine::Node*> parts;
+        for (const BoardCell* socket : sockets) parts.push_back(&socket->GetNode());
+        std::vector<engine::Image*> images;
+        frame.GetComponentsInChildren(images);
+        for (const engine::Image* image : images) {
+            if (image->GetNode().Name() == "hintButton") parts.push_back(&image->GetNode());
+        }
+        engine::Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+        for (const engine::Node* part : parts) {
+            for (const engine::Vec2 corner : {part->LocalMin(), part->LocalMax()}) {
+                const engine::Vec2 world = part->LocalToWorld().Apply(corner);
+                low = {std::min(low.x, world.x), std::min(low.y, world.y)};
+                high = {std::max(high.x, world.x), std::max(high.y, world.y)};
+            }
+        }
+        const engine::Vec2 frameLow = frame.LocalToWorld().Apply(frame.LocalMin());
+        const engine::Vec2 frameHigh = frame.LocalToWorld().Apply(frame.LocalMax());
+        EXPECT_NEAR((low.x + high.x) / 2, (frameLow.x + frameHigh.x) / 2, 1) << title;
+        EXPECT_NEAR((low.y + high.y) / 2, (frameLow.y + frameHigh.y) / 2, 1) << title;
+        EXPECT_TRUE(low.x >= frameLow.x && low.y >= frameLow.y && high.x <= frameHigh.x && high.y <= frameHigh.y)
+            << title << " runs out of its frame";
+        tutorial.Close();
+        app.Advance(0.5);
+    }
+}
+
+// Every character half the size wide, a line the size high.
+struct HalfWidthMeasurer : engine::TextMeasurer {
+    engine::Vec2 Measure(std::string_view, int size, std::string_view text, float, float lineSpacing) override {
+        return {static_cast<float>(text.size()) * static_cast<float>(size) * 0.5f,
+                static_cast<float>(size) * lineSpacing};
+    }
+};
+
+TEST_F(MainMenuChain, ALessonsTitleTakesASecondLineOnlyWhenOneWouldShrinkItBelowThreeQuarters) {
+    HalfWidthMeasurer measurer;
+    engine::TextMeasurer* previous = engine::TextMeasurer::Current();
+    engine::TextMeasurer::SetCurrent(&measurer);
+    Store().SetInt("policy_popup_shown_", 1);
+    Build();
+    TutorialPopup& tutorial = *TutorialPopup::inst();
+    // The box is 640 wide and the title 76 at most: 22 characters fit on a line at 57.
+    const struct {
+        std::string title;
+        bool wrapped;
+    } cases[] = {{"Swap the tiles", false}, {std::string(22, 'x'), false}, {std::string(23, 'x'), true}};
+    for (const auto& [title, wrapped] : cases) {
+        tutorial.ShowPopup(title, LessonScene::Swap, "");
+        app.Advance(0.5);
+        EXPECT_EQ(tutorial.headerText->wrap, wrapped) << title;
+        tutorial.Close();
+        app.Advance(0.5);
+    }
+    engine::TextMeasurer::SetCurrent(previous);
 }
 
 } // namespace
