@@ -125,16 +125,12 @@ public:
         return b;
     }
 
-    void Paragraph(size_t a, size_t b, int wrap, std::vector<std::pair<size_t, size_t>>& out) {
-        if (wrap <= 0 || a == b) {
-            out.emplace_back(a, b);
-            return;
-        }
-        std::vector<size_t> breaks;
-        for (size_t i = a + 1; i < b; ++i) {
-            if (BreakBefore(i)) breaks.push_back(i);
-        }
-        breaks.push_back(b);
+    using Ranges = std::vector<std::pair<size_t, size_t>>;
+
+    // Lines of glyphs [a, b) filled as far as each goes, at `wrap` pixels. Answers
+    // whether a word wider than the line had to be cut.
+    bool Greedy(size_t a, size_t b, const std::vector<size_t>& breaks, int wrap, Ranges& out) {
+        bool cut = false;
         size_t start = a;
         size_t fit = 0; // the last break that fits, 0 when none yet
         for (size_t k = 0; k < breaks.size();) {
@@ -147,7 +143,7 @@ public:
                 fit = at;
                 if (at == b) {
                     out.emplace_back(start, TrimEnd(start, at));
-                    return;
+                    return cut;
                 }
                 ++k;
                 continue;
@@ -157,6 +153,7 @@ public:
                 start = fit;
             } else {
                 // One word wider than the line: cut it where it stops fitting.
+                cut = true;
                 size_t lo = start + 1, hi = at;
                 while (lo < hi) {
                     const size_t mid = (lo + hi + 1) / 2;
@@ -171,11 +168,58 @@ public:
             }
             while (start < b && IsSpace(glyphs_[start].cp)) ++start;
             fit = 0;
-            if (start >= b) return;
+            if (start >= b) return cut;
         }
+        return cut;
     }
 
-    TextLayout Build(int wrap, float lineSpacing) {
+    // Balanced lines keep the count greedy filling gives at `wrap` but are set at
+    // the narrowest width that still gives that count, so the lines come out about
+    // even and the last one is not a lone word. A paragraph that needed a word cut
+    // stays as greedy filling left it.
+    void Paragraph(size_t a, size_t b, int wrap, bool balance, Ranges& out) {
+        if (wrap <= 0 || a == b) {
+            out.emplace_back(a, b);
+            return;
+        }
+        std::vector<size_t> breaks;
+        for (size_t i = a + 1; i < b; ++i) {
+            if (BreakBefore(i)) breaks.push_back(i);
+        }
+        breaks.push_back(b);
+        Ranges greedy;
+        const bool cut = Greedy(a, b, breaks, wrap, greedy);
+        if (!balance || cut || greedy.size() < 2) {
+            out.insert(out.end(), greedy.begin(), greedy.end());
+            return;
+        }
+        // No width below the widest unbreakable piece keeps every word whole.
+        int lo = 1, hi = 0;
+        size_t from = a;
+        for (size_t at : breaks) {
+            lo = std::max(lo, Width(from, TrimEnd(from, at)));
+            from = at;
+        }
+        for (const auto& [first, last] : greedy) hi = std::max(hi, Width(first, last));
+        // Greedy filling never needs more lines at a wider width: find the narrowest
+        // width that needs no more than the greedy count.
+        Ranges best = std::move(greedy);
+        const size_t count = best.size();
+        Ranges trial;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            trial.clear();
+            if (!Greedy(a, b, breaks, mid, trial) && trial.size() <= count) {
+                best.swap(trial);
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        out.insert(out.end(), best.begin(), best.end());
+    }
+
+    TextLayout Build(int wrap, float lineSpacing, bool balance) {
         TextLayout layout;
         layout.pixelSize = px_;
         std::vector<std::pair<size_t, size_t>> ranges;
@@ -184,7 +228,7 @@ public:
             if (i == glyphs_.size() || glyphs_[i].cp == '\n') {
                 size_t e = i;
                 if (e > a && glyphs_[e - 1].cp == '\r') --e;
-                Paragraph(a, e, wrap, ranges);
+                Paragraph(a, e, wrap, balance, ranges);
                 a = i + 1;
             }
         }
@@ -236,11 +280,11 @@ private:
 } // namespace
 
 TextLayout TextLayout::Build(FontLibrary& fonts, const std::vector<int>& faces, int pixelSize, std::string_view text,
-                             int wrapWidth, float lineSpacing) {
+                             int wrapWidth, float lineSpacing, bool balance) {
     if (pixelSize <= 0 || text.empty()) return {};
     Builder builder(fonts, faces, pixelSize, text);
     if (!builder.Decode()) return {};
-    return builder.Build(wrapWidth, lineSpacing);
+    return builder.Build(wrapWidth, lineSpacing, balance);
 }
 
 } // namespace engine
