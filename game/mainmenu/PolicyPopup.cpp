@@ -110,7 +110,7 @@ PolicyPopup& BuildPolicyPopup(Node& parent) {
 
     Node& header = body.CreateChild("headerText");
     Layout::Anchor(header, AnchorPoint::Top, {780, 120}, {0, -110});
-    popup.headerText = &uikit::AddText(header, "", 80, palette::kTextDark);
+    popup.headerText = &uikit::AddPopupTitle(header, "");
 
     Node& up = body.CreateChild("messageTextUp");
     Layout::Anchor(up, AnchorPoint::Top, {800, 280}, {0, -250});

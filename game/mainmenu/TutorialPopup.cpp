@@ -70,7 +70,7 @@ TutorialPopup& BuildTutorialPopup(Node& parent) {
 
     Node& header = body.CreateChild("headerText");
     Layout::Anchor(header, AnchorPoint::Top, {800, 120}, {0, -80});
-    popup.headerText = &uikit::AddText(header, "", 76, palette::kTextDark);
+    popup.headerText = &uikit::AddPopupTitle(header, "");
 
     Node& image = body.CreateChild("tutorImage");
     Layout::Anchor(image, AnchorPoint::Top, {760, 500}, {0, -220});
