@@ -78,6 +78,9 @@ TEST_F(MainMenuChain, TheConsentComesFirstAndItsContinueButtonOnlyAfterTheCountd
     ASSERT_TRUE(MainMenu::inst()->isActive());
     ASSERT_TRUE(Policy().IsOpen());
     EXPECT_EQ(Policy().fakeText->text, "Continue (5)");
+    // The privacy link is underlined as wide as its words, line by line, not by a fixed bar.
+    EXPECT_TRUE(Policy().readText->underline);
+    EXPECT_EQ(Find(Policy().readText->GetNode(), "underline"), nullptr);
     app.Advance(1.05);
     EXPECT_EQ(Policy().fakeText->text, "Continue (4)");
     EXPECT_FALSE(Policy().okButton->ActiveSelf());
