@@ -56,6 +56,12 @@ bool NoBreakBefore(char32_t cp) {
     return std::find(std::begin(kMarks), std::end(kMarks), cp) != std::end(kMarks);
 }
 
+// Marks that close a Japanese phrase: a line reads best broken after one.
+bool EndsPhrase(char32_t cp) {
+    static constexpr char32_t kMarks[] = {U'、', U'。', U'，', U'．', U'！', U'？', U'」', U'』', U'）'};
+    return std::find(std::begin(kMarks), std::end(kMarks), cp) != std::end(kMarks);
+}
+
 // Opening brackets stay with what follows them.
 bool NoBreakAfter(char32_t cp) {
     static constexpr char32_t kMarks[] = {U'「', U'『', U'（', U'｛', U'〔', U'〈', U'《', U'【', U'(', U'[', U'{'};
@@ -182,17 +188,36 @@ public:
             out.emplace_back(a, b);
             return;
         }
-        std::vector<size_t> breaks;
+        // Japanese may break between any two characters, even inside a word; `phrases`
+        // keeps only the breaks at spaces and after a phrase's closing mark.
+        std::vector<size_t> breaks, phrases;
         for (size_t i = a + 1; i < b; ++i) {
-            if (BreakBefore(i)) breaks.push_back(i);
+            if (!BreakBefore(i)) continue;
+            breaks.push_back(i);
+            const char32_t prev = glyphs_[i - 1].cp, cur = glyphs_[i].cp;
+            if (!(IsWide(prev) || IsWide(cur)) || IsSpace(prev) || EndsPhrase(prev)) phrases.push_back(i);
         }
         breaks.push_back(b);
+        phrases.push_back(b);
         Ranges greedy;
         const bool cut = Greedy(a, b, breaks, wrap, greedy);
         if (!balance || cut || greedy.size() < 2) {
             out.insert(out.end(), greedy.begin(), greedy.end());
             return;
         }
+        // When breaking only between phrases needs no more lines, those breaks are balanced.
+        if (phrases.size() < breaks.size()) {
+            Ranges byPhrase;
+            if (!Greedy(a, b, phrases, wrap, byPhrase) && byPhrase.size() == greedy.size()) {
+                Balance(a, b, phrases, std::move(byPhrase), out);
+                return;
+            }
+        }
+        Balance(a, b, breaks, std::move(greedy), out);
+    }
+
+    // `best` is the greedy filling at the paragraph's width, with no word cut.
+    void Balance(size_t a, size_t b, const std::vector<size_t>& breaks, Ranges best, Ranges& out) {
         // No width below the widest unbreakable piece keeps every word whole.
         int lo = 1, hi = 0;
         size_t from = a;
@@ -200,10 +225,9 @@ public:
             lo = std::max(lo, Width(from, TrimEnd(from, at)));
             from = at;
         }
-        for (const auto& [first, last] : greedy) hi = std::max(hi, Width(first, last));
+        for (const auto& [first, last] : best) hi = std::max(hi, Width(first, last));
         // Greedy filling never needs more lines at a wider width: find the narrowest
         // width that needs no more than the greedy count.
-        Ranges best = std::move(greedy);
         const size_t count = best.size();
         Ranges trial;
         while (lo < hi) {

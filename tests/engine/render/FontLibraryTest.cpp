@@ -294,6 +294,10 @@ TEST(FontLibrary, WrappedParagraphsBalanceTheirLinesWithoutAddingOne) {
     EXPECT_EQ(Lines(fonts, "one two", Width(fonts, "one two") + 2), (V{"one two"}));
     EXPECT_EQ(Lines(fonts, "abcdefghij klm", Width(fonts, "abcde") + 1),
               GreedyLines(fonts, "abcdefghij klm", Width(fonts, "abcde") + 1, "Fonts/jaFont"));
+    // Japanese breaks after a phrase's mark when that needs no more lines, not inside a word.
+    const std::string come = "毎日遊びに来ると、プレゼントがどんどん豪華に！";
+    EXPECT_EQ(Lines(fonts, come, Width(fonts, "毎日遊びに来ると、プレゼントがど") + 1),
+              (V{"毎日遊びに来ると、", "プレゼントがどんどん豪華に！"}));
     // Japanese keeps its rules: no full stop opens a line.
     for (const auto& line : Lines(fonts, "あいうえおかきくけこさしす。せそ", Width(fonts, "あいうえお") + 1)) {
         EXPECT_FALSE(line.starts_with("。")) << line;
