@@ -209,15 +209,15 @@ public:
         if (phrases.size() < breaks.size()) {
             Ranges byPhrase;
             if (!Greedy(a, b, phrases, wrap, byPhrase) && byPhrase.size() == greedy.size()) {
-                Balance(a, b, phrases, std::move(byPhrase), out);
+                Balance(a, b, phrases, wrap, std::move(byPhrase), out);
                 return;
             }
         }
-        Balance(a, b, breaks, std::move(greedy), out);
+        Balance(a, b, breaks, wrap, std::move(greedy), out);
     }
 
     // `best` is the greedy filling at the paragraph's width, with no word cut.
-    void Balance(size_t a, size_t b, const std::vector<size_t>& breaks, Ranges best, Ranges& out) {
+    void Balance(size_t a, size_t b, const std::vector<size_t>& breaks, int wrap, Ranges best, Ranges& out) {
         // No width below the widest unbreakable piece keeps every word whole.
         int lo = 1, hi = 0;
         size_t from = a;
@@ -240,7 +240,68 @@ public:
                 lo = mid + 1;
             }
         }
+        // Filling ends the last line as early as the width allows. When that leaves one
+        // word alone there, the lines are filled from the end instead, at the narrowest
+        // width up to the paragraph's that gives the last line a second word (the count
+        // stays: filling from either end needs the fewest lines a width allows).
+        if (count >= 2 && Words(best.back()) == 1) {
+            const auto fill = [&](int width, Ranges& lines) {
+                lines.clear();
+                return FillFromEnd(a, breaks, width, lines) && lines.size() == count && Words(lines.back()) > 1;
+            };
+            Ranges fromEnd;
+            // Not at the price of a lone word opening the paragraph, or more lone words.
+            const auto lone = [&](const Ranges& lines) {
+                int n = 0;
+                for (const auto& line : lines) n += Words(line) == 1 ? 1 : 0;
+                return n;
+            };
+            if (fill(wrap, fromEnd)) {
+                int narrow = hi, wide = wrap; // fill(wide) holds
+                Ranges trialEnd;
+                while (narrow < wide) {
+                    const int mid = narrow + (wide - narrow) / 2;
+                    if (fill(mid, trialEnd)) {
+                        fromEnd.swap(trialEnd);
+                        wide = mid;
+                    } else {
+                        narrow = mid + 1;
+                    }
+                }
+                if ((Words(fromEnd.front()) > 1 || Words(best.front()) == 1) && lone(fromEnd) <= lone(best)) {
+                    best.swap(fromEnd);
+                }
+            }
+        }
         out.insert(out.end(), best.begin(), best.end());
+    }
+
+    // Words in a line: its spaces and Japanese breaks, plus one.
+    int Words(const std::pair<size_t, size_t>& line) const {
+        int words = 1;
+        for (size_t i = line.first + 1; i < line.second; ++i) words += BreakBefore(i) ? 1 : 0;
+        return words;
+    }
+
+    // Lines of [a, breaks.back()) filled from the last one back, each as long as `wrap`
+    // allows; false when a piece alone is too wide.
+    bool FillFromEnd(size_t a, const std::vector<size_t>& breaks, int wrap, Ranges& out) {
+        std::vector<size_t> starts{a};
+        starts.insert(starts.end(), breaks.begin(), breaks.end() - 1);
+        size_t end = breaks.back();
+        size_t k = starts.size(); // starts[k - 1] is the latest start before `end`
+        while (end > a) {
+            while (k > 0 && starts[k - 1] >= end) --k;
+            if (k == 0) return false;
+            size_t first = k - 1;
+            if (Width(starts[first], TrimEnd(starts[first], end)) > wrap) return false;
+            while (first > 0 && Width(starts[first - 1], TrimEnd(starts[first - 1], end)) <= wrap) --first;
+            out.emplace_back(starts[first], TrimEnd(starts[first], end));
+            end = starts[first];
+            k = first + 1;
+        }
+        std::reverse(out.begin(), out.end());
+        return true;
     }
 
     TextLayout Build(int wrap, float lineSpacing, bool balance) {

@@ -294,6 +294,13 @@ TEST(FontLibrary, WrappedParagraphsBalanceTheirLinesWithoutAddingOne) {
     EXPECT_EQ(Lines(fonts, "one two", Width(fonts, "one two") + 2), (V{"one two"}));
     EXPECT_EQ(Lines(fonts, "abcdefghij klm", Width(fonts, "abcde") + 1),
               GreedyLines(fonts, "abcdefghij klm", Width(fonts, "abcde") + 1, "Fonts/jaFont"));
+    // When the narrowest width leaves one word on the last line, the lines are filled from
+    // the end at a width that gives it company, if one in the paragraph's width does.
+    const std::string sparkle = "Tap the tile and watch it sparkle beautifully";
+    EXPECT_EQ(GreedyLines(fonts, sparkle, Width(fonts, "sparkle beautifully", "Fonts/Skranji") + 2),
+              (V{"Tap the tile and", "watch it sparkle", "beautifully"}));
+    EXPECT_EQ(Lines(fonts, sparkle, Width(fonts, "sparkle beautifully", "Fonts/Skranji") + 2, "Fonts/Skranji"),
+              (V{"Tap the", "tile and watch it", "sparkle beautifully"}));
     // Japanese breaks after a phrase's mark when that needs no more lines, not inside a word.
     const std::string come = "毎日遊びに来ると、プレゼントがどんどん豪華に！";
     EXPECT_EQ(Lines(fonts, come, Width(fonts, "毎日遊びに来ると、プレゼントがど") + 1),
