@@ -463,8 +463,8 @@ void Renderer::DrawText(const DrawCommand& cmd) {
     const int px = std::min(Round(static_cast<float>(cmd.fontSize) * sy), 1024);
     if (px < 1) return;
     const int wrap = cmd.wrap ? std::max(1, Round((cmd.max.x - cmd.min.x) * sx)) : 0;
-    const TextCache::Texture tex =
-        texts_.Get({cmd.font, cmd.text, px, wrap, Horizontal(cmd.alignment), cmd.lineSpacing});
+    const TextCache::Texture tex = texts_.Get(
+        {cmd.font, cmd.text, px, wrap, Horizontal(cmd.alignment), cmd.lineSpacing, cmd.balance, cmd.underline});
     if (!tex.texture) return;
     ++stats_.texts;
     const float w = static_cast<float>(tex.width) / sx, h = static_cast<float>(tex.height) / sy;

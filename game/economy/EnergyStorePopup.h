@@ -16,6 +16,7 @@ class Node;
 class Text;
 } // namespace engine
 class EnergyController;
+class TextEqualer;
 class LevelListItemInfo;
 
 class EnergyStorePopup : public Singleton<EnergyStorePopup>, public IPopup {
@@ -32,6 +33,7 @@ public:
     engine::Text* restoreTitleText = nullptr;
     engine::Text* unlim1TitleText = nullptr;
     engine::Text* unlim2TitleText = nullptr;
+    TextEqualer* offerTitles = nullptr; // the three names above, one size
     engine::Image* energyFillImage = nullptr;
     engine::Text* energyAmount = nullptr;
     engine::Text* energyTimer = nullptr;

@@ -81,7 +81,7 @@ TutorialPopup& BuildTutorialPopup(Node& parent) {
     Node& header = body.CreateChild("headerText");
     // Clear of the close button in the corner: a long title takes a second line.
     Layout::Anchor(header, AnchorPoint::Top, {640, 150}, {0, -64});
-    popup.headerText = &uikit::AddText(header, "", 76, palette::kTextDark);
+    popup.headerText = &uikit::AddPopupTitle(header, "");
 
     Node& image = body.CreateChild("tutorImage");
     Layout::Anchor(image, AnchorPoint::Top, {760, 480}, {0, -228});

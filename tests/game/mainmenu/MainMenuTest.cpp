@@ -81,6 +81,9 @@ TEST_F(MainMenuChain, TheConsentComesFirstAndItsContinueButtonOnlyAfterTheCountd
     ASSERT_TRUE(MainMenu::inst()->isActive());
     ASSERT_TRUE(Policy().IsOpen());
     EXPECT_EQ(Policy().fakeText->text, "Continue (5)");
+    // The privacy link is underlined as wide as its words, line by line, not by a fixed bar.
+    EXPECT_TRUE(Policy().readText->underline);
+    EXPECT_EQ(Find(Policy().readText->GetNode(), "underline"), nullptr);
     app.Advance(1.05);
     EXPECT_EQ(Policy().fakeText->text, "Continue (4)");
     EXPECT_FALSE(Policy().okButton->ActiveSelf());
@@ -265,11 +268,11 @@ TEST_F(MainMenuChain, ALessonsTitleTakesASecondLineOnlyWhenOneWouldShrinkItBelow
     Store().SetInt("policy_popup_shown_", 1);
     Build();
     TutorialPopup& tutorial = *TutorialPopup::inst();
-    // The box is 640 wide and the title 76 at most: 22 characters fit on a line at 57.
+    // The box is 640 wide and the title 72 at most: 23 characters fit on a line at 54.
     const struct {
         std::string title;
         bool wrapped;
-    } cases[] = {{"Swap the tiles", false}, {std::string(22, 'x'), false}, {std::string(23, 'x'), true}};
+    } cases[] = {{"Swap the tiles", false}, {std::string(23, 'x'), false}, {std::string(24, 'x'), true}};
     for (const auto& [title, wrapped] : cases) {
         tutorial.ShowPopup(title, LessonScene::Swap, "");
         app.Advance(0.5);
