@@ -81,9 +81,8 @@ LanguagePopup& BuildLanguagePopup(Node& parent) {
         LanguagePopup::Choice choice;
         choice.code = std::string(language.code);
         const Vec2 at{column == 0 ? -kColumnStep : kColumnStep, kFirstRow + row * kRowStep};
-        engine::Button& button =
-            uikit::AddLabelButton(body, "language_" + choice.code, std::string(language.name),
-                                  uikit::ButtonStyle::Secondary, kChoice, at, {}, &choice.text);
+        engine::Button& button = uikit::AddLabelButton(body, "language_" + choice.code, std::string(language.name),
+                                                       uikit::ButtonStyle::Secondary, kChoice, at, {}, &choice.text);
         const std::string code = choice.code;
         button.onClick.Subscribe(popup.Lifetime(), [&popup, code] { popup.Choose(code); });
         choice.button = &button;

@@ -41,15 +41,18 @@ using engine::Vec2;
 
 namespace {
 
-constexpr Vec2 kRowSize{900, 156};
+constexpr Vec2 kRowSize{960, 156};
 constexpr int kRowTextSize = 56;
+// The phrase's box: after the icon, up to the switch (or the language button) with a gap.
+constexpr float kRowTextLeft = 160;
+constexpr float kRowTextRight = 36 + kToggleWidth + 20;
 constexpr float kRowGap = 24;
 constexpr float kGroupGap = 72;
 // The last group: Pip on the left, beside the rate button, both inside the rows' width.
-constexpr Vec2 kRateSize{620, 150};
+constexpr Vec2 kRateSize{680, 150};
 constexpr float kRateShift = (kRowSize.x - kRateSize.x) / 2; // its right edge on the rows'
 constexpr float kMascotScale = 0.56f;                        // of the 520-unit mascot: a 224-unit frog
-constexpr float kMascotShift = -kRowSize.x / 2 + 130;
+constexpr float kMascotShift = -kRowSize.x / 2 + 135;
 constexpr Vec2 kLanguageButton{280, 128};
 constexpr float kRowsTop = 56; // inside the holder, under the bar's hem
 // Where the holder's top edge sits below the screen's top.
@@ -78,7 +81,7 @@ Node& BuildRow(Node& holder, const std::string& name, const std::string& icon, e
     uikit::AddImage(iconNode, icon).preserveAspect = true;
 
     Node& label = row.CreateChild("text");
-    Layout::Stretch(label, 172, 24, 260, 18);
+    Layout::Stretch(label, kRowTextLeft, 24, kRowTextRight, 18);
     text = &uikit::AddText(label, "", kRowTextSize, palette::kTextDark);
     text->alignment = engine::TextAlign::Left;
     // One line: a long word ("Benachrichtigungen") shrinks rather than breaks, and the
@@ -284,6 +287,7 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
     // The language row: the language the texts are in, named in itself; a tap offers all six.
     BuildRow(holder, "languageRow", "icon_language", view.languageText, slot);
     slot->Rect().sizeDelta = kLanguageButton;
+    Layout::Stretch(view.languageText->GetNode(), kRowTextLeft, 24, 36 + kLanguageButton.x + 20, 18);
     engine::Button& language = uikit::AddLabelButton(
         *slot, "languageButton", "", uikit::ButtonStyle::Secondary, kLanguageButton, {0, 0},
         [] { LanguagePopup::inst()->ShowPopup(); }, &view.languageName);
