@@ -52,8 +52,8 @@ TEST_F(LanguageChoiceTest, TheRowOffersSixLanguagesEachNamedInItselfAndAPickShow
     app.Advance(1);
     LanguagePopup& popup = *LanguagePopup::inst();
     ASSERT_TRUE(popup.IsOpen());
-    const std::pair<const char*, const char*> names[] = {{"en", "English"}, {"de", "Deutsch"},  {"es", "Español"},
-                                                         {"fr", "Français"}, {"ja", "日本語"}, {"ru", "Русский"}};
+    const std::pair<const char*, const char*> names[] = {{"en", "English"},  {"de", "Deutsch"}, {"es", "Español"},
+                                                         {"fr", "Français"}, {"ja", "日本語"},  {"ru", "Русский"}};
     for (const auto& [code, name] : names) {
         SCOPED_TRACE(code);
         const engine::Node* button = Find(popup.GetNode(), std::string("language_") + code);
