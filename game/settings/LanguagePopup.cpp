@@ -19,7 +19,7 @@ using engine::Vec2;
 namespace {
 
 constexpr Vec2 kPanel{880, 860};
-constexpr Vec2 kChoice{360, 150};
+constexpr Vec2 kChoice{360, 160};  // 128 units on a tablet, where popups show at 0.8
 constexpr float kColumnStep = 190; // the middle of a column from the panel's middle
 constexpr float kRowStep = 176;
 constexpr float kFirstRow = 100; // the bottom row's lower edge above the panel's

@@ -53,7 +53,7 @@ constexpr Vec2 kRateSize{680, 150};
 constexpr float kRateShift = (kRowSize.x - kRateSize.x) / 2; // its right edge on the rows'
 constexpr float kMascotScale = 0.56f;                        // of the 520-unit mascot: a 224-unit frog
 constexpr float kMascotShift = -kRowSize.x / 2 + 135;
-constexpr Vec2 kLanguageButton{280, 128};
+constexpr Vec2 kLanguageButton{280, 136};
 constexpr float kRowsTop = 56; // inside the holder, under the bar's hem
 // Where the holder's top edge sits below the screen's top.
 constexpr float kHolderTopPhone = -220;
