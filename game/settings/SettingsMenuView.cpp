@@ -46,7 +46,7 @@ constexpr int kRowTextSize = 56;
 // The phrase's box: after the icon, up to the switch (or the language button) with a gap.
 constexpr float kRowTextLeft = 160;
 constexpr float kRowTextRight = 36 + kToggleWidth + 20;
-constexpr float kRowGap = 24;
+constexpr float kRowGap = 16;
 constexpr float kGroupGap = 72;
 // The last group: Pip on the left, beside the rate button, both inside the rows' width.
 constexpr Vec2 kRateSize{680, 150};
@@ -60,7 +60,7 @@ constexpr float kHolderTopPhone = -220;
 constexpr float kHolderTopPad = -150;
 // What the rows leave free at the bottom of the screen, at least (Pip reaches below the
 // rate button).
-constexpr float kBottomMargin = 70;
+constexpr float kBottomMargin = 60;
 
 // The screen's height in canvas units: the canvas is 1080 wide in the screen's shape (the
 // root takes that size once a canvas draws it; a scene without one knows the shape only).

@@ -140,8 +140,8 @@ TEST_F(SettingsMenuViewTest, ShowingTheScreenReportsItsScreenView) {
 }
 
 // The factor the content ratio gives every direct child of the holder, where the holder's
-// top sits, and whether the rows fit at that factor (eight rows and the rate button fit only
-// on a tall phone: elsewhere they all shrink alike until they fit).
+// top sits, and whether the rows fit at that factor (eight rows and the rate button fit on
+// a phone and a tall phone: elsewhere they all shrink alike until they fit).
 struct ScaleCase {
     int w, h;
     float factor;
@@ -178,7 +178,7 @@ TEST_P(SettingsScaleTest, RowsScaleByTheContentRatioTabletsByNineTenthsAndNoneRu
     ASSERT_NE(rate, nullptr);
     const float rateBottom = -c.holderTop - rate->Rect().anchoredPosition.y + rate->Rect().sizeDelta.y * scale;
     // Pip, beside it, reaches a little lower.
-    EXPECT_LE(rateBottom, screenHeight - 60);
+    EXPECT_LE(rateBottom, screenHeight - 60 + 0.01f);
     if (!c.fitsAtFactor) {
         EXPECT_GT(rateBottom, screenHeight - 90) << "shrunk only as far as needed";
     }
@@ -195,7 +195,7 @@ TEST_P(SettingsScaleTest, RowsScaleByTheContentRatioTabletsByNineTenthsAndNoneRu
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SettingsScaleTest,
-                         ::testing::Values(ScaleCase{1080, 1920, 1.0f, -220, false}, // 0.5625: a phone
+                         ::testing::Values(ScaleCase{1080, 1920, 1.0f, -220, true},  // 0.5625: a phone
                                            ScaleCase{1080, 2400, 1.0f, -220, true},  // 0.45: a tall phone
                                            ScaleCase{1300, 2000, 0.9f, -220, false}, // 0.65
                                            ScaleCase{1400, 2000, 0.8f, -220, false}, // 0.70, not yet a tablet
