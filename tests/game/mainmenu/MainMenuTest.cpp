@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/app/ScreenDump.h"
 #include "engine/core/Application.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/testing/HeadlessApp.h"
@@ -282,5 +285,79 @@ TEST_F(MainMenuChain, ALessonsTitleTakesASecondLineOnlyWhenOneWouldShrinkItBelow
     }
     engine::TextMeasurer::SetCurrent(previous);
 }
+
+} // namespace
+
+namespace {
+
+// The menu's column on the phone, the tall phone and the tablet.
+struct MenuShape {
+    int w, h;
+};
+void PrintTo(const MenuShape& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+
+class MainMenuLayout : public gametest::GameSceneTest, public ::testing::WithParamInterface<MenuShape> {
+public:
+    MainMenuLayout() : GameSceneTest(Shape()) {}
+    static engine::testing::HeadlessApp::Options Shape() {
+        engine::testing::HeadlessApp::Options options;
+        options.screenWidth = GetParam().w;
+        options.screenHeight = GetParam().h;
+        return options;
+    }
+};
+
+TEST_P(MainMenuLayout, TitlePipPlayAndTheRoundButtonsStandApartInOneColumn) {
+    ConsentGiven();
+    BuildScene();
+    // The canvas as the window's makes it: 1080 wide, in the screen's shape.
+    app.GetScene().Root().Rect().sizeDelta = {1080, 1080.0f * static_cast<float>(GetParam().h) / GetParam().w};
+    app.Frame(2);
+    ViewManager::inst()->ShowView(MainMenu::inst(), true);
+    app.Advance(0.2);
+    MainMenu::inst()->Hide(); // Pip at rest: his breathing would move his box
+    MainMenu::inst()->GetNode().SetActive(true);
+    std::map<std::string, engine::ScreenNode> boxes;
+    for (const engine::ScreenNode& node : engine::ScreenDump::Collect(app.GetScene())) {
+        const std::size_t at = node.path.find("MainMenu/");
+        if (at == std::string::npos || (at > 0 && node.path[at - 1] != '/')) continue;
+        const std::string name = node.path.substr(at + std::string("MainMenu/").size());
+        if (name.find('/') == std::string::npos) boxes.emplace(name, node);
+    }
+    const engine::Vec2 canvas = engine::ScreenDump::CanvasSize(app.GetScene());
+    const char* const parts[] = {"title", "frog", "playButton", "settingsButton", "socialButton"};
+    for (const char* part : parts) {
+        SCOPED_TRACE(part);
+        ASSERT_EQ(boxes.count(part), 1u);
+        const engine::ScreenNode& box = boxes.at(part);
+        EXPECT_GE(box.min.x, 0);
+        EXPECT_GE(box.min.y, 0);
+        EXPECT_LE(box.min.x + box.size.x, canvas.x + 0.5f);
+        EXPECT_LE(box.min.y + box.size.y, canvas.y + 0.5f);
+    }
+    // Top to bottom, each below the last, none over another.
+    const char* const column[] = {"title", "frog", "playButton", "settingsButton"};
+    for (int i = 0; i + 1 < 4; ++i) {
+        const engine::ScreenNode& upper = boxes.at(column[i]);
+        const engine::ScreenNode& lower = boxes.at(column[i + 1]);
+        EXPECT_LE(upper.min.y + upper.size.y, lower.min.y) << column[i] << " over " << column[i + 1];
+    }
+    EXPECT_GE(boxes.at("frog").size.y, 300) << "Pip is the menu's heart, not a stamp";
+    // The round buttons: one size, one row, large enough to touch.
+    const engine::ScreenNode& settings = boxes.at("settingsButton");
+    const engine::ScreenNode& social = boxes.at("socialButton");
+    EXPECT_FLOAT_EQ(settings.size.x, social.size.x);
+    EXPECT_FLOAT_EQ(settings.size.y, social.size.y);
+    EXPECT_FLOAT_EQ(settings.min.y, social.min.y);
+    EXPECT_GE(settings.size.x, 126);
+    // The lower third is not left empty: Play stands in it.
+    EXPECT_GT(boxes.at("playButton").min.y, canvas.y * 2 / 3 - boxes.at("playButton").size.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MainMenuLayout,
+                         ::testing::Values(MenuShape{1080, 1920}, MenuShape{1080, 2400}, MenuShape{1536, 2048}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 } // namespace
