@@ -1,6 +1,8 @@
 // The pack and level menus, the start popup and the paid-pack popup on the game's scene with recording hand-overs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -269,6 +271,33 @@ TEST_F(Menus, LevelButtonsShowLockedCurrentAndDoneAndOnlyOpenOnesTakeATap) {
     app.Advance(0.5);
     EXPECT_TRUE(StartPopup().isActive());
     EXPECT_EQ(StartPopup().llii, &Level("1-2"));
+}
+
+TEST_F(Menus, EveryVisitOfAPackShowsItsLevelsInReadingOrderFromTheTopLeft) {
+    PhoneCanvas();
+    ShowPacks();
+    const std::vector<LevelListItemInfo>& levels = Pack("pack1").levels;
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        pointer.Tap(Packs().FindPackView("pack1")->GetNode());
+        app.Advance(1.0);
+        ASSERT_TRUE(Levels().isActive());
+        ASSERT_EQ(Levels().levelViews.size(), levels.size());
+        // Read row by row from the top, left to right in a row, the buttons name the levels in order.
+        std::vector<const engine::Node*> buttons;
+        for (const LevelView* view : Levels().levelViews) buttons.push_back(&view->GetNode());
+        std::sort(buttons.begin(), buttons.end(), [](const engine::Node* a, const engine::Node* b) {
+            const engine::Vec2 p = a->WorldPosition(), q = b->WorldPosition();
+            return std::abs(p.y - q.y) > 0.5f ? p.y > q.y : p.x < q.x;
+        });
+        std::vector<std::string> read, expected;
+        for (const engine::Node* button : buttons) read.push_back(button->Name());
+        for (const LevelListItemInfo& level : levels) expected.push_back(level.title);
+        EXPECT_EQ(read, expected);
+        ViewManager::inst()->PerformBack();
+        app.Advance(1.0);
+        ASSERT_TRUE(Packs().isActive());
+    }
 }
 
 TEST_F(Menus, AnUnfinishedGameStartsFromTheLevelMenuWithoutThePopupOrEnergy) {
