@@ -14,6 +14,7 @@
 #include "game/base/Palette.h"
 #include "game/economy/EnergyButton.h"
 #include "game/topbar/CoinsCounter.h"
+#include "game/topbar/HeadingFit.h"
 #include "game/views/UiKit.h"
 
 using engine::AnchorPoint;
@@ -61,10 +62,17 @@ constexpr float kPadScale = 0.85f;
 constexpr float kContentMiddle = -88; // from the bar's top, the middle of its body
 constexpr float kButton = 116;
 constexpr float kSide = 30;
-constexpr float kGap = 20;
-constexpr Vec2 kCounter{240, 80};
+constexpr float kGap = 14;
+constexpr Vec2 kCounter{220, 80};
+// The energy shows a count of one or two figures (or the infinity sign): a shorter pill,
+// which leaves the heading more room.
+constexpr Vec2 kEnergy{180, 80};
+// The heading's style, and the height of its box: two lines at its floor fit, three never do.
+constexpr int kHeadingSize = 64;
+constexpr float kHeadingHeight = 140;
 constexpr float kCounterIcon = 110;
 constexpr float kCounterIconOverlap = 35;
+constexpr float kEnergyIconOut = 6;
 // Numbers you win or pay, on dark ground.
 constexpr engine::Color kTextGold = engine::Color::Rgb(0xFFD65A);
 
@@ -111,9 +119,10 @@ void BuildVariant(TopPanelFacade& facade, Node& content, float contentWidth, boo
     if (options.backButton) left += kButton + kGap;
     pick(facade.backButton) = &back;
 
-    Node& energy = Place(content, "energySlot", kCounter, left + kCounterIconOverlap + kCounter.x / 2);
+    // The energy's bolt stands out of its slot by kEnergyIconOut on the left.
+    Node& energy = Place(content, "energySlot", kEnergy, left + kEnergyIconOut + kEnergy.x / 2);
     energy.SetActive(options.energy);
-    if (options.energy) left += kCounterIconOverlap + kCounter.x + kGap;
+    if (options.energy) left += kEnergyIconOut + kEnergy.x + kGap;
     pick(facade.energySlot) = &energy;
 
     // The hint group: the paid hint with its price tag, the video hint beside it.
@@ -170,14 +179,20 @@ void BuildVariant(TopPanelFacade& facade, Node& content, float contentWidth, boo
     coins.SetActive(options.coins);
     if (options.coins) right -= coinsWidth + kCounterIconOverlap + kGap;
 
-    // The heading in the free middle; a timed level shows its heading over the timer instead.
+    // The heading in the free middle, fitted there whatever a view puts in it; a timed
+    // level shows its heading over the timer instead.
     const float middle = (left + right) / 2;
     const float width = right - left;
-    Node& heading = Place(content, "headerText", {width, 96}, middle);
-    engine::Text& headingText = uikit::AddText(heading, "", 64, palette::kTextLight);
+    Node& heading = Place(content, "headerText", {width, kHeadingHeight}, middle);
+    engine::Text& headingText = uikit::AddText(heading, "", kHeadingSize, palette::kTextLight);
     headingText.wrap = false;
+    headingText.lineSpacing = 0.9f;
     uikit::Outlined(headingText, palette::kBarOutline);
     uikit::Shadowed(headingText);
+    auto& fit = heading.AddComponent<HeadingFit>();
+    fit.text = &headingText;
+    fit.room = {width, kHeadingHeight};
+    fit.styleSize = kHeadingSize;
     pick(facade.headerText) = &headingText;
 
     Node& timed = Place(content, "headerTimedText", {width, 56}, middle, kContentMiddle + 30);
