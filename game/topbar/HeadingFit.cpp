@@ -1,6 +1,8 @@
 // HeadingFit: one line if the heading fits shrunk to its floor, else two balanced lines.
 #include "game/topbar/HeadingFit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "engine/base/Log.h"
@@ -39,19 +41,26 @@ void HeadingFit::Fit() {
     fittedWith_ = measurer;
     lines_ = 1;
 
-    // One line in the whole room; best fit picks the size between the floor and the style.
+    // The size is worked out here and then fixed (best fit off): best fit in the narrowed
+    // box of two lines could otherwise pick a larger size on three.
     engine::Node& node = text->GetNode();
     node.Rect().sizeDelta = room;
     text->wrap = false;
-    text->bestFit = true;
+    text->bestFit = false;
     text->maxSize = styleSize;
     text->minSize = FloorSize();
+    text->fontSize = styleSize;
     if (!measurer || text->text.empty()) return;
     const std::string_view words = text->text;
     auto measure = [&](int size, float wrapWidth, std::string_view what) {
         return measurer->Measure(text->font, size, what, wrapWidth, text->lineSpacing);
     };
-    if (measure(FloorSize(), 0, words).x <= room.x + kSlack) return;
+    // One line in the whole room, shrunk as far as the floor.
+    if (measure(FloorSize(), 0, words).x <= room.x + kSlack) {
+        text->fontSize = engine::Text::BestFitSize(*measurer, text->font, words, room, FloorSize(), styleSize, false,
+                                                   text->lineSpacing);
+        return;
+    }
 
     // Two lines: the largest size at which wrapping in the room gives no more than two.
     const std::string first(FirstCharacter(words));
@@ -71,15 +80,28 @@ void HeadingFit::Fit() {
                 lo = mid + 1;
             }
         }
-        node.Rect().sizeDelta = {static_cast<float>(lo), room.y};
+        // A little wider than that, where the break stays the same, so that the letters
+        // drawn at a screen's pixel size (a hair wider or narrower) break there too.
+        const float narrowest = static_cast<float>(lo);
+        const float widest = measure(size, narrowest, words).x;
+        float width = narrowest;
+        for (const float slack : {narrowest * 0.04f + 4, narrowest * 0.02f + 2}) {
+            const float wider = std::min(room.x, narrowest + slack);
+            const engine::Vec2 m = measure(size, wider, words);
+            if (std::abs(m.x - widest) < 0.5f && std::abs(m.y - wrapped.y) < 0.5f) {
+                width = wider;
+                break;
+            }
+        }
+        node.Rect().sizeDelta = {width, room.y};
         text->wrap = true;
-        text->maxSize = styleSize;
+        text->fontSize = size;
         lines_ = 2;
         return;
     }
     // Too long even for two lines at the floor: wrapped in the room, at the floor.
-    node.Rect().sizeDelta = room;
     text->wrap = true;
+    text->fontSize = FloorSize();
     lines_ = 2;
-    engine::Log::Warning("Top bar: the heading \"" + text->text + "\" does not fit on two lines");
+    engine::Log::Warning("Text fit: \"" + text->text + "\" does not fit on two lines");
 }
