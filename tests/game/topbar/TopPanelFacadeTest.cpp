@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,14 @@ TEST(TopPanelFacade, APhoneGetsThePhoneBarAndATabletTheTabletBarWithTheirOwnPart
         EXPECT_TRUE(facade.HeaderText()->GetNode().ActiveInHierarchy());
         EXPECT_FALSE(facade.TimerText()->GetNode().ActiveInHierarchy())
             << "level play shows the timer when it needs one";
+        // A finger's size on either bar: 48 dp, 126 units of the 1080-unit canvas.
+        for (const engine::Button* button : {facade.BackButton(), facade.HintBtn(), facade.VideoHintBtn()}) {
+            const Node& node = button->GetNode();
+            const auto toWorld = node.LocalToWorld();
+            const engine::Vec2 a = toWorld.Apply(node.LocalMin()), b = toWorld.Apply(node.LocalMax());
+            EXPECT_GE(std::abs(b.x - a.x), 126) << node.Name();
+            EXPECT_GE(std::abs(b.y - a.y), 126) << node.Name();
+        }
         // The sweep starts beside the button, where the level screen puts it back.
         EXPECT_FLOAT_EQ(facade.BorderHighlight()->GetNode().Rect().anchoredPosition.x, 116);
         EXPECT_FLOAT_EQ(facade.CenterHighlight()->GetNode().Rect().anchoredPosition.x, 116);
