@@ -30,7 +30,9 @@ namespace {
 
 constexpr engine::Vec2 kPanel{920, 1060};
 // The title keeps clear of the close button in the corner: as wide a margin on the left.
-constexpr float kCloseRoom = 160;
+constexpr float kClose = 124;
+constexpr float kCloseHit = 160; // 128 canvas units on a tablet, where the panel is at 0.8
+constexpr float kCloseRoom = 26 + kClose / 2 + kCloseHit / 2 + 10;
 constexpr engine::Vec2 kTitle{kPanel.x - 2 * kCloseRoom, 140};
 constexpr int kTitleSize = 76;
 // The pack's card: its art, its crystal on the left and the number of levels beside it.
@@ -146,7 +148,11 @@ PaidPackPopup& BuildPaidPackPopup(Node& parent) {
     Layout::Anchor(coin, AnchorPoint::Left, {96, 96}, {40, 8});
     uikit::AddImage(coin, "icon_coin").preserveAspect = true;
     engine::Button& close = uikit::AddIconButton(body, "backButton", "icon_close", [&popup] { popup.Back(); });
-    Layout::Anchor(close.GetNode(), AnchorPoint::TopRight, {124, 124}, {-26, -26});
+    Layout::Anchor(close.GetNode(), AnchorPoint::TopRight, {kClose, kClose}, {-26, -26});
+    // A finger's size on the tablet's smaller panel too: an unseen rim round the icon takes taps.
+    Node& rim = close.GetNode().CreateChild("closeHitArea");
+    Layout::Center(rim, {kCloseHit, kCloseHit});
+    uikit::AddImage(rim, "", true, {1, 1, 1, 0});
 
     popup.InitTexts();
     root.SetActive(false);

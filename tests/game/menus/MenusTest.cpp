@@ -318,6 +318,25 @@ TEST_F(Menus, TheCoinPackOfferShowsItsCardLevelsAndPriceAndItsTitleKeepsClearOfT
     engine::TextMeasurer::SetCurrent(previous);
 }
 
+TEST_F(Menus, TheCoinPackOfferClosesOnATapBesideItsCloseIconAndItsRimIsAFingersSizeOnATablet) {
+    PhoneCanvas();
+    ShowPacks();
+    PaidPackPopup& popup = *PaidPackPopup::inst();
+    popup.ShowPopup(Pack("pack10"));
+    app.Advance(0.6);
+    const engine::Node* rim = gametest::FindBelow(popup.GetNode(), "closeHitArea");
+    ASSERT_NE(rim, nullptr);
+    const Box hit = BoxOf(*rim);
+    const Box icon = BoxOf(*rim->Parent());
+    // At 0.8, the panel's scale on a tablet, the rim is still 48 dp (126 canvas units) across.
+    EXPECT_GE((hit.right - hit.left) * 0.8f, 126);
+    EXPECT_GE((hit.top - hit.bottom) * 0.8f, 126);
+    // Just outside the icon's lower-left corner, inside the rim.
+    pointer.Tap(engine::Vec2{icon.left - 8, icon.bottom - 8});
+    app.Advance(0.6);
+    EXPECT_FALSE(popup.IsOpen());
+}
+
 TEST_F(Menus, LevelButtonsShowLockedCurrentAndDoneAndOnlyOpenOnesTakeATap) {
     Progress().SaveLevelCompleted("1-1");
     Progress().RefreshAvailableLevels();
