@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "engine/base/Log.h"
@@ -21,6 +22,52 @@ std::string_view FirstCharacter(std::string_view text) {
     size_t length = 1;
     while (length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) ++length;
     return text.substr(0, length);
+}
+
+// How much wider than the even break a break after a mark or a particle may make the longer line.
+constexpr float kNaturalBreakSlack = 1.3f;
+
+// After these a line of Japanese may end well: the marks, and the particles that close a phrase.
+bool EndsAPhrase(std::string_view character) {
+    static constexpr std::string_view kEnds[] = {"、", "。", "！", "？", "・", "の", "を",
+                                                 "は", "が", "に", "で", "と", "も"};
+    for (std::string_view end : kEnds) {
+        if (character == end) return true;
+    }
+    return false;
+}
+
+// The box width at which wrapping breaks `words` into two lines right after a mark or a
+// particle, the most even such break whose longer line is no wider than `limit`; 0 when none.
+template <class Measure>
+float NaturalBreakWidth(std::string_view words, int size, float limit, const Measure& measure) {
+    float best = 0, bestLonger = 0;
+    size_t previous = 0;
+    for (size_t at = FirstCharacter(words).size(); at < words.size();) {
+        const std::string_view before = words.substr(previous, at - previous);
+        const std::string_view next = FirstCharacter(words.substr(at));
+        if (EndsAPhrase(before)) {
+            const float head = measure(size, 0, words.substr(0, at)).x;
+            const float tail = measure(size, 0, words.substr(at)).x;
+            const float headAndNext = measure(size, 0, words.substr(0, at + next.size())).x;
+            const float longer = std::max(head, tail);
+            // Wrapping stops the first line there only if the next character would not fit.
+            if (longer <= limit && longer + 1 < headAndNext && (best == 0 || longer < bestLonger)) {
+                // A little room for the screen's pixel sizes, less than the next character.
+                const float width = std::min(longer + 4, (longer + headAndNext) / 2);
+                const engine::Vec2 check = measure(size, width, words);
+                const engine::Vec2 two =
+                    measure(size, 0, std::string(words.substr(0, at)) + "\n" + std::string(words.substr(at)));
+                if (std::abs(check.x - longer) < 0.5f && std::abs(check.y - two.y) < 0.5f) {
+                    best = width;
+                    bestLonger = longer;
+                }
+            }
+        }
+        previous = at;
+        at += next.size();
+    }
+    return best;
 }
 
 } // namespace
@@ -92,6 +139,12 @@ void HeadingFit::Fit() {
                 width = wider;
                 break;
             }
+        }
+        if (words.find(' ') == std::string_view::npos) {
+            // Japanese breaks between any two characters, so the even break may fall inside
+            // a word; after a mark or a particle reads better, when it is not much less even.
+            const float natural = NaturalBreakWidth(words, size, narrowest * kNaturalBreakSlack, measure);
+            if (natural > 0 && natural <= room.x) width = natural;
         }
         node.Rect().sizeDelta = {width, room.y};
         text->wrap = true;

@@ -16,7 +16,8 @@ class TextMeasurer;
 // line, shrinking down to three quarters of its style; if it is still too long, on two
 // lines of about the same width at the largest size from the style down to that floor
 // where two lines fit the room. For two lines the box narrows to the balanced width
-// (centred where it was), so wrapping at the box breaks the words into even halves.
+// (centred where it was), so wrapping at the box breaks the words into even halves; Japanese,
+// which has no spaces, breaks after a mark or a particle instead when that is nearly as even.
 class HeadingFit : public engine::Component {
 public:
     engine::Text* text = nullptr;

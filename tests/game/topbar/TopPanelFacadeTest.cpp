@@ -259,4 +259,24 @@ TEST(TopPanelFacade, EveryPackTitleInEveryLanguageFitsBetweenTheEnergyAndTheCoin
     engine::TextMeasurer::SetCurrent(previous);
 }
 
+TEST(HeadingFit, JapaneseWrapsAfterAMarkRatherThanEvenlyInsideAWord) {
+    engine::FontLibrary fonts(engine::FontLibrary::ManifestFromResources());
+    engine::TextMeasurer* previous = engine::TextMeasurer::Current();
+    engine::TextMeasurer::SetCurrent(&fonts);
+    HeadlessApp app;
+    Node& node = app.CreateNode("message");
+    engine::Text& text = node.AddComponent<engine::Text>();
+    text.font = "Fonts/jaFont";
+    text.lineSpacing = 0.9f;
+    text.text = "コインでこのパックを開けて、すぐに遊ぼう！";
+    auto& fit = node.AddComponent<HeadingFit>();
+    fit.text = &text;
+    fit.room = {780, 170};
+    fit.styleSize = 50;
+    app.Frame();
+    EXPECT_EQ(LinesOf(fonts, text), (std::vector<std::string>{"コインでこのパックを開けて、", "すぐに遊ぼう！"}));
+    EXPECT_GE(text.ResolvedFontSize(), fit.FloorSize());
+    engine::TextMeasurer::SetCurrent(previous);
+}
+
 } // namespace
