@@ -101,6 +101,8 @@ private:
 engine::Canvas::Options CanvasOptions(bool drawEachFrame) {
     engine::Canvas::Options canvas;
     canvas.background = kBackground;
+    // A landscape window: the pond runs on beside the portrait canvas.
+    canvas.bandBackdrop = "bg_pond";
     canvas.drawEachFrame = drawEachFrame;
     return canvas;
 }

@@ -26,6 +26,6 @@ set(TILIORA_GAME_LAYER_USES_settings      base views services audio widgets sync
 set(TILIORA_GAME_LAYER_USES_menus         base puzzle config views progress services economy topbar)
 set(TILIORA_GAME_LAYER_USES_play          base puzzle config views progress services topbar board)
 set(TILIORA_GAME_LAYER_USES_panels        base config views progress services ads economy board menus play)
-set(TILIORA_GAME_LAYER_USES_mainmenu      base views progress services ads topbar settings menus)
+set(TILIORA_GAME_LAYER_USES_mainmenu      base views progress services ads topbar board settings menus)
 set(TILIORA_GAME_LAYER_USES_root          base config views progress services audio widgets ads economy notifications sync settings menus play panels mainmenu)
 set(TILIORA_GAME_LAYER_USES_gallery       base views root)

@@ -18,6 +18,7 @@ public:
     SDL_Renderer* Sdl() override { return inner_.Sdl(); }
     int PixelWidth() const override { return inner_.PixelWidth(); }
     int PixelHeight() const override { return inner_.PixelHeight(); }
+    int FrameWidth() const override { return inner_.FrameWidth(); }
     void BeginFrame() override { inner_.BeginFrame(); }
     void Present() override;
     bool TakeRedrawRequest() override { return inner_.TakeRedrawRequest(); }

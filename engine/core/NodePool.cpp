@@ -20,6 +20,9 @@ Node& NodePool::Make() {
 bool NodePool::Put(Node& copy) {
     if (Holds(copy)) return false;
     copy.SetActive(false);
+    // Back under the holder: left in the list it came from, it would keep its old place
+    // there, and the next filling of that list (which appends) would come out reordered.
+    copy.SetParent(*holder_);
     stack_.push_back({&copy, copy.Lifetime()});
     return true;
 }

@@ -28,7 +28,7 @@ public:
     // A new copy under the holder, as the template leaves it (active unless the
     // template deactivates it); it is not in the stack.
     Node& Make();
-    // Deactivates the copy and pushes it. Pushing one that already waits does nothing
+    // Deactivates the copy, moves it back under the holder and pushes it. Pushing one that already waits does nothing
     // and answers false.
     bool Put(Node& copy);
     // Pops the last one put back that still lives, or null when none waits; it stays

@@ -12,6 +12,7 @@ Canvas::Canvas(Application& app, RenderTarget& target, Options options)
     : app_(app),
       target_(target),
       background_(options.background),
+      bandBackdrop_(std::move(options.bandBackdrop)),
       disk_(options.rasterCache),
       fonts_(std::make_unique<FontLibrary>(options.fonts ? std::move(*options.fonts)
                                                          : FontLibrary::ManifestFromResources(),
@@ -19,7 +20,7 @@ Canvas::Canvas(Application& app, RenderTarget& target, Options options)
       renderer_(std::make_unique<Renderer>(
           target.Sdl(), *fonts_,
           SpriteManifest::Load(options.spriteFolder.empty() ? Resources::Root() / "Sprites" : options.spriteFolder))),
-      space_(target.PixelWidth(), target.PixelHeight()) {
+      space_(target.PixelWidth(), target.PixelHeight(), target.FrameWidth()) {
     renderer_->Sprites().SetDiskCache(&disk_);
     previousMeasurer_ = TextMeasurer::Current();
     TextMeasurer::SetCurrent(fonts_.get());
@@ -35,7 +36,7 @@ Canvas::~Canvas() {
 }
 
 void Canvas::SyncSize() {
-    const CanvasSpace now(target_.PixelWidth(), target_.PixelHeight());
+    const CanvasSpace now(target_.PixelWidth(), target_.PixelHeight(), target_.FrameWidth());
     if (!(now == space_)) invalid_ = true;
     space_ = now;
     // The root first, so whoever lays out again on a change of shape reads the new canvas.
@@ -89,7 +90,9 @@ bool Canvas::DrawIfChanged() {
     // the screen settles into drawing parts.
     renderer_->DropLayer();
     layerDamage_.Forget();
-    renderer_->Draw(list_, background_);
+    // The bands beside a narrowed view are drawn only here: a frame drawn in parts
+    // touches the view alone, so they keep their picture until the next whole frame.
+    renderer_->Draw(list_, background_, &space_, bandBackdrop_);
     target_.Present();
     lastFrame_ = renderer_->Stats();
     ++framesDrawn_;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/render/CanvasSpace.h"
 #include "engine/render/DamageTracker.h"
@@ -45,6 +46,9 @@ public:
         // Where fontconfig's answers are kept between runs (FontFileCache); empty: nowhere.
         std::filesystem::path fontCache;
         Color background{0, 0, 0, 1};
+        // Drawn in the side bands of a frame wider than the canvas's view (a landscape
+        // window), as Renderer::DrawBands lays it out; empty: the bands show `background`.
+        std::string bandBackdrop;
         // False: the Draw phase leaves drawing to the owner, who calls DrawIfChanged
         // when it wants a picture (a screenshot draws once, at the end).
         bool drawEachFrame = true;
@@ -82,6 +86,7 @@ private:
     Application& app_;
     RenderTarget& target_;
     Color background_;
+    std::string bandBackdrop_;
     RasterDiskCache disk_;
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<Renderer> renderer_;

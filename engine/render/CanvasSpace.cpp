@@ -7,9 +7,10 @@
 
 namespace engine {
 
-CanvasSpace::CanvasSpace(int pixelWidth, int pixelHeight)
+CanvasSpace::CanvasSpace(int pixelWidth, int pixelHeight, int frameWidth)
     : pixelWidth_(std::max(pixelWidth, 1)),
       pixelHeight_(std::max(pixelHeight, 1)),
+      frameWidth_(std::max(frameWidth, pixelWidth_)),
       scale_(static_cast<float>(pixelWidth_) / kWidth),
       height_(kWidth * static_cast<float>(pixelHeight_) / static_cast<float>(pixelWidth_)) {}
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/base/Math.h"
+#include "engine/render/RenderTarget.h"
 
 namespace engine {
 
@@ -17,18 +18,31 @@ public:
     static constexpr float kWidth = 1080;
     // The game is laid out for portrait screens up to a tablet's 3:4. A wider frame (a
     // desktop window, landscape) shows the canvas at full height in a 3:4 view in its
-    // middle, with the background colour at the sides.
+    // middle; the side bands beside it are the frame's, never the canvas's (no layout
+    // and no touch reaches them), and the canvas draws a backdrop there.
     static constexpr float kWidestRatio = 0.75f;
     // The width in pixels of the view the canvas takes in a frame of this size.
     static int ViewWidth(int pixelWidth, int pixelHeight);
 
-    // Sizes below one pixel count as one.
-    CanvasSpace(int pixelWidth, int pixelHeight);
+    // Sizes below one pixel count as one. `frameWidth` is the whole frame's width
+    // (RenderTarget::FrameWidth); 0, or less than the view, means the view is the frame.
+    CanvasSpace(int pixelWidth, int pixelHeight, int frameWidth = 0);
 
     int PixelWidth() const { return pixelWidth_; }
     int PixelHeight() const { return pixelHeight_; }
     float Scale() const { return scale_; } // pixels per canvas unit
     Vec2 Size() const { return {kWidth, height_}; }
+    // The frame the view sits in, and the view's left edge in it (centred, as
+    // RenderTarget::UseView places it).
+    int FrameWidth() const { return frameWidth_; }
+    int ViewLeft() const { return (frameWidth_ - pixelWidth_) / 2; }
+    // The bands of the frame left and right of the view, in frame pixels; empty when
+    // the view fills the frame.
+    PixelRect LeftBand() const { return {0, 0, ViewLeft(), pixelHeight_}; }
+    PixelRect RightBand() const {
+        return {ViewLeft() + pixelWidth_, 0, frameWidth_ - ViewLeft() - pixelWidth_, pixelHeight_};
+    }
+    bool HasBands() const { return frameWidth_ > pixelWidth_; }
     // width / height in pixels, what the game calls the content ratio
     float ContentRatio() const { return static_cast<float>(pixelWidth_) / static_cast<float>(pixelHeight_); }
 
@@ -40,12 +54,14 @@ public:
     void ApplyTo(Scene& scene) const;
 
     bool operator==(const CanvasSpace& other) const {
-        return pixelWidth_ == other.pixelWidth_ && pixelHeight_ == other.pixelHeight_;
+        return pixelWidth_ == other.pixelWidth_ && pixelHeight_ == other.pixelHeight_ &&
+               frameWidth_ == other.frameWidth_;
     }
 
 private:
     int pixelWidth_;
     int pixelHeight_;
+    int frameWidth_;
     float scale_;
     float height_;
 };

@@ -42,6 +42,8 @@ struct DrawCommand {
     int fontSize = 0;
     TextAlign alignment = TextAlign::Center;
     bool wrap = true;
+    bool balance = true;
+    bool underline = false;
     float lineSpacing = 1;
     Color outlineColor{0, 0, 0, 0}; // alpha already multiplied like `color`
     float outlineWidth = 0;

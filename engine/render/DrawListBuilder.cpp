@@ -185,6 +185,8 @@ void DrawListBuilder::EmitText(const Node& node, const Affine2& toPixels, Vec2 m
     Put(cmd.fontSize, size, changed_);
     Put(cmd.alignment, text->alignment, changed_);
     Put(cmd.wrap, text->wrap, changed_);
+    Put(cmd.balance, text->balance, changed_);
+    Put(cmd.underline, text->underline, changed_);
     Put(cmd.lineSpacing, text->lineSpacing, changed_);
     const float outline = text->outlineColor.a > 0 && text->outlineWidth > 0 ? text->outlineWidth : 0.0f;
     Put(cmd.outlineWidth, outline, changed_);

@@ -150,11 +150,11 @@ TTF_Font* FontLibrary::Font(int face, int pixelSize) {
 }
 
 TextLayout FontLibrary::Layout(std::string_view resource, int pixelSize, std::string_view text, int wrapWidth,
-                               float lineSpacing) {
-    return TextLayout::Build(*this, Faces(resource), pixelSize, text, wrapWidth, lineSpacing);
+                               float lineSpacing, bool balance) {
+    return TextLayout::Build(*this, Faces(resource), pixelSize, text, wrapWidth, lineSpacing, balance);
 }
 
-SDL_Surface* FontLibrary::Render(const TextLayout& layout, std::string_view text, TextAlign align) {
+SDL_Surface* FontLibrary::Render(const TextLayout& layout, std::string_view text, TextAlign align, bool underline) {
     if (layout.width <= 0 || layout.height <= 0) return nullptr;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout.width, layout.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) return nullptr;
@@ -177,6 +177,14 @@ SDL_Surface* FontLibrary::Render(const TextLayout& layout, std::string_view text
             SDL_Rect at{lineX + run.x, baseline - TTF_FontAscent(font), glyphs->w, glyphs->h};
             SDL_BlitSurface(glyphs, nullptr, surface, &at);
             SDL_FreeSurface(glyphs);
+        }
+        if (underline && line.width > 0) {
+            // A rule a sixteenth of the size thick, a little below the baseline, kept
+            // inside the surface (the descent has room for it).
+            const int thick = std::max(2, layout.pixelSize / 16);
+            const int y = std::min(baseline + std::max(2, layout.pixelSize / 10), surface->h - thick);
+            SDL_Rect rule{lineX, y, line.width, thick};
+            SDL_FillRect(surface, &rule, SDL_MapRGBA(surface->format, 255, 255, 255, 255));
         }
         baseline += layout.lineAdvance;
     }

@@ -46,11 +46,12 @@ public:
     // The face at a pixel size, or null when its file cannot be opened.
     TTF_Font* Font(int face, int pixelSize);
 
-    TextLayout Layout(std::string_view resource, int pixelSize, std::string_view text, int wrapWidth,
-                      float lineSpacing);
+    TextLayout Layout(std::string_view resource, int pixelSize, std::string_view text, int wrapWidth, float lineSpacing,
+                      bool balance = true);
     // White text on a transparent 32-bit surface (the caller frees it), each line
-    // placed by the horizontal part of `align`; null for an empty layout.
-    SDL_Surface* Render(const TextLayout& layout, std::string_view text, TextAlign align);
+    // placed by the horizontal part of `align` and, with `underline`, underlined
+    // along its own width; null for an empty layout.
+    SDL_Surface* Render(const TextLayout& layout, std::string_view text, TextAlign align, bool underline = false);
 
     Vec2 Measure(std::string_view font, int size, std::string_view text, float wrapWidth, float lineSpacing) override;
 

@@ -23,6 +23,7 @@ public:
     SDL_Renderer* Sdl() override { return renderer_; }
     int PixelWidth() const override;
     int PixelHeight() const override { return height_; }
+    int FrameWidth() const override { return width_; }
     void BeginFrame() override;
     void Present() override;
 

@@ -24,6 +24,9 @@ public:
     // CanvasSpace::ViewWidth when the frame is wider than the game's widest layout.
     virtual int PixelWidth() const = 0;
     virtual int PixelHeight() const = 0;
+    // The whole frame's width in pixels: wider than the view when the view is narrowed,
+    // and the side bands beside the view are the frame's too.
+    virtual int FrameWidth() const { return PixelWidth(); }
     // Called before each frame is drawn: the view becomes the renderer's viewport (SDL
     // resets it when the output changes size).
     virtual void BeginFrame() {}

@@ -126,19 +126,103 @@ void Renderer::DrawCommandOf(const DrawCommand& cmd) {
     }
 }
 
-void Renderer::Draw(const DrawList& list, Color background) {
+void Renderer::Draw(const DrawList& list, Color background, const CanvasSpace* bands, std::string_view bandSprite) {
     BeginStats();
     clips_.clear();
     hasPart_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
     const SDL_Color bg = ToSdl(background);
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, bg.a);
-    SDL_RenderClear(renderer_);
+    SDL_RenderClear(renderer_); // the whole frame, bands included, whatever the view
     ++stats_.drawCalls;
+    if (bands) DrawBands(list, *bands, bandSprite);
 
     for (const DrawCommand& cmd : list) DrawCommandOf(cmd);
     while (!clips_.empty()) PopClip();
     EndStats();
+}
+
+bool Renderer::CoversView(const DrawCommand& cmd, const CanvasSpace& space) {
+    if (cmd.op != DrawOp::Image || cmd.fillMethod != FillMethod::None || cmd.preserveAspect) return false;
+    if (!AxisAligned(cmd.transform) || cmd.color.a <= 0) return false;
+    const Vec2 p0 = cmd.transform.Apply(cmd.min), p1 = cmd.transform.Apply(cmd.max);
+    constexpr float kSlack = 1.5f; // rounding of a rectangle stretched over the canvas
+    return std::min(p0.x, p1.x) <= kSlack && std::min(p0.y, p1.y) <= kSlack &&
+           std::max(p0.x, p1.x) >= static_cast<float>(space.PixelWidth()) - kSlack &&
+           std::max(p0.y, p1.y) >= static_cast<float>(space.PixelHeight()) - kSlack;
+}
+
+void Renderer::DrawBands(const DrawList& list, const CanvasSpace& space, std::string_view sprite) {
+    if (!space.HasBands()) return;
+    const int view = space.PixelWidth(), height = space.PixelHeight(), left = space.ViewLeft();
+    SDL_Rect saved{};
+    SDL_RenderGetViewport(renderer_, &saved);
+    SDL_RenderSetViewport(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const PixelRect bands[2] = {space.LeftBand(), space.RightBand()};
+    // One layer across both bands: a colour fills them; a sprite at the view's size is
+    // mirrored next to the view, upright again beyond that, and so on to the frame's edge.
+    const auto layer = [&](std::string_view name, Color color) {
+        const SDL_Color c = ToSdl(color);
+        if (c.a == 0) return;
+        SpriteCache::Texture raster;
+        if (!name.empty()) {
+            raster = sprites_.Raster(name, view, height);
+            if (!raster.texture) return;
+            SDL_SetTextureColorMod(raster.texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(raster.texture, c.a);
+        }
+        for (const PixelRect& band : bands) {
+            if (band.Empty()) continue;
+            const SDL_Rect clip{band.x, band.y, band.w, band.h};
+            if (!raster.texture) {
+                SDL_RenderSetClipRect(renderer_, nullptr);
+                SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+                SDL_RenderFillRect(renderer_, &clip);
+                ++stats_.drawCalls;
+                continue;
+            }
+            SDL_RenderSetClipRect(renderer_, &clip);
+            const bool leftSide = band.x == 0;
+            bool mirrored = true;
+            for (int x = leftSide ? left - view : left + view; leftSide ? x + view > 0 : x < space.FrameWidth();
+                 x += leftSide ? -view : view, mirrored = !mirrored) {
+                const SDL_Rect dst{x, 0, view, height};
+                SDL_RenderCopyEx(renderer_, raster.texture, nullptr, &dst, 0, nullptr,
+                                 mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+                ++stats_.drawCalls;
+            }
+        }
+        SDL_RenderSetClipRect(renderer_, nullptr);
+    };
+    if (!sprite.empty()) layer(sprite, {1, 1, 1, 1});
+    // What lies over the whole canvas (the view's backdrop, a popup's dimming, a fade to
+    // black) runs on into the bands as well, so they darken and fade with the view.
+    int depth = 0;
+    for (const DrawCommand& cmd : list) {
+        if (cmd.op == DrawOp::PushClip) ++depth;
+        if (cmd.op == DrawOp::PopClip) --depth;
+        if (depth == 0 && CoversView(cmd, space)) layer(cmd.sprite, cmd.color);
+    }
+    // A shade deepening from none at the view (the seam is the picture's own mirror
+    // line, so the pond runs on unbroken) to this at the frame's edge.
+    constexpr float kEdgeShade = 0.38f;
+    for (const PixelRect& band : bands) {
+        if (band.Empty()) continue;
+        const bool leftSide = band.x == 0;
+        const float inner = static_cast<float>(leftSide ? band.x + band.w : band.x);
+        const float outer = static_cast<float>(leftSide ? band.x : band.x + band.w);
+        const SDL_Color clear{0, 0, 0, 0}, dark{0, 0, 0, Channel(kEdgeShade)};
+        const float top = 0, bottom = static_cast<float>(height);
+        const SDL_Vertex v[4] = {{{inner, top}, clear, {0, 0}},
+                                 {{outer, top}, dark, {0, 0}},
+                                 {{outer, bottom}, dark, {0, 0}},
+                                 {{inner, bottom}, clear, {0, 0}}};
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(renderer_, nullptr, v, 4, kIndices, 6);
+        ++stats_.drawCalls;
+    }
+    SDL_RenderSetViewport(renderer_, &saved);
 }
 
 void Renderer::Measure(const DrawList& list, std::vector<PixelRect>& footprints) {
@@ -379,8 +463,8 @@ void Renderer::DrawText(const DrawCommand& cmd) {
     const int px = std::min(Round(static_cast<float>(cmd.fontSize) * sy), 1024);
     if (px < 1) return;
     const int wrap = cmd.wrap ? std::max(1, Round((cmd.max.x - cmd.min.x) * sx)) : 0;
-    const TextCache::Texture tex =
-        texts_.Get({cmd.font, cmd.text, px, wrap, Horizontal(cmd.alignment), cmd.lineSpacing});
+    const TextCache::Texture tex = texts_.Get(
+        {cmd.font, cmd.text, px, wrap, Horizontal(cmd.alignment), cmd.lineSpacing, cmd.balance, cmd.underline});
     if (!tex.texture) return;
     ++stats_.texts;
     const float w = static_cast<float>(tex.width) / sx, h = static_cast<float>(tex.height) / sy;

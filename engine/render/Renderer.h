@@ -2,8 +2,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "engine/render/CanvasSpace.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/SpriteCache.h"
@@ -40,8 +42,20 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Clears to `background` and draws the list; the caller presents.
-    void Draw(const DrawList& list, Color background);
+    // Clears to `background` and draws the list; the caller presents. With `bands`, a
+    // frame wider than its view first gets `bandSprite` in its side bands (DrawBands).
+    void Draw(const DrawList& list, Color background, const CanvasSpace* bands = nullptr,
+              std::string_view bandSprite = {});
+    // The side bands of a frame wider than the view: `sprite`, then every image of the
+    // list that covers the whole view outside any clip (a backdrop stretched over the
+    // canvas, a popup's dimming, a fade), each at the view's size (so a backdrop shares
+    // its raster) and mirrored at the view's edges so the picture runs on across the
+    // seam, then alternately mirrored out to the frame's edges; a plain colour fills
+    // the bands. Over it all, a shade deepening towards the frame's edges. Draws nothing
+    // when the view fills the frame.
+    void DrawBands(const DrawList& list, const CanvasSpace& space, std::string_view sprite);
+    // Whether the command is an image over the whole view (what DrawBands carries on).
+    static bool CoversView(const DrawCommand& cmd, const CanvasSpace& space);
     // The pixels of the view each command may touch, one entry per command: its
     // drawing's bounds, widened a little for rounding and filtering (a clip's is its
     // rectangle, a PopClip's empty). Rasterises what drawing would, so it costs

@@ -35,11 +35,13 @@ size_t TextCache::KeyHash::operator()(const StoredKey& k) const {
 }
 bool TextCache::KeyEqual::operator()(const StoredKey& a, const StoredKey& b) const {
     return a.pixelSize == b.pixelSize && a.wrapWidth == b.wrapWidth && a.align == b.align &&
-           a.lineSpacing == b.lineSpacing && a.font == b.font && a.text == b.text;
+           a.lineSpacing == b.lineSpacing && a.balance == b.balance && a.underline == b.underline && a.font == b.font &&
+           a.text == b.text;
 }
 bool TextCache::KeyEqual::operator()(const Key& a, const StoredKey& b) const {
     return a.pixelSize == b.pixelSize && a.wrapWidth == b.wrapWidth && a.align == b.align &&
-           a.lineSpacing == b.lineSpacing && a.font == b.font && a.text == b.text;
+           a.lineSpacing == b.lineSpacing && a.balance == b.balance && a.underline == b.underline && a.font == b.font &&
+           a.text == b.text;
 }
 
 TextCache::TextCache(SDL_Renderer* renderer, FontLibrary& fonts) : renderer_(renderer), fonts_(fonts) {}
@@ -52,8 +54,9 @@ TextCache::Texture TextCache::Get(const Key& key) {
         return it->second.texture;
     }
     Texture texture;
-    const TextLayout layout = fonts_.Layout(key.font, key.pixelSize, key.text, key.wrapWidth, key.lineSpacing);
-    if (SDL_Surface* surface = fonts_.Render(layout, key.text, key.align)) {
+    const TextLayout layout =
+        fonts_.Layout(key.font, key.pixelSize, key.text, key.wrapWidth, key.lineSpacing, key.balance);
+    if (SDL_Surface* surface = fonts_.Render(layout, key.text, key.align, key.underline)) {
         texture.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         texture.width = surface->w;
         texture.height = surface->h;
@@ -68,7 +71,7 @@ TextCache::Texture TextCache::Get(const Key& key) {
     ++rasterised_;
     bytes_ += BytesOf(texture);
     entries_.emplace(StoredKey{std::string(key.font), std::string(key.text), key.pixelSize, key.wrapWidth, key.align,
-                               key.lineSpacing},
+                               key.lineSpacing, key.balance, key.underline},
                      Entry{texture, frame_});
     return texture;
 }

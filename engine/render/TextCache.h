@@ -31,6 +31,8 @@ public:
         int wrapWidth = 0; // pixels; 0 for no wrapping
         TextAlign align = TextAlign::Center;
         float lineSpacing = 1;
+        bool balance = true;
+        bool underline = false;
     };
 
     TextCache(SDL_Renderer* renderer, FontLibrary& fonts);
@@ -55,6 +57,8 @@ private:
         int wrapWidth;
         TextAlign align;
         float lineSpacing;
+        bool balance;
+        bool underline;
     };
     struct KeyHash {
         using is_transparent = void;

@@ -56,6 +56,12 @@ bool NoBreakBefore(char32_t cp) {
     return std::find(std::begin(kMarks), std::end(kMarks), cp) != std::end(kMarks);
 }
 
+// Marks that close a Japanese phrase: a line reads best broken after one.
+bool EndsPhrase(char32_t cp) {
+    static constexpr char32_t kMarks[] = {U'、', U'。', U'，', U'．', U'！', U'？', U'」', U'』', U'）'};
+    return std::find(std::begin(kMarks), std::end(kMarks), cp) != std::end(kMarks);
+}
+
 // Opening brackets stay with what follows them.
 bool NoBreakAfter(char32_t cp) {
     static constexpr char32_t kMarks[] = {U'「', U'『', U'（', U'｛', U'〔', U'〈', U'《', U'【', U'(', U'[', U'{'};
@@ -125,16 +131,12 @@ public:
         return b;
     }
 
-    void Paragraph(size_t a, size_t b, int wrap, std::vector<std::pair<size_t, size_t>>& out) {
-        if (wrap <= 0 || a == b) {
-            out.emplace_back(a, b);
-            return;
-        }
-        std::vector<size_t> breaks;
-        for (size_t i = a + 1; i < b; ++i) {
-            if (BreakBefore(i)) breaks.push_back(i);
-        }
-        breaks.push_back(b);
+    using Ranges = std::vector<std::pair<size_t, size_t>>;
+
+    // Lines of glyphs [a, b) filled as far as each goes, at `wrap` pixels. Answers
+    // whether a word wider than the line had to be cut.
+    bool Greedy(size_t a, size_t b, const std::vector<size_t>& breaks, int wrap, Ranges& out) {
+        bool cut = false;
         size_t start = a;
         size_t fit = 0; // the last break that fits, 0 when none yet
         for (size_t k = 0; k < breaks.size();) {
@@ -147,7 +149,7 @@ public:
                 fit = at;
                 if (at == b) {
                     out.emplace_back(start, TrimEnd(start, at));
-                    return;
+                    return cut;
                 }
                 ++k;
                 continue;
@@ -157,6 +159,7 @@ public:
                 start = fit;
             } else {
                 // One word wider than the line: cut it where it stops fitting.
+                cut = true;
                 size_t lo = start + 1, hi = at;
                 while (lo < hi) {
                     const size_t mid = (lo + hi + 1) / 2;
@@ -171,11 +174,137 @@ public:
             }
             while (start < b && IsSpace(glyphs_[start].cp)) ++start;
             fit = 0;
-            if (start >= b) return;
+            if (start >= b) return cut;
         }
+        return cut;
     }
 
-    TextLayout Build(int wrap, float lineSpacing) {
+    // Balanced lines keep the count greedy filling gives at `wrap` but are set at
+    // the narrowest width that still gives that count, so the lines come out about
+    // even and the last one is not a lone word. A paragraph that needed a word cut
+    // stays as greedy filling left it.
+    void Paragraph(size_t a, size_t b, int wrap, bool balance, Ranges& out) {
+        if (wrap <= 0 || a == b) {
+            out.emplace_back(a, b);
+            return;
+        }
+        // Japanese may break between any two characters, even inside a word; `phrases`
+        // keeps only the breaks at spaces and after a phrase's closing mark.
+        std::vector<size_t> breaks, phrases;
+        for (size_t i = a + 1; i < b; ++i) {
+            if (!BreakBefore(i)) continue;
+            breaks.push_back(i);
+            const char32_t prev = glyphs_[i - 1].cp, cur = glyphs_[i].cp;
+            if (!(IsWide(prev) || IsWide(cur)) || IsSpace(prev) || EndsPhrase(prev)) phrases.push_back(i);
+        }
+        breaks.push_back(b);
+        phrases.push_back(b);
+        Ranges greedy;
+        const bool cut = Greedy(a, b, breaks, wrap, greedy);
+        if (!balance || cut || greedy.size() < 2) {
+            out.insert(out.end(), greedy.begin(), greedy.end());
+            return;
+        }
+        // When breaking only between phrases needs no more lines, those breaks are balanced.
+        if (phrases.size() < breaks.size()) {
+            Ranges byPhrase;
+            if (!Greedy(a, b, phrases, wrap, byPhrase) && byPhrase.size() == greedy.size()) {
+                Balance(a, b, phrases, wrap, std::move(byPhrase), out);
+                return;
+            }
+        }
+        Balance(a, b, breaks, wrap, std::move(greedy), out);
+    }
+
+    // `best` is the greedy filling at the paragraph's width, with no word cut.
+    void Balance(size_t a, size_t b, const std::vector<size_t>& breaks, int wrap, Ranges best, Ranges& out) {
+        // No width below the widest unbreakable piece keeps every word whole.
+        int lo = 1, hi = 0;
+        size_t from = a;
+        for (size_t at : breaks) {
+            lo = std::max(lo, Width(from, TrimEnd(from, at)));
+            from = at;
+        }
+        for (const auto& [first, last] : best) hi = std::max(hi, Width(first, last));
+        // Greedy filling never needs more lines at a wider width: find the narrowest
+        // width that needs no more than the greedy count.
+        const size_t count = best.size();
+        Ranges trial;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            trial.clear();
+            if (!Greedy(a, b, breaks, mid, trial) && trial.size() <= count) {
+                best.swap(trial);
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        // Filling ends the last line as early as the width allows. When that leaves one
+        // word alone there, the lines are filled from the end instead, at the narrowest
+        // width up to the paragraph's that gives the last line a second word (the count
+        // stays: filling from either end needs the fewest lines a width allows).
+        if (count >= 2 && Words(best.back()) == 1) {
+            const auto fill = [&](int width, Ranges& lines) {
+                lines.clear();
+                return FillFromEnd(a, breaks, width, lines) && lines.size() == count && Words(lines.back()) > 1;
+            };
+            Ranges fromEnd;
+            // Not at the price of a lone word opening the paragraph, or more lone words.
+            const auto lone = [&](const Ranges& lines) {
+                int n = 0;
+                for (const auto& line : lines) n += Words(line) == 1 ? 1 : 0;
+                return n;
+            };
+            if (fill(wrap, fromEnd)) {
+                int narrow = hi, wide = wrap; // fill(wide) holds
+                Ranges trialEnd;
+                while (narrow < wide) {
+                    const int mid = narrow + (wide - narrow) / 2;
+                    if (fill(mid, trialEnd)) {
+                        fromEnd.swap(trialEnd);
+                        wide = mid;
+                    } else {
+                        narrow = mid + 1;
+                    }
+                }
+                if ((Words(fromEnd.front()) > 1 || Words(best.front()) == 1) && lone(fromEnd) <= lone(best)) {
+                    best.swap(fromEnd);
+                }
+            }
+        }
+        out.insert(out.end(), best.begin(), best.end());
+    }
+
+    // Words in a line: its spaces and Japanese breaks, plus one.
+    int Words(const std::pair<size_t, size_t>& line) const {
+        int words = 1;
+        for (size_t i = line.first + 1; i < line.second; ++i) words += BreakBefore(i) ? 1 : 0;
+        return words;
+    }
+
+    // Lines of [a, breaks.back()) filled from the last one back, each as long as `wrap`
+    // allows; false when a piece alone is too wide.
+    bool FillFromEnd(size_t a, const std::vector<size_t>& breaks, int wrap, Ranges& out) {
+        std::vector<size_t> starts{a};
+        starts.insert(starts.end(), breaks.begin(), breaks.end() - 1);
+        size_t end = breaks.back();
+        size_t k = starts.size(); // starts[k - 1] is the latest start before `end`
+        while (end > a) {
+            while (k > 0 && starts[k - 1] >= end) --k;
+            if (k == 0) return false;
+            size_t first = k - 1;
+            if (Width(starts[first], TrimEnd(starts[first], end)) > wrap) return false;
+            while (first > 0 && Width(starts[first - 1], TrimEnd(starts[first - 1], end)) <= wrap) --first;
+            out.emplace_back(starts[first], TrimEnd(starts[first], end));
+            end = starts[first];
+            k = first + 1;
+        }
+        std::reverse(out.begin(), out.end());
+        return true;
+    }
+
+    TextLayout Build(int wrap, float lineSpacing, bool balance) {
         TextLayout layout;
         layout.pixelSize = px_;
         std::vector<std::pair<size_t, size_t>> ranges;
@@ -184,7 +313,7 @@ public:
             if (i == glyphs_.size() || glyphs_[i].cp == '\n') {
                 size_t e = i;
                 if (e > a && glyphs_[e - 1].cp == '\r') --e;
-                Paragraph(a, e, wrap, ranges);
+                Paragraph(a, e, wrap, balance, ranges);
                 a = i + 1;
             }
         }
@@ -236,11 +365,11 @@ private:
 } // namespace
 
 TextLayout TextLayout::Build(FontLibrary& fonts, const std::vector<int>& faces, int pixelSize, std::string_view text,
-                             int wrapWidth, float lineSpacing) {
+                             int wrapWidth, float lineSpacing, bool balance) {
     if (pixelSize <= 0 || text.empty()) return {};
     Builder builder(fonts, faces, pixelSize, text);
     if (!builder.Decode()) return {};
-    return builder.Build(wrapWidth, lineSpacing);
+    return builder.Build(wrapWidth, lineSpacing, balance);
 }
 
 } // namespace engine

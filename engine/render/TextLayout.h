@@ -28,10 +28,15 @@ struct TextLine {
 // of a line; a word wider than the line is cut between characters. Each
 // character is set in the first face of the list that has it, so a Russian or
 // Japanese word in a Latin font still reads.
+//
+// A wrapped paragraph is balanced unless `balance` is off: it keeps the number of
+// lines that filling each line as far as it goes would give, set at the narrowest
+// width that keeps that number (the lines come out about even, with no lone word
+// at the end when another break avoids it).
 class TextLayout {
 public:
     static TextLayout Build(FontLibrary& fonts, const std::vector<int>& faces, int pixelSize, std::string_view text,
-                            int wrapWidth, float lineSpacing);
+                            int wrapWidth, float lineSpacing, bool balance = true);
 
     std::vector<TextLine> lines;
     int width = 0;       // of the widest line

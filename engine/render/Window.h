@@ -59,6 +59,7 @@ public:
     SDL_Renderer* Sdl() override { return renderer_; }
     int PixelWidth() const override { return pixelWidth_; }
     int PixelHeight() const override { return pixelHeight_; }
+    int FrameWidth() const override { return outputWidth_; }
     void BeginFrame() override;
     void Present() override;
     bool TakeRedrawRequest() override;

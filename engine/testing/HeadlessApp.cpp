@@ -57,6 +57,16 @@ bool HeadlessApp::RunUntilReal(const std::function<bool()>& condition, double ma
     return true;
 }
 
+bool HeadlessApp::AwaitReal(const std::function<bool()>& condition, double maxRealSeconds, int realMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxRealSeconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        App().RunFrame(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(realMs));
+    }
+    return true;
+}
+
 void HeadlessApp::Restart() {
     Quit();
     runtime_.reset();

@@ -68,6 +68,10 @@ public:
     bool RunUntil(const std::function<bool()>& condition, double maxSeconds);
     // Also for waiting on a real loopback server: sleeps `realMs` between frames.
     bool RunUntilReal(const std::function<bool()>& condition, double maxRealSeconds, int realMs = 2);
+    // The same with frames of no game time, so the scene's time and the local wall clock
+    // stand still however long the machine takes: for an answer a test only waits for
+    // (the start-up download to a closed port) before it moves the clocks itself.
+    bool AwaitReal(const std::function<bool()>& condition, double maxRealSeconds, int realMs = 1);
 
     void SetLocalTime(DateTime now) { LocalClock::SetFake(now); }
     DateTime LocalTime() const { return LocalClock::Now(); }

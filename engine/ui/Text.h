@@ -21,6 +21,10 @@ public:
     Color color{1, 1, 1, 1};
     TextAlign alignment = TextAlign::Center;
     bool wrap = true; // wrap at the rectangle's width
+    // Wrapped lines come out about even (no lone last word where a break avoids
+    // it); off fills each line as far as it goes.
+    bool balance = true;
+    bool underline = false; // each drawn line underlined along its own width (links)
     float lineSpacing = 1;
     bool bestFit = false; // pick the largest size in [minSize, maxSize] that fits the rectangle
     int minSize = 10;

@@ -11,6 +11,7 @@
 #include "engine/render/FontManifest.h"
 #include "engine/tween/TweenManager.h"
 #include "game/base/BuildConfigurator.h"
+#include "game/base/Localization.h"
 #include "game/base/Motion.h"
 #include "game/base/PlayerPrefsUtils.h"
 
@@ -104,14 +105,30 @@ bool ApplicationController::IsInternetAvailable() const {
     return engine::Reachability::Current() != engine::NetworkReachability::NotReachable;
 }
 
-bool ApplicationController::IsJaLocale() const { return Link<IDeviceInfo>().GetDeviceShortLocale() == "ja"; }
+namespace {
 
-bool ApplicationController::IsRuLocale() const { return Link<IDeviceInfo>().GetDeviceShortLocale() == "ru"; }
+// The language the texts are in: the player may have chosen another than the device's.
+std::string TextLanguage() {
+    const Localization* localization = Localization::inst();
+    return localization ? localization->LoadedLanguage() : std::string();
+}
+
+} // namespace
+
+std::string ApplicationController::FontFor(std::string_view language) {
+    return language == "ja" ? "Fonts/jaFont" : language == "ru" ? "Fonts/ChalkboardSE-Bold" : "Fonts/Skranji";
+}
+
+bool ApplicationController::IsJaLocale() const { return TextLanguage() == "ja"; }
+
+bool ApplicationController::IsRuLocale() const { return TextLanguage() == "ru"; }
 
 const std::string& ApplicationController::ActualFont() {
-    if (fontChosen_) return actualFont;
+    const std::string language = TextLanguage();
+    if (fontChosen_ && fontLanguage_ == language) return actualFont;
     fontChosen_ = true;
-    actualFont = IsJaLocale() ? "Fonts/jaFont" : IsRuLocale() ? "Fonts/ChalkboardSE-Bold" : "Fonts/Skranji";
+    fontLanguage_ = language;
+    actualFont = FontFor(language);
     // Font resources are names in the font manifest, which maps them to installed fonts.
     const auto manifest = engine::Resources::Find("Fonts/manifest");
     if (!manifest || !engine::FontManifest::Load(*manifest).Patterns(actualFont)) {

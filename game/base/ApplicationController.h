@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Event.h"
 #include "game/base/ShellLinks.h"
@@ -25,8 +26,11 @@ public:
 
     bool IsInternetAvailable() const;
 
-    // Resource path of the font of the device's language; chosen once per run.
+    // Resource path of the font of the language the texts are in; chosen again when the
+    // player picks another language.
     const std::string& ActualFont();
+    // The font resource of a language's texts (its two-letter code).
+    static std::string FontFor(std::string_view language);
     bool IsJaLocale() const;
     bool IsRuLocale() const;
 
@@ -49,6 +53,7 @@ private:
     I& Link() const;
 
     std::string actualFont;
+    std::string fontLanguage_; // the language actualFont was chosen for
     bool fontChosen_ = false;
     float contentRatio = 0;
     int contentShape_ = 0; // the application's screen shape version contentRatio was read at

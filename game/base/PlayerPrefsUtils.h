@@ -87,6 +87,8 @@ public:
     static constexpr PrefKey TapToSwapKey{"tap_to_swap", T::Integer, S::None, "0", "settings"};
     static constexpr PrefKey UndoButtonKey{"undo_button", T::Integer, S::None, "0", "settings"};
     static constexpr PrefKey ReducedMotionKey{"reduced_motion", T::Integer, S::None, "0", "settings"};
+    // The language the player chose in the settings (a two-letter code); absent: the device's.
+    static constexpr PrefKey LanguageKey{"language", T::String, S::None, "", "localization"};
     static constexpr PrefKey PlayGamesKey{"playgames", T::Integer, S::None, "0", "start-up"};
     static constexpr PrefKey SynchronizationKey{"sync", T::Integer, S::None, "0", "sync"};
     static constexpr PrefKey ServerConfig{"server_config", T::String, S::None, "", "configuration"};
@@ -144,6 +146,7 @@ public:
         TapToSwapKey,
         UndoButtonKey,
         ReducedMotionKey,
+        LanguageKey,
         RewardStartYearKey,
         RewardSaveYearKey,
         RegistrationPendingKey,

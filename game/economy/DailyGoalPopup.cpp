@@ -207,8 +207,7 @@ DailyGoalPopup& BuildDailyGoalPopup(Node& parent) {
 
     Node& header = body.CreateChild("headerText");
     Layout::Anchor(header, AnchorPoint::Top, {720, 130}, {0, -64});
-    popup.headerText = &uikit::AddText(header, Localization::GetText("game_congratulations"), 88, palette::kTextDark);
-    popup.headerText->wrap = false;
+    popup.headerText = &uikit::AddPopupTitle(header, Localization::GetText("game_congratulations"));
 
     // The pack's picture with its three crown places; the flying crown is their sibling,
     // so it flies in the places' own coordinates.

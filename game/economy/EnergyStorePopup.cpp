@@ -15,6 +15,7 @@
 #include "game/base/BuildTypeSettings.h"
 #include "game/base/Localization.h"
 #include "game/base/Palette.h"
+#include "game/base/TextEqualer.h"
 #include "game/base/TimeFormatter.h"
 #include "game/config/ServerConfig.h"
 #include "game/economy/CoinBalance.h"
@@ -93,6 +94,7 @@ void EnergyStorePopup::ShowPopup() {
     if (restoreTitleText) restoreTitleText->text = Localization::GetText("energy_restore");
     if (unlim1TitleText) unlim1TitleText->text = UnlimitedTitle(1);
     if (unlim2TitleText) unlim2TitleText->text = UnlimitedTitle(2);
+    if (offerTitles) offerTitles->EqualTexts();
     // Set again in case the language's table arrived after the popup was made.
     if (headerText) headerText->text = Localization::GetText("energy_title");
     if (titleText) titleText->text = Localization::GetText("energy_text");
@@ -229,7 +231,7 @@ Node& AddOffer(Node& body, const std::string& name, const std::string& icon, flo
     Node& titleNode = card.CreateChild(name + "Title");
     Layout::Stretch(titleNode, 188, 24, 276, 24);
     title = &uikit::AddText(titleNode, "", 44, kTextDark);
-    title->wrap = false; // the period goes on its own line; a long phrase shrinks instead
+    // Three lines fit: a long name wraps in two, the period goes on a line of its own.
     title->alignment = engine::TextAlign::Left;
     title->lineSpacing = 1.0f;
 
@@ -257,8 +259,7 @@ EnergyStorePopup& BuildEnergyStorePopup(Node& parent) {
 
     Node& header = body.CreateChild("headerText");
     Layout::Anchor(header, AnchorPoint::Top, {600, 120}, {0, -50}); // clear of the close button
-    engine::Text& headerText = uikit::AddText(header, "", 84, kTextDark);
-    headerText.wrap = false;
+    engine::Text& headerText = uikit::AddPopupTitle(header, "");
 
     // The account as it stands: the bolt with its spent part, the count, the next unit's time.
     Node& bolt = body.CreateChild("energyIcon");
@@ -298,6 +299,10 @@ EnergyStorePopup& BuildEnergyStorePopup(Node& parent) {
     AddOffer(
         body, "unlim2Pack", "energy_unlimited", -930, "unlim2Button", [&popup] { popup.BuyPack(2); },
         popup.unlim2TitleText, popup.unlim2PriceText);
+
+    // The three offers' names share one size.
+    popup.offerTitles = &root.AddComponent<TextEqualer>();
+    popup.offerTitles->Texts = {popup.restoreTitleText, popup.unlim1TitleText, popup.unlim2TitleText};
 
     // Developer buttons (--test-buttons): one unit less or more, to watch the countdown.
     if (BuildTypeSettings* settings = BuildTypeSettings::inst(); settings && settings->TestButtonEnabled) {

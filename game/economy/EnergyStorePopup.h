@@ -17,6 +17,7 @@ class Text;
 } // namespace engine
 class CoinBalance;
 class EnergyController;
+class TextEqualer;
 class LevelListItemInfo;
 
 class EnergyStorePopup : public Singleton<EnergyStorePopup>, public IPopup {
@@ -33,6 +34,7 @@ public:
     engine::Text* restoreTitleText = nullptr;
     engine::Text* unlim1TitleText = nullptr;
     engine::Text* unlim2TitleText = nullptr;
+    TextEqualer* offerTitles = nullptr; // the three names above, one size
     engine::Image* energyFillImage = nullptr;
     engine::Text* energyAmount = nullptr;
     engine::Text* energyTimer = nullptr;

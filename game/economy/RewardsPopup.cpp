@@ -225,8 +225,7 @@ RewardsPopup& BuildRewardsPopup(Node& parent) {
 
     Node& header = body.CreateChild("headerText");
     Layout::Anchor(header, AnchorPoint::Top, {640, 120}, {0, -50}); // clear of the close button
-    engine::Text& headerText = uikit::AddText(header, Localization::GetText("rewards_header"), 84, kTextDark);
-    headerText.wrap = false;
+    engine::Text& headerText = uikit::AddPopupTitle(header, Localization::GetText("rewards_header"));
 
     Node& message = body.CreateChild("messageText");
     Layout::Anchor(message, AnchorPoint::Top, {820, 140}, {0, -175});
@@ -253,7 +252,7 @@ RewardsPopup& BuildRewardsPopup(Node& parent) {
     }
 
     Node& days = body.CreateChild("daysText");
-    Layout::Anchor(days, AnchorPoint::Top, {820, 80}, {0, rowTop - dayHeight - 24});
+    Layout::Anchor(days, AnchorPoint::Top, {rowWidth, 80}, {0, rowTop - dayHeight - 24}); // as wide as the days
     engine::Text& daysText = uikit::AddText(days, Localization::GetText("rewards_days"), 46, kTextMuted);
     daysText.wrap = false;
 

@@ -1,6 +1,7 @@
 // MainMenu: the first view and the start-up chain of consent, hint exchange, reward calendar and ads.
 #include "game/mainmenu/MainMenu.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,6 +58,15 @@ constexpr float kTitleSweepDelay = 2.0f;
 constexpr float kTitleSweepTime = 0.7f;
 constexpr float kShineEvery = 3.0f;
 constexpr engine::Vec2 kTitleSize{940, 400};
+constexpr engine::Vec2 kPlaySize{640, 200};
+constexpr engine::Vec2 kTestButton{240, 130};
+// The column of the menu, as shares of the screen's height (SetScale).
+constexpr float kTitleTopShare = 0.07f;
+constexpr float kRoundBottomShare = 0.05f;
+constexpr float kPlayGapShare = 0.06f;
+constexpr float kFrogShare = 0.25f;
+constexpr float kFrogMargin = 40;
+constexpr float kRoundButton = 180; // settings and the heart: one size, one row
 // The id of every idle animation of the menu, so that hiding it stops them all.
 constexpr std::string_view kIdleAnimations = "MainMenu.idle";
 
@@ -74,14 +84,42 @@ void MainMenu::Start() {
         titleLightMask->Rect().sizeDelta = titleLightMask->Rect().sizeDelta * (0.5625f / app->ContentRatio());
     }
     SetScale();
+    Layout::FollowScreenShape(*this, [this] { SetScale(); });
     ShowPolicyPopup();
 }
 
 void MainMenu::SetScale() {
     ApplicationController* app = ApplicationController::inst();
-    if (!app || app->ContentRatio() < 0.7f) return;
-    for (Node* button : {playButton, settingsButton}) {
-        if (button) button->Rect().sizeDelta = button->Rect().sizeDelta * 0.8f;
+    const float ratio = app ? app->ContentRatio() : 0;
+    const float height = ratio > 0 ? 1080 / ratio : GetScene().Root().Rect().sizeDelta.y;
+    if (height <= 0) return;
+    // The phone's 1920 is the design height; a shorter screen shrinks the title and Play.
+    const float k = std::clamp(height / 1920, 0.75f, 1.0f);
+    const float titleTop = kTitleTopShare * height;
+    const float titleBottom = height - titleTop - kTitleSize.y * k; // from the bottom edge
+    const float roundBottom = kRoundBottomShare * height + 40;
+    const float playBottom = roundBottom + kRoundButton + kPlayGapShare * height;
+    const float playTop = playBottom + kPlaySize.y * k;
+    if (title) {
+        title->Rect().scale = {k, k};
+        title->Rect().anchoredPosition = {0, -titleTop};
+    }
+    for (Node* round : {settingsButton, socialButton}) {
+        if (!round) continue;
+        round->Rect().sizeDelta = {kRoundButton, kRoundButton};
+        round->Rect().anchoredPosition.y = roundBottom;
+    }
+    if (playButton) {
+        playButton->Rect().scale = {k, k};
+        playButton->Rect().anchoredPosition = {0, playBottom};
+    }
+    if (testButton) testButton->Rect().anchoredPosition.y = roundBottom + (kRoundButton - kTestButton.y) / 2;
+    if (frog) {
+        // Pip takes the middle of the room between the title and Play, with a margin.
+        const float room = titleBottom - playTop;
+        const float size = std::max(0.0f, std::min(room - 2 * kFrogMargin, kFrogShare * height));
+        frog->Rect().sizeDelta = {size, size};
+        frog->Rect().anchoredPosition = {0, (titleBottom + playTop) / 2 - height / 2};
     }
 }
 
@@ -293,6 +331,7 @@ namespace {
 void BuildTitle(MainMenu& menu, Node& root) {
     Node& title = root.CreateChild("title");
     Layout::Anchor(title, AnchorPoint::Top, kTitleSize, {0, -150});
+    menu.title = &title;
     uikit::AddImage(title, "title_plate");
 
     Node& name = title.CreateChild("titleText");
@@ -345,7 +384,7 @@ MainMenu& BuildMainMenu(engine::Scene& scene) {
     menu.frog = &frog;
 
     engine::Button& play = uikit::AddLabelButton(root, "playButton", Localization::GetText("game_start"),
-                                                 uikit::ButtonStyle::Primary, {640, 200}, {0, 470},
+                                                 uikit::ButtonStyle::Primary, kPlaySize, {0, 470},
                                                  [&menu] { menu.ShowPacks(); });
     menu.playButton = &play.GetNode();
     if (auto* label = play.GetNode().FindChild("playButtonText")) {
@@ -354,18 +393,19 @@ MainMenu& BuildMainMenu(engine::Scene& scene) {
 
     engine::Button& settings =
         uikit::AddIconButton(root, "settingsButton", "icon_settings", [&menu] { menu.ShowSettings(); });
-    Layout::Anchor(settings.GetNode(), AnchorPoint::BottomLeft, {180, 180}, {90, 150});
+    Layout::Anchor(settings.GetNode(), AnchorPoint::BottomLeft, {kRoundButton, kRoundButton}, {90, 150});
     menu.settingsButton = &settings.GetNode();
     // The icon buttons' own click would double the view's: the view plays it.
     settings.onClick.Clear();
     settings.onClick.Subscribe(menu.Lifetime(), [&menu] { menu.ShowSettings(); });
 
     engine::Button& social = uikit::AddIconButton(root, "socialButton", "icon_social", {});
-    Layout::Anchor(social.GetNode(), AnchorPoint::BottomRight, {180, 180}, {-90, 150});
+    Layout::Anchor(social.GetNode(), AnchorPoint::BottomRight, {kRoundButton, kRoundButton}, {-90, 150});
+    menu.socialButton = &social.GetNode();
     social.onClick.Subscribe(menu.Lifetime(), [&menu] { menu.OpenFB(); });
 
     engine::Button& test =
-        uikit::AddLabelButton(root, "testButton", "Test", uikit::ButtonStyle::Secondary, {240, 120}, {0, 150}, {});
+        uikit::AddLabelButton(root, "testButton", "Test", uikit::ButtonStyle::Secondary, kTestButton, {0, 150}, {});
     test.onClick.Subscribe(menu.Lifetime(), [&menu] { menu.ShowTestWindow(); });
     BuildTypeSettings* developer = BuildTypeSettings::inst();
     test.GetNode().SetActive(developer && developer->TestButtonEnabled);

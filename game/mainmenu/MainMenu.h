@@ -23,6 +23,8 @@ public:
     engine::Node* background = nullptr;
     engine::Node* playButton = nullptr;
     engine::Node* settingsButton = nullptr;
+    engine::Node* socialButton = nullptr;
+    engine::Node* title = nullptr;
     engine::Node* testButton = nullptr;
     engine::Node* frog = nullptr; // Pip, breathing while the menu is shown
     engine::Image* titleLight = nullptr;
@@ -30,6 +32,10 @@ public:
     PolicyPopup* policyPopup = nullptr;
     std::vector<engine::Image*> shineImgs;
 
+    // One column on every shape, worked out from the screen's height: the title at the
+    // top, the round buttons in one row of one size at the bottom, Play above them and
+    // Pip in the room between the title and Play. Short screens (a tablet) scale the
+    // title and Play down; a tall phone gives Pip more room.
     void SetScale();
     // The start-up chain: consent, the hint exchange, the reward calendar, then the ads.
     void ShowPolicyPopup();

@@ -110,7 +110,7 @@ PolicyPopup& BuildPolicyPopup(Node& parent) {
 
     Node& header = body.CreateChild("headerText");
     Layout::Anchor(header, AnchorPoint::Top, {780, 120}, {0, -110});
-    popup.headerText = &uikit::AddText(header, "", 80, palette::kTextDark);
+    popup.headerText = &uikit::AddPopupTitle(header, "");
 
     Node& up = body.CreateChild("messageTextUp");
     Layout::Anchor(up, AnchorPoint::Top, {800, 280}, {0, -250});
@@ -120,13 +120,12 @@ PolicyPopup& BuildPolicyPopup(Node& parent) {
     Layout::Anchor(read, AnchorPoint::Top, {760, 90}, {0, -560});
     popup.readText = &uikit::AddText(read, "", 48, palette::Color::Rgb(0x1F8A72));
     popup.readText->raycastTarget = true;
+    // A link's underline, drawn under each line as wide as its letters.
+    popup.readText->underline = true;
     read.AddComponent<engine::Button>().onClick.Subscribe(popup.Lifetime(), [&popup] {
         PlayUiSound(SoundType::ButtonClick);
         popup.OpenLink();
     });
-    Node& underline = read.CreateChild("underline");
-    Layout::Anchor(underline, AnchorPoint::Bottom, {520, 5}, {0, 6});
-    uikit::AddImage(underline, "", false, engine::Color::Rgb(0x1F8A72, 0.7f));
 
     Node& down = body.CreateChild("messageTextDown");
     Layout::Anchor(down, AnchorPoint::Top, {800, 200}, {0, -670});

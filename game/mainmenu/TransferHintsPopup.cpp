@@ -69,7 +69,7 @@ TransferHintsPopup& BuildTransferHintsPopup(Node& parent) {
 
     Node& header = body.CreateChild("headerText");
     Layout::Anchor(header, AnchorPoint::Top, {760, 120}, {0, -80});
-    popup.headerText = &uikit::AddText(header, "", 80, palette::kTextDark);
+    popup.headerText = &uikit::AddPopupTitle(header, "");
 
     Node& message = body.CreateChild("messageText");
     Layout::Anchor(message, AnchorPoint::Top, {780, 240}, {0, -220});

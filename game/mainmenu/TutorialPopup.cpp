@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
 #include "game/ads/AdsController.h"
 #include "game/base/ApplicationController.h"
 #include "game/base/Localization.h"
@@ -19,6 +20,15 @@ using engine::Node;
 
 namespace {
 constexpr engine::Vec2 kPanel{940, 1300};
+
+// A title keeps to one line when it fits there at three quarters of its size or more;
+// only a longer one takes the second line its box has room for.
+void FitTitle(engine::Text& title) {
+    engine::TextMeasurer* measurer = engine::TextMeasurer::Current();
+    const int smallest = title.maxSize * 3 / 4;
+    title.wrap = !measurer ||
+                 measurer->Measure(title.font, smallest, title.text, 0, title.lineSpacing).x > title.GetNode().Size().x;
+}
 } // namespace
 
 void TutorialPopup::Initialize() {
@@ -35,21 +45,21 @@ void TutorialPopup::CheckAndShow(const std::string& levelTitle) {
     PlayerProgressManager* progress = PlayerProgressManager::inst();
     if (progress && progress->HasUncompletedGameForTitle(levelTitle)) return;
     const EducationLevelInfo& info = it->second;
-    const std::string image = info.imageIndex >= 0 && info.imageIndex < static_cast<int>(tutorialImages.size())
-                                  ? tutorialImages[static_cast<size_t>(info.imageIndex)]
-                                  : std::string();
-    ShowPopup(Localization::GetText(info.titleId), image, Localization::GetText(info.messageId));
+    ShowPopup(Localization::GetText(info.titleId), info.scene, Localization::GetText(info.messageId));
     if (AnalyticsController* analytics = AnalyticsController::inst()) {
         analytics->RegisterPopupView("TutorialPopup." + levelTitle);
         analytics->RegisterTutorialCompleted(levelTitle);
     }
 }
 
-void TutorialPopup::ShowPopup(const std::string& title, const std::string& image, const std::string& message) {
+void TutorialPopup::ShowPopup(const std::string& title, LessonScene scene, const std::string& message) {
     AdsController::inst()->HideBannerAd();
-    if (headerText) headerText->text = title;
+    if (headerText) {
+        headerText->text = title;
+        FitTitle(*headerText);
+    }
     if (messageText) messageText->text = message;
-    if (tutorImage) tutorImage->sprite = image;
+    if (picture) picture->Show(scene);
     ViewManager::inst()->ShowPopup(this);
 }
 
@@ -69,13 +79,16 @@ TutorialPopup& BuildTutorialPopup(Node& parent) {
     popup.Attach(frame);
 
     Node& header = body.CreateChild("headerText");
-    Layout::Anchor(header, AnchorPoint::Top, {800, 120}, {0, -80});
-    popup.headerText = &uikit::AddText(header, "", 76, palette::kTextDark);
+    // Clear of the close button in the corner: a long title takes a second line.
+    Layout::Anchor(header, AnchorPoint::Top, {640, 150}, {0, -64});
+    popup.headerText = &uikit::AddPopupTitle(header, "");
 
     Node& image = body.CreateChild("tutorImage");
-    Layout::Anchor(image, AnchorPoint::Top, {760, 500}, {0, -220});
-    popup.tutorImage = &uikit::AddImage(image, "tutorial_1");
-    popup.tutorImage->preserveAspect = true;
+    Layout::Anchor(image, AnchorPoint::Top, {760, 480}, {0, -228});
+    // The lesson plays on the board's own pieces, in the board's own dark well.
+    popup.tutorImage = &uikit::AddImage(image, "boardBackdrop");
+    popup.tutorImage->raycastTarget = false;
+    popup.picture = &BuildLessonPicture(image);
 
     Node& message = body.CreateChild("messageText");
     Layout::Anchor(message, AnchorPoint::Top, {800, 260}, {0, -740});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/board/LessonPicture.h"
 #include "game/views/StandardPopup.h"
 
 namespace engine {
@@ -18,28 +19,27 @@ public:
     struct EducationLevelInfo {
         std::string titleId;
         std::string messageId;
-        int imageIndex = 0;
+        LessonScene scene = LessonScene::Turn;
     };
 
     engine::Text* headerText = nullptr;
     engine::Text* messageText = nullptr;
     engine::Text* okText = nullptr;
-    engine::Image* tutorImage = nullptr;
-    std::vector<std::string> tutorialImages{"tutorial_1", "tutorial_2", "tutorial_3",
-                                            "tutorial_4", "tutorial_5", "tutorial_6"};
+    engine::Image* tutorImage = nullptr; // the frame of the picture: the board's own backdrop
+    LessonPicture* picture = nullptr;
     std::map<std::string, EducationLevelInfo, std::less<>> educationLevels{
-        {"1-1", {"game_tutorial_1_title", "game_tutorial_1_message", 0}},
-        {"1-4", {"game_tutorial_2_title", "game_tutorial_2_message", 1}},
-        {"1-7", {"game_tutorial_3_title", "game_tutorial_3_message", 2}},
-        {"3-1", {"game_tutorial_4_title", "game_tutorial_4_message", 3}},
-        {"6-1", {"game_tutorial_5_title", "game_tutorial_5_message", 4}},
-        {"6-2", {"game_tutorial_6_title", "game_tutorial_6_message", 5}},
+        {"1-1", {"game_tutorial_1_title", "game_tutorial_1_message", LessonScene::Turn}},
+        {"1-4", {"game_tutorial_2_title", "game_tutorial_2_message", LessonScene::Swap}},
+        {"1-7", {"game_tutorial_3_title", "game_tutorial_3_message", LessonScene::Hint}},
+        {"3-1", {"game_tutorial_4_title", "game_tutorial_4_message", LessonScene::MoveAndTurn}},
+        {"6-1", {"game_tutorial_5_title", "game_tutorial_5_message", LessonScene::ClearEnds}},
+        {"6-2", {"game_tutorial_6_title", "game_tutorial_6_message", LessonScene::Frozen}},
     };
 
     void Initialize();
     // Level play asks a second after a level starts; a level with a saved game shows none.
     void CheckAndShow(const std::string& levelTitle);
-    void ShowPopup(const std::string& title, const std::string& image, const std::string& message);
+    void ShowPopup(const std::string& title, LessonScene scene, const std::string& message);
     void Close();
     // The standard close, then the banner comes back.
     void Back() override;

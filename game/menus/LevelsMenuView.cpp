@@ -1,6 +1,8 @@
 // LevelsMenuView: fills the pack's grid of level buttons from the pool and serves the requests of level play.
 #include "game/menus/LevelsMenuView.h"
 
+#include <algorithm>
+
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/tween/Tween.h"
@@ -34,6 +36,8 @@ constexpr float kUnlockDelay = 0.5f;
 constexpr float kStartPopupDelay = 0.4f;
 
 const Layout::Grid kGrid{{230, 230}, {18, 22}, 4, 60, true};
+// Of the room left round the grid, the share above it.
+constexpr float kGridAboveMiddle = 0.3f;
 
 } // namespace
 
@@ -49,8 +53,6 @@ void LevelsMenuView::SetScale() {
     const float ratio = app->ContentRatio();
     const float factor = ratio >= 0.7f ? 0.8f : ratio >= 0.65f ? 0.9f : 1.0f;
     contentHolder->Rect().scale = {factor, factor};
-    // On a tablet the grid sits a little lower under the bar.
-    if (app->IsPad()) contentHolder->Rect().anchoredPosition.y -= 50;
 }
 
 void LevelsMenuView::OpenPack(PackInfo& packInfo) {
@@ -118,7 +120,15 @@ void LevelsMenuView::FillLevelsInfo() {
         view->FillLevel(level, &level == LevelInfoAnimation);
         levelViews.push_back(view);
     }
-    Layout::ArrangeGrid(*contentHolder, kGrid);
+    // The grid a little above the middle of the room under the bar, so that a tall screen
+    // has no empty bottom third; never closer to the bar than the grid's own padding.
+    Layout::Grid grid = kGrid;
+    grid.paddingTop = 0;
+    const float rows = Layout::ArrangeGrid(*contentHolder, grid);
+    const float scale = contentHolder->Rect().scale.y > 0 ? contentHolder->Rect().scale.y : 1.0f;
+    const float room = contentHolder->Size().y / scale;
+    grid.paddingTop = std::max(kGrid.paddingTop, (room - rows) * kGridAboveMiddle);
+    Layout::ArrangeGrid(*contentHolder, grid);
 }
 
 LevelView* LevelsMenuView::FindLevelView(const LevelListItemInfo& level) const {

@@ -168,9 +168,7 @@ LevelRewardPopup& BuildLevelRewardPopup(Node& parent) {
 
     Node& header = body.CreateChild("headerText");
     Layout::Anchor(header, AnchorPoint::Top, {720, 130}, {0, -64});
-    popup.headerText =
-        &uikit::AddText(header, Localization::GetText("common_levelReward_coins"), 88, palette::kTextDark);
-    popup.headerText->wrap = false;
+    popup.headerText = &uikit::AddPopupTitle(header, Localization::GetText("common_levelReward_coins"));
 
     Node& message = body.CreateChild("messageText");
     Layout::Anchor(message, AnchorPoint::Top, {800, 150}, {0, -200});

@@ -148,8 +148,7 @@ LevelTimePopup& BuildLevelTimePopup(Node& parent) {
 
     Node& header = body.CreateChild("headerText");
     Layout::Anchor(header, AnchorPoint::Top, {640, 130}, {0, -64});
-    popup.headerText = &uikit::AddText(header, Localization::GetText("game_timeIsOut"), 88, palette::kTextDark);
-    popup.headerText->wrap = false;
+    popup.headerText = &uikit::AddPopupTitle(header, Localization::GetText("game_timeIsOut"));
 
     // The clock on its glow, the seconds on offer across its foot.
     Node& clock = body.CreateChild("clock");

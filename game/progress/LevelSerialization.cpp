@@ -57,6 +57,12 @@ void LevelSerialization::ParsePacks() {
         for (LevelListItemInfo& level : pack.levels) allLevels.push_back(&level);
     }
     firstPack_ = &cachedPacks.front();
+    if (!followsLanguage_) {
+        followsLanguage_ = true;
+        Localization::inst()->LanguageChanged.Subscribe(Lifetime(), [this] {
+            for (PackInfo& pack : cachedPacks) pack.title = Localization::GetText("packs_title_" + pack.packId);
+        });
+    }
     if (PlayerProgressManager* progress = PlayerProgressManager::inst()) progress->RefreshAvailableLevels();
 }
 

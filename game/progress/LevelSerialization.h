@@ -50,6 +50,7 @@ private:
     void EnsureRead();
 
     bool read_ = false;
+    bool followsLanguage_ = false; // the pack titles are read again when the player picks a language
     std::vector<PackInfo> cachedPacks;
     std::vector<LevelListItemInfo*> allLevels;
     PackInfo* firstPack_ = nullptr;

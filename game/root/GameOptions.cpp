@@ -210,6 +210,8 @@ const std::array kOptions{
            "a level file name (such as dev_side3)"},
     Option{"--play", "TITLE", "play the catalogue level TITLE (such as 1-7) without charging energy (developer)",
            Text<&O::play>, "a level title (such as 1-7)"},
+    Option{"--lang", "CODE", "show the texts in the language CODE (en, de, es, fr, ja, ru) in this run only",
+           Text<&O::lang>, "a language code (such as de)"},
     Option{"--gallery", "", "show the gallery of sprites, fonts and widgets instead of the game",
            Switch<&O::gallery, true>},
     Option{"--fullscreen", "", "start in full screen (F11 switches)", Switch<&O::fullscreen, true>},
@@ -220,8 +222,8 @@ const std::array kOptions{
     Option{"--after", "SECONDS", "game time to run before the screenshot is taken (1; after a script 0)", After},
     Option{"--script", "FILE",
            "run the commands of FILE against the game's clock, in the window or\n"
-           "with --screenshot (wait, tap, drag, hold, back, pause, resume, focus,\n"
-           "quit, clock, shot, dump); a line that cannot run exits with 3",
+           "with --screenshot (wait, tap, drag, hold, back, key, pause, resume,\n"
+           "focus, quit, clock, shot, dump); a line that cannot run exits with 3",
            Text<&O::script>, "a file name"},
     Option{"--view", "NAME", "show that view first: ", View, {}, ViewNameList},
     Option{"--popup", "NAME", "open that popup over the first view: ", Popup, {}, PopupNameList},

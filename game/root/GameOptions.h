@@ -40,6 +40,7 @@ struct GameOptions {
     bool gallery = false;          // --gallery: show the drawing layer's gallery instead of the game
     std::string level;             // --level NAME: a bare level screen with Levels/NAME (developer)
     std::string play;              // --play TITLE: play the catalogue level TITLE (developer, no energy charged)
+    std::string lang;              // --lang CODE: the texts in that language for this run (not stored)
     bool fullscreen = false;       // --fullscreen (F11 switches in the window)
     std::string renderer = "auto"; // --renderer auto|software|accelerated: how the window draws
     // Scripted runs (developer).

@@ -6,6 +6,7 @@
 #include "game/audio/AudioController.h"
 #include "game/base/ApplicationController.h"
 #include "game/base/BuildTypeSettings.h"
+#include "game/base/Localization.h"
 #include "game/config/ServerConfig.h"
 #include "game/economy/DailyGoal.h"
 #include "game/economy/DailyGoalLinks.h"
@@ -65,6 +66,8 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
         settings.BuildType = options.store == "AppleStore" ? BuildConfigurator::BuildType::AppleStore
                                                            : BuildConfigurator::BuildType::GooglePlay;
     }
+    // The texts' language before anything reads a phrase: --lang wins for this run.
+    if (!options.lang.empty()) Localization::inst()->UseRunLanguage(options.lang);
     // Analytics before the application controller: it may report the notification switch.
     AddAnalytics(scene, options);
     scene.CreateNode("ApplicationController").AddComponent<ApplicationController>();

@@ -12,6 +12,10 @@
 #include "game/economy/RewardsController.h"
 #include "game/economy/RewardsPopup.h"
 #include "game/mainmenu/TutorialPopup.h"
+#include "game/menus/PaidPackPopup.h"
+#include "game/progress/LevelSerialization.h"
+#include "game/progress/PackInfo.h"
+#include "game/progress/PlayerProgressManager.h"
 
 namespace {
 
@@ -42,8 +46,28 @@ void OpenRewards(engine::Scene& scene, const GameOptions&) {
     });
 }
 
-const std::array<PopupName, 4> kPopups = {{
+// The offer of the first coin pack not bought yet (the first coin pack when all are).
+void OpenPaidPack(engine::Scene& scene, const GameOptions&) {
+    OpenAtStart(scene, [] {
+        LevelSerialization* catalogue = LevelSerialization::inst();
+        PlayerProgressManager* progress = PlayerProgressManager::inst();
+        if (!catalogue) return;
+        PackInfo* offer = nullptr;
+        for (PackInfo& pack : catalogue->Packs()) {
+            if (!pack.IsPaidPack()) continue;
+            if (!offer) offer = &pack;
+            if (progress && !progress->IsPaidPackUnlocked(pack.packId)) {
+                offer = &pack;
+                break;
+            }
+        }
+        if (offer) PaidPackPopup::inst()->ShowPopup(*offer);
+    });
+}
+
+const std::array<PopupName, 5> kPopups = {{
     {"energy", &OpenEnergyShop},
+    {"paidpack", &OpenPaidPack},
     {"rewards", &OpenRewards},
     {"crown", [](engine::Scene& scene, const GameOptions&) { OpenDailyGoalPopupForDeveloper(scene); }},
     {"tutorial", [](engine::Scene& scene, const GameOptions&) { OpenTutorialPopupForDeveloper(scene); }},

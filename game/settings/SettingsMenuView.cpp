@@ -16,8 +16,10 @@
 #include "game/base/Palette.h"
 #include "game/base/PlayerPrefsUtils.h"
 #include "game/base/ShellLinks.h"
+#include "game/base/TextEqualer.h"
 #include "game/services/AnalyticsController.h"
 #include "game/services/AnalyticsVocabulary.h"
+#include "game/settings/LanguagePopup.h"
 #include "game/settings/MusicButton.h"
 #include "game/settings/NotificationsButton.h"
 #include "game/settings/PlaySettingToggle.h"
@@ -39,19 +41,26 @@ using engine::Vec2;
 
 namespace {
 
-constexpr Vec2 kRowSize{900, 156};
-constexpr float kRowGap = 24;
-constexpr float kGroupGap = 56;
-constexpr Vec2 kRateSize{760, 150};
+constexpr Vec2 kRowSize{960, 156};
+constexpr int kRowTextSize = 56;
+// The phrase's box: after the icon, up to the switch (or the language button) with a gap.
+constexpr float kRowTextLeft = 160;
+constexpr float kRowTextRight = 36 + kToggleWidth + 20;
+constexpr float kRowGap = 16;
+constexpr float kGroupGap = 72;
+// The last group: Pip on the left, beside the rate button, both inside the rows' width.
+constexpr Vec2 kRateSize{680, 150};
+constexpr float kRateShift = (kRowSize.x - kRateSize.x) / 2; // its right edge on the rows'
+constexpr float kMascotScale = 0.56f;                        // of the 520-unit mascot: a 224-unit frog
+constexpr float kMascotShift = -kRowSize.x / 2 + 135;
+constexpr Vec2 kLanguageButton{280, 136};
 constexpr float kRowsTop = 56; // inside the holder, under the bar's hem
 // Where the holder's top edge sits below the screen's top.
 constexpr float kHolderTopPhone = -220;
 constexpr float kHolderTopPad = -150;
-// What the rows leave free at the bottom of the screen, at least.
-constexpr float kBottomMargin = 30;
-constexpr float kMascotMargin = 20;
-// Pip shows only where he has this much room under the rows (shrunk to fit, down to it).
-constexpr float kMascotLeastRoom = 320;
+// What the rows leave free at the bottom of the screen, at least (Pip reaches below the
+// rate button).
+constexpr float kBottomMargin = 60;
 
 // The screen's height in canvas units: the canvas is 1080 wide in the screen's shape (the
 // root takes that size once a canvas draws it; a scene without one knows the shape only).
@@ -72,12 +81,13 @@ Node& BuildRow(Node& holder, const std::string& name, const std::string& icon, e
     uikit::AddImage(iconNode, icon).preserveAspect = true;
 
     Node& label = row.CreateChild("text");
-    Layout::Stretch(label, 172, 24, 260, 18);
-    text = &uikit::AddText(label, "", 56, palette::kTextDark);
+    Layout::Stretch(label, kRowTextLeft, 24, kRowTextRight, 18);
+    text = &uikit::AddText(label, "", kRowTextSize, palette::kTextDark);
     text->alignment = engine::TextAlign::Left;
-    // One line: a long word ("Benachrichtigungen") shrinks rather than breaks.
+    // One line: a long word ("Benachrichtigungen") shrinks rather than breaks, and the
+    // rows shrink together (SettingsMenuView::rowTexts), never below 75 % of the style.
     text->wrap = false;
-    text->minSize = 32;
+    text->minSize = kRowTextSize * 3 / 4;
 
     slot = &row.CreateChild("switch");
     Layout::Anchor(*slot, AnchorPoint::Right, {kToggleWidth, kToggleHeight}, {-36, 6});
@@ -89,6 +99,10 @@ Node& BuildRow(Node& holder, const std::string& name, const std::string& icon, e
 void SettingsMenuView::Start() {
     SetScale();
     Layout::FollowScreenShape(*this, [this] { SetScale(); });
+    SetHeading();
+}
+
+void SettingsMenuView::SetHeading() {
     if (topPanel && topPanel->HeaderText()) {
         engine::Text& heading = *topPanel->HeaderText();
         if (ApplicationController* app = ApplicationController::inst()) heading.font = app->ActualFont();
@@ -107,6 +121,7 @@ void SettingsMenuView::SetTexts() {
         {undoButtonText, "settings_undo_button"},
         {reducedMotionText, "settings_reduced_motion"},
         {statisticsText, "settings_statistics"},
+        {languageText, "settings_language"},
         {rateText, "settings_rateApp"},
     };
     for (const auto& [text, key] : texts) {
@@ -114,6 +129,13 @@ void SettingsMenuView::SetTexts() {
         if (!font.empty()) text->font = font;
         text->text = Localization::GetText(key);
     }
+    if (languageName) {
+        const std::string& code = Localization::inst()->LoadedLanguage();
+        const Localization::Language* language = Localization::FindLanguage(code);
+        languageName->text = language ? std::string(language->name) : code;
+        languageName->font = ApplicationController::FontFor(code);
+    }
+    if (rowTexts) rowTexts->EqualTexts();
 }
 
 void SettingsMenuView::SetScale() {
@@ -158,23 +180,24 @@ void SettingsMenuView::PlaceRows() {
         Node& row = *holder->Child(i);
         if (!row.ActiveSelf()) continue;
         const float scale = row.Rect().scale.y;
-        // The rate button is a group of its own, a little further down.
-        if (row.GetComponent<engine::Button>()) y -= (kGroupGap - kRowGap) * scale;
-        row.Rect().anchoredPosition = {0, y};
+        // The rate button is a group of its own, a little further down, beside Pip.
+        const bool rate = row.GetComponent<engine::Button>() != nullptr;
+        if (rate) y -= (kGroupGap - kRowGap) * scale;
+        row.Rect().anchoredPosition = {rate ? kRateShift * scale : 0, y};
         bottom = y - row.Rect().sizeDelta.y * scale;
         y = bottom - kRowGap * scale;
     }
     if (!mascot) return;
-    // Pip sits in the middle of the room under the rows, smaller where it is short, and
-    // steps aside where there is too little of it (a phone of 9:16, a tablet).
-    ApplicationController* app = ApplicationController::inst();
-    const float screenHeight = ScreenHeight(GetScene(), GetNode(), app ? app->ContentRatio() : 0);
-    const float room = screenHeight + Layout::OffsetMax(*holder).y + bottom;
-    mascot->SetActive(room >= kMascotLeastRoom);
-    const float size = mascot->Rect().sizeDelta.y;
-    const float scale = std::clamp((room - 2 * kMascotMargin) / size, 0.0f, 1.0f);
-    mascot->Rect().scale = {scale, scale};
-    mascot->Rect().anchoredPosition.y = std::max(kMascotMargin, (room - size * scale) / 2);
+    // Pip sits beside the rate button, level with it, at the rows' scale: the same
+    // arrangement on every shape, and nothing of his under a text.
+    mascot->SetActive(rateButton != nullptr);
+    if (!rateButton) return;
+    const float scale = rateButton->Rect().scale.y;
+    const float middle = Layout::OffsetMax(*holder).y + rateButton->Rect().anchoredPosition.y -
+                         rateButton->Rect().sizeDelta.y * scale / 2;
+    const float mascotScale = kMascotScale * scale;
+    mascot->Rect().scale = {mascotScale, mascotScale};
+    mascot->Rect().anchoredPosition = {kMascotShift * scale, middle + mascot->Rect().sizeDelta.y * mascotScale / 2};
 }
 
 void SettingsMenuView::RateGame() {
@@ -223,9 +246,9 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
     backdrop.Rect().StretchToParent();
     uikit::AddImage(backdrop, "bg_pond", true);
 
-    // Pip keeps the player company at the bottom, in a slow turning shine.
+    // Pip keeps the player company beside the rate button, in a slow turning shine.
     Node& mascot = root.CreateChild("mascot");
-    Layout::Anchor(mascot, AnchorPoint::Bottom, {520, 520}, {0, kMascotMargin});
+    Layout::Anchor(mascot, AnchorPoint::Top, {520, 520});
     view.mascot = &mascot;
     auto& shine = mascot.AddComponent<AnimatedCircleShine>();
     for (const char* name : {"shine", "shineInner"}) {
@@ -261,6 +284,14 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
     BuildToggle<StatisticsButton>(*slot, "statisticsButton");
     // The longest phrase of the screen in most languages: two lines rather than tiny letters.
     view.statisticsText->wrap = true;
+    // The language row: the language the texts are in, named in itself; a tap offers all six.
+    BuildRow(holder, "languageRow", "icon_language", view.languageText, slot);
+    slot->Rect().sizeDelta = kLanguageButton;
+    Layout::Stretch(view.languageText->GetNode(), kRowTextLeft, 24, 36 + kLanguageButton.x + 20, 18);
+    engine::Button& language = uikit::AddLabelButton(
+        *slot, "languageButton", "", uikit::ButtonStyle::Secondary, kLanguageButton, {0, 0},
+        [] { LanguagePopup::inst()->ShowPopup(); }, &view.languageName);
+    Layout::Stretch(language.GetNode(), 0, 0, 0, 0);
     view.syncBlock = &BuildRow(holder, "syncBlock", "icon_cloud", view.syncText, view.syncSwitchSlot);
     view.syncBlock->SetActive(false);
 
@@ -271,6 +302,7 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
     // RateGame plays the click itself.
     rate.onClick.Clear();
     rate.onClick.Subscribe([&view] { view.RateGame(); });
+    view.rateButton = &rate.GetNode();
     Node& star = rate.GetNode().CreateChild("rateIcon");
     Layout::Anchor(star, AnchorPoint::Left, {104, 104}, {22, 8});
     uikit::AddImage(star, "icon_star").preserveAspect = true;
@@ -281,6 +313,17 @@ SettingsMenuView& BuildSettingsMenuView(engine::Scene& scene) {
     bar.onBack = [&view] { view.ToMainMenu(); };
     view.topPanel = &BuildTopPanel(root, bar);
 
+    BuildLanguagePopup(scene.Root());
+    auto& rowTexts = root.AddComponent<TextEqualer>();
+    rowTexts.Texts = {view.soundText,      view.musicText,      view.notificationsText,
+                      view.tapToSwapText,  view.undoButtonText, view.reducedMotionText,
+                      view.statisticsText, view.languageText,   view.syncText};
+    view.rowTexts = &rowTexts;
+    // A language picked here re-reads the phrases; the heading and the language's own name follow.
+    Localization::inst()->LanguageChanged.Subscribe(view.Lifetime(), [&view] {
+        view.SetTexts();
+        view.SetHeading();
+    });
     view.SetTexts();
     view.SetScale();
     root.SetActive(false);

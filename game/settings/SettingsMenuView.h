@@ -12,6 +12,7 @@ class Scene;
 class Text;
 } // namespace engine
 
+class TextEqualer;
 class TopPanelFacade;
 class ToggleButton;
 
@@ -28,7 +29,10 @@ public:
     engine::Text* reducedMotionText = nullptr;
     engine::Text* statisticsText = nullptr;
     engine::Text* syncText = nullptr;
+    engine::Text* languageText = nullptr;
+    engine::Text* languageName = nullptr; // the language the texts are in, named in itself
     engine::Text* rateText = nullptr;
+    TextEqualer* rowTexts = nullptr;   // the rows' phrases share one size
     engine::Node* syncBlock = nullptr; // hidden until the cloud save offers its switch
     engine::Node* notificationBlock = nullptr;
     engine::Node* statisticsBlock = nullptr; // "Share anonymous statistics": off withdraws the consent
@@ -53,10 +57,13 @@ public:
 
     // Filled in by the builder.
     engine::Node* syncSwitchSlot = nullptr;
-    engine::Node* mascot = nullptr; // Pip in his shine, kept in the middle of the room under the rows
+    engine::Node* mascot = nullptr;     // Pip in his shine, beside the rate button
+    engine::Node* rateButton = nullptr; // the last group of the rows
 
     // The phrases and the language's font on the row texts (done once the rows exist).
     void SetTexts();
+    // The bar's heading in the language of the texts.
+    void SetHeading();
 
 protected:
     void Start() override;

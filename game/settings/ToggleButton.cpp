@@ -55,6 +55,7 @@ Node& BuildToggleNodes(Node& parent, const std::string& name, engine::Image*& tr
     Layout::Anchor(node, AnchorPoint::Right, {kToggleWidth, kToggleHeight});
     track = &node.AddComponent<engine::Image>();
     track->sprite = "switch_track";
+    track->preserveAspect = true;
     track->raycastTarget = true;
 
     Node& knobNode = node.CreateChild("knob");

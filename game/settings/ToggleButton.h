@@ -54,7 +54,9 @@ private:
 // taps) and its knob "knob" at the off end. The binding's component is added by
 // BuildToggle.
 inline constexpr float kToggleWidth = 196;
-inline constexpr float kToggleHeight = 112;
+// The switch's node is its touch area, 126 high (48 dp on a phone); the track's art, 196 by
+// 112, keeps its shape in the middle of it.
+inline constexpr float kToggleHeight = 126;
 engine::Node& BuildToggleNodes(engine::Node& parent, const std::string& name, engine::Image*& track,
                                engine::Image*& knob);
 

@@ -14,6 +14,7 @@
 #include "game/base/Palette.h"
 #include "game/economy/EnergyButton.h"
 #include "game/topbar/CoinsCounter.h"
+#include "game/topbar/HeadingFit.h"
 #include "game/views/UiKit.h"
 
 using engine::AnchorPoint;
@@ -59,12 +60,23 @@ constexpr float kDesignWidth = 1080;
 constexpr float kBarHeight = 200;
 constexpr float kPadScale = 0.85f;
 constexpr float kContentMiddle = -88; // from the bar's top, the middle of its body
-constexpr float kButton = 116;
+// The round buttons: at least 48 dp to a finger on the phone, and on the tablet's smaller bar too.
+constexpr float kButton = 130;
+constexpr float kPadButton = 150;
+// Where the idle sweep waits, beside the bulb (the level screen moves it from here to -116).
+constexpr float kSweepStart = 116;
 constexpr float kSide = 30;
-constexpr float kGap = 20;
-constexpr Vec2 kCounter{240, 80};
+constexpr float kGap = 14;
+constexpr Vec2 kCounter{220, 80};
+// The energy shows a count of one or two figures (or the infinity sign): a shorter pill,
+// which leaves the heading more room.
+constexpr Vec2 kEnergy{180, 80};
+// The heading's style, and the height of its box: two lines stay on the bar's body.
+constexpr int kHeadingSize = 64;
+constexpr float kHeadingHeight = 120;
 constexpr float kCounterIcon = 110;
 constexpr float kCounterIconOverlap = 35;
+constexpr float kEnergyIconOut = 6;
 // Numbers you win or pay, on dark ground.
 constexpr engine::Color kTextGold = engine::Color::Rgb(0xFFD65A);
 
@@ -96,6 +108,7 @@ engine::Text& Counter(Node& node, const std::string& icon, const std::string& va
 // The parts of one variant on `content`, a node of the design width.
 void BuildVariant(TopPanelFacade& facade, Node& content, float contentWidth, bool pad, const TopPanelOptions& options) {
     auto pick = [pad](auto& pair) -> auto*& { return pad ? pair.pad : pair.normal; };
+    const float button = pad ? kPadButton : kButton;
 
     // Left to right: back, energy; right to left: hint, video, coins. The heading takes
     // the middle of what is left, so no part ever covers it.
@@ -105,19 +118,20 @@ void BuildVariant(TopPanelFacade& facade, Node& content, float contentWidth, boo
     engine::Button& back = uikit::AddIconButton(content, "backButton", "icon_back", options.onBack);
     Node& backNode = back.GetNode();
     backNode.Rect().anchorMin = backNode.Rect().anchorMax = {0, 1};
-    backNode.Rect().sizeDelta = {kButton, kButton};
-    backNode.Rect().anchoredPosition = {kSide + kButton / 2, kContentMiddle - 6};
+    backNode.Rect().sizeDelta = {button, button};
+    backNode.Rect().anchoredPosition = {kSide + button / 2, kContentMiddle - 6};
     backNode.SetActive(options.backButton);
-    if (options.backButton) left += kButton + kGap;
+    if (options.backButton) left += button + kGap;
     pick(facade.backButton) = &back;
 
-    Node& energy = Place(content, "energySlot", kCounter, left + kCounterIconOverlap + kCounter.x / 2);
+    // The energy's bolt stands out of its slot by kEnergyIconOut on the left.
+    Node& energy = Place(content, "energySlot", kEnergy, left + kEnergyIconOut + kEnergy.x / 2);
     energy.SetActive(options.energy);
-    if (options.energy) left += kCounterIconOverlap + kCounter.x + kGap;
+    if (options.energy) left += kEnergyIconOut + kEnergy.x + kGap;
     pick(facade.energySlot) = &energy;
 
     // The hint group: the paid hint with its price tag, the video hint beside it.
-    const float hintsWidth = 2 * kButton + 2 * kGap + 8;
+    const float hintsWidth = 2 * button + 2 * kGap + 8;
     Node& hints = Place(content, "hintBtnsContainer", {hintsWidth, 150}, -(kSide + hintsWidth / 2));
     hints.SetActive(options.hints);
     if (options.hints) right -= hintsWidth + kGap;
@@ -125,13 +139,13 @@ void BuildVariant(TopPanelFacade& facade, Node& content, float contentWidth, boo
 
     // Behind the paid hint: its pulsing glow while hint mode is armed.
     Node& anim = hints.CreateChild("hintBtnAnim");
-    Layout::Anchor(anim, AnchorPoint::Right, {kButton * 1.6f, kButton * 1.6f}, {kButton * 0.3f, 4});
+    Layout::Anchor(anim, AnchorPoint::Right, {button * 1.6f, button * 1.6f}, {button * 0.3f, 4});
     engine::Image& animImage = uikit::AddImage(anim, "glow_gold");
     anim.SetActive(false);
     pick(facade.hintBtnAnim) = &animImage;
 
     Node& hintNode = hints.CreateChild("hintBtn");
-    Layout::Anchor(hintNode, AnchorPoint::Right, {kButton, kButton}, {0, 4});
+    Layout::Anchor(hintNode, AnchorPoint::Right, {button, button}, {0, 4});
     uikit::AddImage(hintNode, "icon_hint", true).preserveAspect = true;
     engine::Button& hintButton = hintNode.AddComponent<engine::Button>();
     pick(facade.hintBtn) = &hintButton;
@@ -143,7 +157,7 @@ void BuildVariant(TopPanelFacade& facade, Node& content, float contentWidth, boo
     for (const char* name : {"borderHighlight", "centerHighlight"}) {
         const bool border = std::string(name) == "borderHighlight";
         Node& band = sweep.CreateChild(name);
-        Layout::Center(band, {border ? 64.0f : 28.0f, kButton * 1.2f}, {kButton, 0});
+        Layout::Center(band, {border ? 64.0f : 28.0f, button * 1.2f}, {kSweepStart, 0});
         band.Rect().angle = -20;
         engine::Image& image = uikit::AddImage(band, border ? "sweep_band" : "sweep_core");
         pick(border ? facade.borderHighlight : facade.centerHighlight) = &image;
@@ -160,7 +174,7 @@ void BuildVariant(TopPanelFacade& facade, Node& content, float contentWidth, boo
     pick(facade.hintPriceText) = &priceText;
 
     Node& video = hints.CreateChild("videoHintBtn");
-    Layout::Anchor(video, AnchorPoint::Left, {kButton, kButton}, {0, 4});
+    Layout::Anchor(video, AnchorPoint::Left, {button, button}, {0, 4});
     uikit::AddImage(video, "icon_video", true).preserveAspect = true;
     pick(facade.videoHintBtn) = &video.AddComponent<engine::Button>();
 
@@ -170,14 +184,20 @@ void BuildVariant(TopPanelFacade& facade, Node& content, float contentWidth, boo
     coins.SetActive(options.coins);
     if (options.coins) right -= coinsWidth + kCounterIconOverlap + kGap;
 
-    // The heading in the free middle; a timed level shows its heading over the timer instead.
+    // The heading in the free middle, fitted there whatever a view puts in it; a timed
+    // level shows its heading over the timer instead.
     const float middle = (left + right) / 2;
     const float width = right - left;
-    Node& heading = Place(content, "headerText", {width, 96}, middle);
-    engine::Text& headingText = uikit::AddText(heading, "", 64, palette::kTextLight);
+    Node& heading = Place(content, "headerText", {width, kHeadingHeight}, middle, kContentMiddle - 6);
+    engine::Text& headingText = uikit::AddText(heading, "", kHeadingSize, palette::kTextLight);
     headingText.wrap = false;
+    headingText.lineSpacing = 0.85f;
     uikit::Outlined(headingText, palette::kBarOutline);
     uikit::Shadowed(headingText);
+    auto& fit = heading.AddComponent<HeadingFit>();
+    fit.text = &headingText;
+    fit.room = {width, kHeadingHeight};
+    fit.styleSize = kHeadingSize;
     pick(facade.headerText) = &headingText;
 
     Node& timed = Place(content, "headerTimedText", {width, 56}, middle, kContentMiddle + 30);

@@ -166,7 +166,7 @@ engine::Button& AddButton(Node& parent, const std::string& name, const std::stri
     auto& text = textNode.AddComponent<engine::Text>();
     text.fontSize = 64;
     text.maxSize = 64;
-    text.minSize = 32;
+    text.minSize = 48;
     text.bestFit = true;
     text.wrap = false;
     text.color = kTextLight;
@@ -196,7 +196,7 @@ PopUp& BuildPopUp(Node& parent) {
     auto& text = message.AddComponent<engine::Text>();
     text.fontSize = 58;
     text.maxSize = 58;
-    text.minSize = 30;
+    text.minSize = 44;
     text.bestFit = true;
     text.color = kTextDark;
     text.lineSpacing = 1.05f;

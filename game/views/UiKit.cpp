@@ -35,10 +35,16 @@ engine::Text& AddText(Node& node, const std::string& text, int size, engine::Col
     if (ApplicationController* app = ApplicationController::inst()) label.font = app->ActualFont();
     label.fontSize = size;
     label.maxSize = size;
-    label.minSize = std::max(10, size * 7 / 10); // the art guide's floor for best fit
+    label.minSize = std::max(10, (size * 3 + 3) / 4); // the art guide's floor for best fit
     label.bestFit = true;
     label.color = color;
     return label;
+}
+
+engine::Text& AddPopupTitle(Node& node, const std::string& text) {
+    engine::Text& title = AddText(node, text, kPopupTitleSize, palette::kTextDark);
+    title.wrap = false;
+    return title;
 }
 
 void Shadowed(engine::Text& text) {
@@ -63,7 +69,6 @@ engine::Button& AddLabelButton(Node& parent, const std::string& name, const std:
     Layout::Stretch(textNode, 36, 24, 36, 12);
     const int fontSize = std::clamp(static_cast<int>(size.y * 0.43f), 28, 64);
     engine::Text& text = AddText(textNode, label, fontSize, palette::kTextLight);
-    text.minSize = fontSize / 2;
     text.wrap = false;
     Outlined(text, primary ? palette::kGoldOutline : palette::kLilyOutline);
     if (labelOut) *labelOut = &text;

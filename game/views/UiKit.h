@@ -21,8 +21,12 @@ namespace uikit {
 engine::Image& AddImage(engine::Node& node, const std::string& sprite, bool raycast = false,
                         engine::Color color = {1, 1, 1, 1});
 
-// A label in the font of the device's language that shrinks to fit (down to 70 %).
+// A label in the font of the device's language that shrinks to fit (down to 75 %).
 engine::Text& AddText(engine::Node& node, const std::string& text, int size, engine::Color color);
+// The one look of a popup's title: one line at kPopupTitleSize in dark ink, shrinking
+// no further than AddText's floor.
+inline constexpr int kPopupTitleSize = 72;
+engine::Text& AddPopupTitle(engine::Node& node, const std::string& text);
 // Light text on the pond or a coloured button: a soft drop shadow, or an outline.
 void Shadowed(engine::Text& text);
 void Outlined(engine::Text& text, engine::Color outline);

@@ -57,9 +57,9 @@ void GameSceneTest::ConsentGiven() {
 void GameSceneTest::BuildScene(const GameOptions& options) { BuildGameScene(app.GetScene(), options); }
 
 void GameSceneTest::WaitForConfig() {
-    // The download's answer (a refused connection) comes in real time: on a loaded machine
-    // five seconds of game time can pass before it does, so wait on the real clock.
-    app.RunUntilReal([] { return ServerConfig::inst() && ServerConfig::inst()->ConfigUpdated(); }, 30, 1);
+    // The download's answer (a refused connection) comes in real time, which on a loaded
+    // machine can be seconds: wait for it on the real clock, with the game's clocks held.
+    app.AwaitReal([] { return ServerConfig::inst() && ServerConfig::inst()->ConfigUpdated(); }, 30);
 }
 
 LevelListItemInfo& GameSceneTest::Level(const std::string& title) {

@@ -1,5 +1,6 @@
 # After one tap the stored "sound" is 0 and the knob stands at the off end; a second
-# run on the same data folder, tapping again, stores 1 and brings the knob back.
+# run on the same data folder, tapping again, stores 1 and brings the knob back. On a tall
+# phone, where the rows stand at full size on whole positions.
 function(dump_x dump path out_var)
   file(READ "${WORK}/${dump}" json)
   string(JSON count LENGTH "${json}" nodes)
@@ -37,7 +38,7 @@ if(NOT offX EQUAL wantedOff)
   message(FATAL_ERROR "the knob stands at x ${offX} after the tap, not at the off end ${wantedOff}")
 endif()
 
-execute_process(COMMAND "${TILIORA}" --view settings --data-dir D --script "${scripts}/settings_sound_tap.txt"
+execute_process(COMMAND "${TILIORA}" --view settings --size 1080x2400 --data-dir D --script "${scripts}/settings_sound_tap.txt"
                         --screenshot back_on.png
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE second_result OUTPUT_QUIET ERROR_VARIABLE second_err)
 if(NOT second_result EQUAL 0)

@@ -48,6 +48,27 @@ TEST_F(PoolFixture, PutDeactivatesAndTakeIsLastInFirstOut) {
     EXPECT_EQ(pool.Made(), 2);
 }
 
+TEST_F(PoolFixture, ACopyPutBackLeavesItsListSoTheNextFillingKeepsItsOrder) {
+    Node& list = scene.CreateNode("List");
+    Node& a = pool.Make();
+    Node& b = pool.Make();
+    a.SetParent(list);
+    b.SetParent(list);
+    pool.Put(a);
+    pool.Put(b);
+    EXPECT_EQ(a.Parent(), &holder);
+    EXPECT_EQ(b.Parent(), &holder);
+    EXPECT_TRUE(list.Children().empty());
+    // Refilled in the stack's order, the list holds the copies in the order they were added.
+    Node* first = pool.Take();
+    Node* second = pool.Take();
+    first->SetParent(list);
+    second->SetParent(list);
+    ASSERT_EQ(list.Children().size(), 2u);
+    EXPECT_EQ(list.Children()[0].get(), first);
+    EXPECT_EQ(list.Children()[1].get(), second);
+}
+
 TEST_F(PoolFixture, PuttingACopyTwiceLeavesTheStackAsItWas) {
     Node& a = pool.Make();
     EXPECT_TRUE(pool.Put(a));

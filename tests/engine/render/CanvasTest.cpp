@@ -10,6 +10,7 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/testing/TempDir.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/Mask.h"
 #include "tests/engine/render/RenderFixture.h"
 
 namespace {
@@ -74,21 +75,108 @@ TEST(CanvasSpace, AFrameWiderThanATabletKeepsA3To4View) {
     for (const Case& c : cases) EXPECT_EQ(CanvasSpace::ViewWidth(c.w, c.h), c.view) << c.w << "x" << c.h;
 }
 
+TEST(CanvasSpace, ReportsTheViewAndTheBandsBesideItInTheFrame) {
+    using engine::PixelRect;
+    struct Case {
+        int view, h, frame;
+        int left;
+        PixelRect leftBand, rightBand;
+    };
+    const Case cases[] = {
+        {1080, 1920, 1080, 0, {0, 0, 0, 1920}, {1080, 0, 0, 1920}},      // phone: no bands
+        {1080, 1920, 0, 0, {0, 0, 0, 1920}, {1080, 0, 0, 1920}},         // no frame given: the view is the frame
+        {810, 1080, 1920, 555, {0, 0, 555, 1080}, {1365, 0, 555, 1080}}, // a maximised desktop window
+        {675, 900, 1600, 462, {0, 0, 462, 900}, {1137, 0, 463, 900}},    // an odd remainder goes right
+    };
+    for (const Case& c : cases) {
+        const CanvasSpace space(c.view, c.h, c.frame);
+        EXPECT_EQ(space.FrameWidth(), std::max(c.frame, c.view)) << c.view << " in " << c.frame;
+        EXPECT_EQ(space.ViewLeft(), c.left) << c.view << " in " << c.frame;
+        EXPECT_EQ(space.LeftBand(), c.leftBand) << c.view << " in " << c.frame;
+        EXPECT_EQ(space.RightBand(), c.rightBand) << c.view << " in " << c.frame;
+        EXPECT_EQ(space.HasBands(), c.frame > c.view) << c.view << " in " << c.frame;
+        // The canvas itself is the view's, whatever the frame.
+        EXPECT_EQ(space.Size(), CanvasSpace(c.view, c.h).Size());
+        EXPECT_EQ(space.Scale(), CanvasSpace(c.view, c.h).Scale());
+    }
+    EXPECT_FALSE(CanvasSpace(810, 1080, 1920) == CanvasSpace(810, 1080, 1600)) << "a wider frame is another space";
+}
+
 // On a landscape frame the canvas (1080 x 1440, the tablet layout) sits in the middle at
-// full height; the strips beside it show the background colour.
+// full height, and its layout and touches know only the view.
 TEST(Canvas, AWideFrameDrawsTheCanvasInItsMiddle) {
     RenderFixture f(1600, 900);
     EXPECT_EQ(f.app.App().ScreenWidth(), 675);
     EXPECT_EQ(f.app.App().ScreenHeight(), 900);
     EXPECT_EQ(f.app.GetScene().Root().Rect().sizeDelta, (Vec2{1080, 1440}));
-    auto& full = f.AddImage("full", {0, 0}, {0, 0}, "", {1, 1, 1, 1});
-    full.GetNode().Rect().StretchToParent();
+    EXPECT_EQ(f.canvas.Space().FrameWidth(), 1600);
+    auto& box = f.AddImage("box", {100, 100}, {0, 0}, "", {1, 1, 1, 1});
+    box.GetNode().Rect().anchoredPosition = {-490, 0}; // touching the view's left edge
     f.app.Frame();
     const int left = (1600 - 675) / 2;
-    EXPECT_EQ(f.target.At(left - 1, 450), Rgb(0, 0, 0));
-    EXPECT_EQ(f.target.At(left + 1, 10), Rgb(255, 255, 255));
-    EXPECT_EQ(f.target.At(left + 673, 890), Rgb(255, 255, 255));
+    EXPECT_EQ(f.target.At(left - 1, 450), Rgb(0, 0, 0)) << "nothing covers the canvas: the bands keep the background";
+    EXPECT_EQ(f.target.At(left + 1, 450), Rgb(255, 255, 255));
     EXPECT_EQ(f.target.At(left + 676, 450), Rgb(0, 0, 0));
+}
+
+// What covers the whole canvas runs on into the bands, mirrored at the view's edges, under
+// a shade that deepens towards the frame's edges; a tint over the canvas dims them too.
+TEST(Canvas, TheBandsCarryOnWhatCoversTheCanvas) {
+    RenderFixture f(1600, 900);
+    const int left = (1600 - 675) / 2, right = left + 675;
+    auto& backdrop = f.AddImage("backdrop", {0, 0}, {0, 0}, "quadrants");
+    backdrop.GetNode().Rect().StretchToParent();
+    f.app.Frame();
+    // Quadrants: red top-left, green top-right, blue bottom-left, white bottom-right.
+    EXPECT_EQ(f.target.At(left + 2, 10), Rgb(255, 0, 0));
+    EXPECT_EQ(f.target.At(left - 3, 10).r, 255) << "the mirror of the view's left edge, unshaded at the seam";
+    EXPECT_EQ(f.target.At(left - 3, 890).b, 255);
+    const auto mirroredFar = f.target.At(left - 400, 10); // the mirror of the view's x = 399: its right half
+    EXPECT_GT(mirroredFar.g, 150);
+    EXPECT_EQ(mirroredFar.r, 0);
+    EXPECT_EQ(f.target.At(right + 2, 10).g, 255) << "the mirror of the view's right edge";
+    const auto edge = f.target.At(2, 890); // beyond the mirrored copy, upright again: the view's right half
+    EXPECT_GT(edge.r, 120) << "white, shaded";
+    EXPECT_LT(edge.r, 200) << "the frame's edge is shaded";
+    EXPECT_EQ(edge.r, edge.b);
+
+    // A popup's dimming over the whole canvas dims the bands as well.
+    auto& tint = f.AddImage("tint", {0, 0}, {0, 0}, "", {0, 0, 0, 0.5f});
+    tint.GetNode().Rect().StretchToParent();
+    f.app.Frame();
+    EXPECT_NEAR(f.target.At(left - 3, 10).r, 128, 2);
+    EXPECT_NEAR(f.target.At(left + 2, 10).r, 128, 2);
+
+    // A clip keeps what it holds inside the canvas.
+    tint.GetNode().SetActive(false);
+    backdrop.GetNode().SetActive(false);
+    auto& clip = f.Box("clip", {0, 0});
+    clip.Rect().StretchToParent();
+    clip.AddComponent<engine::Mask>();
+    auto& inside = f.AddImage("inside", {0, 0}, {0, 0}, "", {1, 1, 1, 1}, &clip);
+    inside.GetNode().Rect().StretchToParent();
+    f.app.Frame();
+    EXPECT_EQ(f.target.At(left + 2, 450), Rgb(255, 255, 255));
+    EXPECT_EQ(f.target.At(left - 3, 450), Rgb(0, 0, 0));
+}
+
+TEST(Canvas, TheBandBackdropLiesUnderWhatTheCanvasCarriesOn) {
+    engine::testing::HeadlessApp app;
+    engine::OffscreenTarget target(1920, 1080);
+    engine::Canvas::Options options = RenderFixture::Options();
+    options.bandBackdrop = "quadrants";
+    engine::Canvas canvas(app.App(), target, options);
+    app.Frame();
+    EXPECT_EQ(target.At(555 - 3, 10).r, 255) << "the backdrop's own mirror at the seam";
+    EXPECT_EQ(target.At(555 + 3, 10), Rgb(0, 0, 0)) << "the canvas itself draws nothing";
+    EXPECT_EQ(target.At(1365 + 3, 1070).r, 255) << "white, the right band's seam";
+
+    // A phone frame has no bands: nothing is drawn for them.
+    engine::testing::HeadlessApp phoneApp;
+    engine::OffscreenTarget phone(1080, 1920);
+    engine::Canvas phoneCanvas(phoneApp.App(), phone, options);
+    phoneApp.Frame();
+    EXPECT_EQ(phone.At(2, 10), Rgb(0, 0, 0));
 }
 
 TEST(Canvas, DrawsOnlyWhenSomethingChanged) {
@@ -137,14 +225,41 @@ public:
     SDL_Renderer* Sdl() override { return frame.Sdl(); }
     int PixelWidth() const override { return width; }
     int PixelHeight() const override { return height; }
+    int FrameWidth() const override { return frameWidth; }
+    void BeginFrame() override { UseView(frame.Sdl(), frameWidth, width, height); }
     void Present() override { frame.Present(); }
     bool TakeRedrawRequest() override { return std::exchange(redraw, false); }
 
     engine::OffscreenTarget frame{1080, 1920};
     int width = 540;
     int height = 960;
+    int frameWidth = 540;
     bool redraw = false;
 };
+
+// A landscape window made wider keeps its view (its height sets it) and draws again, so
+// the new width of the bands is filled.
+TEST(Canvas, AWiderFrameAroundTheSameViewDrawsTheBandsAgain) {
+    engine::testing::HeadlessApp app;
+    ResizableTarget target;
+    target.width = 270;
+    target.height = 360;
+    target.frameWidth = 640;
+    engine::Canvas canvas(app.App(), target, RenderFixture::Options());
+    auto& node = app.CreateNode("back");
+    node.Rect().StretchToParent();
+    node.AddComponent<engine::Image>().sprite = "quadrants";
+    app.Frame();
+    EXPECT_EQ(target.frame.At(700, 10), Rgb(0, 0, 0));
+    app.Frame();
+    EXPECT_EQ(canvas.LastFrame().drawCalls, 0);
+
+    target.frameWidth = 800;
+    app.Frame();
+    EXPECT_EQ(app.App().ScreenWidth(), 270) << "the canvas keeps its view";
+    EXPECT_GT(canvas.LastFrame().drawCalls, 0);
+    EXPECT_GT(target.frame.At(700, 10).r, 100) << "the right band reaches the new edge";
+}
 
 TEST(Canvas, ANewTargetSizeRedrawsWithSpritesAtTheNewScale) {
     engine::testing::HeadlessApp app;

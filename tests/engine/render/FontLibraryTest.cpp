@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -230,6 +231,127 @@ TEST(FontLibrary, BreaksLinesAtSpacesAndBetweenJapaneseCharacters) {
         EXPECT_FALSE(line.starts_with("」") || line.starts_with("。")) << line;
         EXPECT_FALSE(line.ends_with("「")) << line;
     }
+}
+
+std::vector<std::string> GreedyLines(FontLibrary& fonts, const std::string& text, int wrap,
+                                     const char* font = "Fonts/Skranji") {
+    const auto layout = fonts.Layout(font, 40, text, wrap, 1, false);
+    std::vector<std::string> out;
+    for (const auto& line : layout.lines) {
+        std::string s;
+        for (const auto& run : line.runs) s += text.substr(run.begin, run.end - run.begin);
+        out.push_back(s);
+    }
+    return out;
+}
+
+TEST(FontLibrary, WrappedParagraphsBalanceTheirLinesWithoutAddingOne) {
+    FontLibrary fonts(GameManifest());
+    struct Case {
+        const char* text;
+        const char* widthOf; // the wrap width is this text's width and a hair
+        const char* font;
+    };
+    // Each wraps, filled greedily, to a lone last word (or character).
+    const Case cases[] = {
+        {"Your progress is saved. Do you want to continue it?", "Your progress is saved. Do you want to continue",
+         "Fonts/Skranji"},
+        {"Are you sure you want to leave the level?", "Are you sure you want to leave the", "Fonts/Skranji"},
+        {"Buy energy now and play again right away!", "Buy energy now and play again right", "Fonts/Skranji"},
+        {"Fünf Tage lang jeden Tag ein Geschenk", "Fünf Tage lang jeden Tag ein", "Fonts/Skranji"},
+        {"Вы уверены, что хотите выйти из уровня?", "Вы уверены, что хотите выйти из", "Fonts/Skranji"},
+        {"Tap a tile to turn it. Some tiles are fixed and can't be turned.",
+         "Tap a tile to turn it. Some tiles are fixed and can't be", "Fonts/Skranji"},
+        {"あいうえおかきくけこさ", "あいうえお", "Fonts/jaFont"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const int wrap = Width(fonts, c.widthOf, c.font) + 2;
+        const auto greedy = GreedyLines(fonts, c.text, wrap, c.font);
+        ASSERT_GE(greedy.size(), 2u);
+        const auto balanced = fonts.Layout(c.font, 40, c.text, wrap, 1);
+        const auto lines = Lines(fonts, c.text, wrap, c.font);
+        EXPECT_EQ(lines.size(), greedy.size()) << "balancing keeps the line count";
+        EXPECT_NE(lines.back(), greedy.back()) << "the last line takes more than the lone word";
+        EXPECT_GT(Width(fonts, lines.back(), c.font), Width(fonts, greedy.back(), c.font));
+        EXPECT_LE(balanced.width, wrap);
+        // The same letters, only the breaks move.
+        const auto letters = [](std::string s) {
+            std::erase(s, ' ');
+            return s;
+        };
+        std::string joined;
+        for (const auto& line : lines) joined += line;
+        EXPECT_EQ(letters(joined), letters(c.text));
+        // Measuring sees the lines that are drawn.
+        const auto measured = fonts.Measure(c.font, 40, c.text, static_cast<float>(wrap), 1);
+        EXPECT_EQ(measured.x, static_cast<float>(balanced.width));
+        EXPECT_EQ(measured.y, static_cast<float>(balanced.height));
+    }
+
+    using V = std::vector<std::string>;
+    // Lines that are already even, a single line and a word too long to keep whole stay as they were.
+    EXPECT_EQ(Lines(fonts, "one two", Width(fonts, "one two") + 2), (V{"one two"}));
+    EXPECT_EQ(Lines(fonts, "abcdefghij klm", Width(fonts, "abcde") + 1),
+              GreedyLines(fonts, "abcdefghij klm", Width(fonts, "abcde") + 1, "Fonts/jaFont"));
+    // When the narrowest width leaves one word on the last line, the lines are filled from
+    // the end at a width that gives it company, if one in the paragraph's width does.
+    const std::string sparkle = "Tap the tile and watch it sparkle beautifully";
+    EXPECT_EQ(GreedyLines(fonts, sparkle, Width(fonts, "sparkle beautifully", "Fonts/Skranji") + 2),
+              (V{"Tap the tile and", "watch it sparkle", "beautifully"}));
+    EXPECT_EQ(Lines(fonts, sparkle, Width(fonts, "sparkle beautifully", "Fonts/Skranji") + 2, "Fonts/Skranji"),
+              (V{"Tap the", "tile and watch it", "sparkle beautifully"}));
+    // Japanese breaks after a phrase's mark when that needs no more lines, not inside a word.
+    const std::string come = "毎日遊びに来ると、プレゼントがどんどん豪華に！";
+    EXPECT_EQ(Lines(fonts, come, Width(fonts, "毎日遊びに来ると、プレゼントがど") + 1),
+              (V{"毎日遊びに来ると、", "プレゼントがどんどん豪華に！"}));
+    // Japanese keeps its rules: no full stop opens a line.
+    for (const auto& line : Lines(fonts, "あいうえおかきくけこさしす。せそ", Width(fonts, "あいうえお") + 1)) {
+        EXPECT_FALSE(line.starts_with("。")) << line;
+    }
+}
+
+TEST(FontLibrary, AnUnderlinedTextIsRuledUnderEachLineAsWideAsItsLetters) {
+    FontLibrary fonts(GameManifest());
+    const std::string text = "Read the Privacy Policy";
+    const int wrap = Width(fonts, "Read the Privacy", "Fonts/Skranji") + 2;
+    const auto layout = fonts.Layout("Fonts/Skranji", 40, text, wrap, 1);
+    ASSERT_EQ(layout.lines.size(), 2u);
+    SDL_Surface* plain = fonts.Render(layout, text, engine::TextAlign::Center);
+    SDL_Surface* ruled = fonts.Render(layout, text, engine::TextAlign::Center, true);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(ruled, nullptr);
+    ASSERT_EQ(plain->w, ruled->w);
+    ASSERT_EQ(plain->h, ruled->h);
+    const auto alpha = [](SDL_Surface* s, int x, int y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+        uint32_t px = 0;
+        std::memcpy(&px, row + static_cast<ptrdiff_t>(x) * 4, 4);
+        uint8_t r = 0, g = 0, b = 0, a = 0;
+        SDL_GetRGBA(px, s->format, &r, &g, &b, &a);
+        return a;
+    };
+    // Each line: the rows that the rule added span that line's letters and no more.
+    int baseline = layout.ascent;
+    for (const auto& line : layout.lines) {
+        SCOPED_TRACE(line.width);
+        const int lineX = (layout.width - line.width) / 2;
+        int left = ruled->w, right = -1;
+        for (int y = baseline; y < std::min(ruled->h, baseline + layout.lineAdvance / 2); ++y) {
+            for (int x = 0; x < ruled->w; ++x) {
+                if (alpha(ruled, x, y) == 255 && alpha(plain, x, y) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        ASSERT_GE(right, 0) << "no rule under the line";
+        EXPECT_NEAR(left, lineX, 3);
+        EXPECT_NEAR(right + 1, lineX + line.width, 3);
+        baseline += layout.lineAdvance;
+    }
+    SDL_FreeSurface(plain);
+    SDL_FreeSurface(ruled);
 }
 
 TEST(FontLibrary, LinesStackByTheLineSpacing) {

@@ -22,6 +22,7 @@ public:
     SDL_Renderer* Sdl() override { return inner.Sdl(); }
     int PixelWidth() const override { return inner.PixelWidth(); }
     int PixelHeight() const override { return inner.PixelHeight(); }
+    int FrameWidth() const override { return inner.FrameWidth(); }
     void BeginFrame() override { inner.BeginFrame(); }
     void Present() override {
         presentedWhole = true;
@@ -168,6 +169,46 @@ TEST(PartialDraw, APictureDrawnInPartsEqualsOneDrawnWhole) {
     t.f.AddImage("new", {50, 50}, {-500, 900}, "white");
     t.f.app.Frame();
     EXPECT_EQ(t.Differences(), 0) << "after the layer went";
+}
+
+// A landscape frame: the bands beside the view are drawn with the whole frame; a drag
+// draws parts of the view alone, and the frame still equals one drawn whole.
+TEST(PartialDraw, TheBandsOfAWideFrameStayWhileTheViewIsDrawnInParts) {
+    constexpr int kW = 640, kH = 360;
+    engine::testing::HeadlessApp app;
+    KeepingTarget keeping(kW, kH);
+    engine::OffscreenTarget whole(kW, kH);
+    engine::Canvas partial(app.App(), keeping, engine::testing::RenderFixture::Options());
+    engine::Canvas::Options options = engine::testing::RenderFixture::Options();
+    options.drawEachFrame = false;
+    engine::Canvas reference(app.App(), whole, options);
+    engine::Node& back = app.CreateNode("back");
+    back.Rect().StretchToParent();
+    back.AddComponent<engine::Image>().sprite = "quadrants";
+    engine::Node& piece = app.CreateNode("piece");
+    piece.Rect().sizeDelta = {200, 200};
+    piece.AddComponent<engine::Image>().sprite = "red";
+    const auto differences = [&] {
+        reference.DrawNow();
+        int differ = 0;
+        for (int y = 0; y < kH; ++y) {
+            for (int x = 0; x < kW; ++x) differ += !(keeping.inner.At(x, y) == whole.At(x, y));
+        }
+        return differ;
+    };
+    app.Frame();
+    ASSERT_EQ(differences(), 0);
+    ASSERT_TRUE(keeping.presentedWhole);
+    const int view = partial.Space().PixelWidth();
+    for (int step = 1; step <= 6; ++step) {
+        piece.Rect().anchoredPosition = {-300.0f + 100.0f * step, 0};
+        app.Frame();
+        EXPECT_FALSE(keeping.presentedWhole) << "step " << step;
+        for (const PixelRect& r : keeping.presentedParts) EXPECT_LE(r.x + r.w, view) << "a part inside the view";
+        EXPECT_EQ(differences(), 0) << "step " << step;
+    }
+    app.Frame();
+    EXPECT_EQ(partial.LastFrame().drawCalls, 0) << "at rest nothing is drawn, the bands included";
 }
 
 TEST(PartialDraw, AChangedFrameAsksForTheNextAndAnUnchangedOneDoesNot) {

@@ -1,11 +1,13 @@
 // ApplicationController: first run, the hint exchange, fonts, screen shape, switches and rating.
 #include <gtest/gtest.h>
 
+#include "../device/DeviceTestModules.h"
 #include "ShellTestLinks.h"
 #include "engine/platform/OpenUrl.h"
 #include "engine/testing/HeadlessApp.h"
 #include "game/base/ApplicationController.h"
 #include "game/base/BuildConfigurator.h"
+#include "game/base/Localization.h"
 #include "game/root/GameScene.h"
 
 using engine::testing::HeadlessApp;
@@ -95,11 +97,12 @@ TEST_F(ApplicationControllerTest, HintExchangeIsOfferedOnceToOldInstallations) {
     }
 }
 
-TEST_F(ApplicationControllerTest, FontFollowsTheLocaleAndIsChosenOnce) {
+TEST_F(ApplicationControllerTest, FontFollowsTheLanguageOfTheTexts) {
     const std::pair<const char*, const char*> cases[] = {
         {"ja", "Fonts/jaFont"}, {"ru", "Fonts/ChalkboardSE-Bold"}, {"en", "Fonts/Skranji"}, {"de", "Fonts/Skranji"}};
     for (const auto& [locale, font] : cases) {
         SCOPED_TRACE(locale);
+        ScopedCommonImpl device(DeviceWithLocale(locale));
         HeadlessApp run;
         ShellTestLinks l;
         l.device.locale = locale;
@@ -108,8 +111,10 @@ TEST_F(ApplicationControllerTest, FontFollowsTheLocaleAndIsChosenOnce) {
         ApplicationController& controller = *ApplicationController::inst();
         EXPECT_EQ(controller.ActualFont(), font);
         l.device.locale = "ja";
-        EXPECT_EQ(controller.ActualFont(), font) << "once per run";
+        EXPECT_EQ(controller.ActualFont(), font) << "the device's locale is read once, by the texts";
         EXPECT_FALSE(run.Logs().Contains(engine::LogLevel::Warning, "is missing")) << "the font manifest names it";
+        Localization::inst()->LoadLanguage("ja");
+        EXPECT_EQ(controller.ActualFont(), "Fonts/jaFont") << "a language the player picks brings its font";
     }
 }
 

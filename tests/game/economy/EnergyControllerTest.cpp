@@ -30,7 +30,7 @@ protected:
         energy->EnergyCountUpdated.Subscribe([this](Type type) { events.push_back(type); });
         app.Frame(2);
         // The start-up download (to a closed port) is over, so nothing replaces a test's configuration.
-        ASSERT_TRUE(app.RunUntilReal([this] { return config->ConfigUpdated(); }, 10));
+        ASSERT_TRUE(app.AwaitReal([this] { return config->ConfigUpdated(); }, 10));
     }
     // Quits, lets `seconds` pass while the game is closed, and starts again.
     void RestartAfter(double seconds) {

@@ -1,13 +1,17 @@
 // The energy shop and the energy indicator: offers and prices, the live display, purchases with their reports, short coins, and the way back to the start popup.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "engine/render/FontLibrary.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
 #include "game/base/Localization.h"
 #include "game/economy/CoinBalance.h"
 #include "game/economy/EnergyButton.h"
@@ -54,6 +58,38 @@ TEST_F(Shop, OpeningShowsThePhrasesThePricesAndReportsTheShop) {
     EXPECT_EQ(shop.energyAmount->text, "7");
     EXPECT_FLOAT_EQ(shop.energyFillImage->fillAmount, 0);
     EXPECT_EQ(report.lines, (Lines{"popup EnergyShopPopup", "shop "}));
+}
+
+// German and Russian names ("Unbegrenzte Energie", "Восполнить энергию") are long: they
+// wrap, and the three offers keep one size, no smaller than three quarters of their own.
+TEST_F(Shop, TheOffersNamesShareOneSizeThatFitsInEveryLanguage) {
+    engine::FontLibrary fonts(engine::FontManifest::Load(std::filesystem::path(TILIORA_SOURCE_DIR) / "resources" /
+                                                         "Fonts" / "manifest.json"));
+    engine::TextMeasurer* previous = engine::TextMeasurer::Current();
+    engine::TextMeasurer::SetCurrent(&fonts);
+    energy->DecreaseEnergy(5); // the refill offer shows too
+    for (const char* language : {"en", "de", "es", "fr", "ja", "ru"}) {
+        SCOPED_TRACE(language);
+        Localization::inst()->LoadLanguage(language);
+        EnergyStorePopup& shop = Open();
+        app.Advance(0.1); // the group sizes in the frame after it is asked
+        ASSERT_NE(shop.restoreTitleText->text, "energy_restore") << "the language's table is there";
+        std::set<int> sizes;
+        for (engine::Text* title : {shop.restoreTitleText, shop.unlim1TitleText, shop.unlim2TitleText}) {
+            ASSERT_TRUE(title->GetNode().ActiveInHierarchy());
+            const int size = title->ResolvedFontSize();
+            sizes.insert(size);
+            EXPECT_GE(size, 44 * 3 / 4) << title->text;
+            const engine::Vec2 box = title->GetNode().Size();
+            const engine::Vec2 need = fonts.Measure(title->font, size, title->text, box.x, title->lineSpacing);
+            EXPECT_LE(need.x, box.x + 0.5f) << title->text;
+            EXPECT_LE(need.y, box.y + 0.5f) << title->text;
+        }
+        EXPECT_EQ(sizes.size(), 1u);
+        shop.Back();
+        app.Advance(0.5);
+    }
+    engine::TextMeasurer::SetCurrent(previous);
 }
 
 TEST_F(Shop, TheRefillOfferAndTheDisplayFollowTheAccountAndTheCeilingOfNow) {

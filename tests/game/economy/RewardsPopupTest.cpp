@@ -1,19 +1,23 @@
 // The calendar popup: switched off by the configuration, the claim (once), the start over after a missed day, stamps and sounds, and closing without the gift.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/render/FontLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
 #include "game/base/Localization.h"
 #include "game/base/PlayerPrefsUtils.h"
 #include "game/economy/RewardIcon.h"
 #include "game/economy/RewardsController.h"
 #include "game/economy/RewardsPopup.h"
+#include "game/views/UiKit.h"
 #include "game/views/ViewManager.h"
 #include "tests/game/economy/EconomyTestScene.h"
 
@@ -61,6 +65,26 @@ TEST_F(CalendarPopup, SwitchedOffByTheConfigurationItRunsTheCallbackAndShowsNoth
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(popup.isActive());
     EXPECT_TRUE(report.lines.empty());
+}
+
+// The title has the one size of every popup's title in every language ("Tägliche
+// Belohnungen" shrank below the others), and the words under the days fit near their size.
+TEST_F(CalendarPopup, TheTitleAndTheCaptionFitAtTheirSizesInEveryLanguage) {
+    engine::FontLibrary fonts(engine::FontManifest::Load(std::filesystem::path(TILIORA_SOURCE_DIR) / "resources" /
+                                                         "Fonts" / "manifest.json"));
+    engine::TextMeasurer* previous = engine::TextMeasurer::Current();
+    engine::TextMeasurer::SetCurrent(&fonts);
+    RewardsPopup& popup = Open();
+    for (const char* language : {"en", "de", "es", "fr", "ja", "ru"}) {
+        SCOPED_TRACE(language);
+        Localization::inst()->LoadLanguage(language);
+        popup.headerText->text = Localization::GetText("rewards_header");
+        popup.daysText->text = Localization::GetText("rewards_days");
+        ASSERT_NE(popup.headerText->text, "rewards_header") << "the language's table is there";
+        EXPECT_EQ(popup.headerText->ResolvedFontSize(), uikit::kPopupTitleSize) << popup.headerText->text;
+        EXPECT_GE(popup.daysText->ResolvedFontSize(), popup.daysText->maxSize * 9 / 10) << popup.daysText->text;
+    }
+    engine::TextMeasurer::SetCurrent(previous);
 }
 
 TEST_F(CalendarPopup, TheClaimStampsTheDayGivesTheGiftOnceAndRunsTheCallbackWhenGone) {

@@ -1,16 +1,22 @@
 // The main menu's start-up chain, its consent countdown, the hint exchange, the resume offer, the tutorials and the back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "engine/app/ScreenDump.h"
 #include "engine/core/Application.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
 #include "game/ads/AdsController.h"
 #include "game/base/ShellLinks.h"
+#include "game/board/BoardCell.h"
 #include "game/mainmenu/MainMenu.h"
 #include "game/mainmenu/MainMenuLinks.h"
 #include "game/mainmenu/PolicyPopup.h"
@@ -78,6 +84,9 @@ TEST_F(MainMenuChain, TheConsentComesFirstAndItsContinueButtonOnlyAfterTheCountd
     ASSERT_TRUE(MainMenu::inst()->isActive());
     ASSERT_TRUE(Policy().IsOpen());
     EXPECT_EQ(Policy().fakeText->text, "Continue (5)");
+    // The privacy link is underlined as wide as its words, line by line, not by a fixed bar.
+    EXPECT_TRUE(Policy().readText->underline);
+    EXPECT_EQ(Find(Policy().readText->GetNode(), "underline"), nullptr);
     app.Advance(1.05);
     EXPECT_EQ(Policy().fakeText->text, "Continue (4)");
     EXPECT_FALSE(Policy().okButton->ActiveSelf());
@@ -197,7 +206,7 @@ TEST_F(MainMenuChain, ATeachingLevelShowsItsLessonOnEveryFreshStartButNotOnResum
         app.Advance(0.5);
         ASSERT_TRUE(tutorial.IsOpen()) << start;
         EXPECT_EQ(tutorial.headerText->text, "Swap the tiles");
-        EXPECT_EQ(tutorial.tutorImage->sprite, "tutorial_2");
+        EXPECT_EQ(tutorial.picture->Shown(), LessonScene::Swap);
         tutorial.Close();
         app.Advance(0.5);
     }
@@ -207,5 +216,148 @@ TEST_F(MainMenuChain, ATeachingLevelShowsItsLessonOnEveryFreshStartButNotOnResum
     tutorial.CheckAndShow("1-4");
     EXPECT_FALSE(tutorial.IsOpen());
 }
+
+TEST_F(MainMenuChain, EveryLessonIsDrawnWithTheBoardsSocketsCentredInItsPicture) {
+    Store().SetInt("policy_popup_shown_", 1);
+    Build();
+    TutorialPopup& tutorial = *TutorialPopup::inst();
+    for (const auto& [title, info] : tutorial.educationLevels) {
+        tutorial.CheckAndShow(title);
+        app.Advance(0.5);
+        ASSERT_TRUE(tutorial.IsOpen()) << title;
+        const engine::Node& frame = tutorial.tutorImage->GetNode();
+        std::vector<BoardCell*> sockets;
+        frame.GetComponentsInChildren(sockets);
+        EXPECT_GE(sockets.size(), 2u) << title;
+        // What the scene covers, in world units: its sockets and the hint lesson's bulb.
+        std::vector<const engine::Node*> parts;
+        for (const BoardCell* socket : sockets) parts.push_back(&socket->GetNode());
+        std::vector<engine::Image*> images;
+        frame.GetComponentsInChildren(images);
+        for (const engine::Image* image : images) {
+            if (image->GetNode().Name() == "hintButton") parts.push_back(&image->GetNode());
+        }
+        engine::Vec2 low{1e9f, 1e9f}, high{-1e9f, -1e9f};
+        for (const engine::Node* part : parts) {
+            for (const engine::Vec2 corner : {part->LocalMin(), part->LocalMax()}) {
+                const engine::Vec2 world = part->LocalToWorld().Apply(corner);
+                low = {std::min(low.x, world.x), std::min(low.y, world.y)};
+                high = {std::max(high.x, world.x), std::max(high.y, world.y)};
+            }
+        }
+        const engine::Vec2 frameLow = frame.LocalToWorld().Apply(frame.LocalMin());
+        const engine::Vec2 frameHigh = frame.LocalToWorld().Apply(frame.LocalMax());
+        EXPECT_NEAR((low.x + high.x) / 2, (frameLow.x + frameHigh.x) / 2, 1) << title;
+        EXPECT_NEAR((low.y + high.y) / 2, (frameLow.y + frameHigh.y) / 2, 1) << title;
+        EXPECT_TRUE(low.x >= frameLow.x && low.y >= frameLow.y && high.x <= frameHigh.x && high.y <= frameHigh.y)
+            << title << " runs out of its frame";
+        tutorial.Close();
+        app.Advance(0.5);
+    }
+}
+
+// Every character half the size wide, a line the size high.
+struct HalfWidthMeasurer : engine::TextMeasurer {
+    engine::Vec2 Measure(std::string_view, int size, std::string_view text, float, float lineSpacing) override {
+        return {static_cast<float>(text.size()) * static_cast<float>(size) * 0.5f,
+                static_cast<float>(size) * lineSpacing};
+    }
+};
+
+TEST_F(MainMenuChain, ALessonsTitleTakesASecondLineOnlyWhenOneWouldShrinkItBelowThreeQuarters) {
+    HalfWidthMeasurer measurer;
+    engine::TextMeasurer* previous = engine::TextMeasurer::Current();
+    engine::TextMeasurer::SetCurrent(&measurer);
+    Store().SetInt("policy_popup_shown_", 1);
+    Build();
+    TutorialPopup& tutorial = *TutorialPopup::inst();
+    // The box is 640 wide and the title 72 at most: 23 characters fit on a line at 54.
+    const struct {
+        std::string title;
+        bool wrapped;
+    } cases[] = {{"Swap the tiles", false}, {std::string(23, 'x'), false}, {std::string(24, 'x'), true}};
+    for (const auto& [title, wrapped] : cases) {
+        tutorial.ShowPopup(title, LessonScene::Swap, "");
+        app.Advance(0.5);
+        EXPECT_EQ(tutorial.headerText->wrap, wrapped) << title;
+        tutorial.Close();
+        app.Advance(0.5);
+    }
+    engine::TextMeasurer::SetCurrent(previous);
+}
+
+} // namespace
+
+namespace {
+
+// The menu's column on the phone, the tall phone and the tablet.
+struct MenuShape {
+    int w, h;
+};
+void PrintTo(const MenuShape& s, std::ostream* os) { *os << s.w << "x" << s.h; }
+
+class MainMenuLayout : public gametest::GameSceneTest, public ::testing::WithParamInterface<MenuShape> {
+public:
+    MainMenuLayout() : GameSceneTest(Shape()) {}
+    static engine::testing::HeadlessApp::Options Shape() {
+        engine::testing::HeadlessApp::Options options;
+        options.screenWidth = GetParam().w;
+        options.screenHeight = GetParam().h;
+        return options;
+    }
+};
+
+TEST_P(MainMenuLayout, TitlePipPlayAndTheRoundButtonsStandApartInOneColumn) {
+    ConsentGiven();
+    BuildScene();
+    // The canvas as the window's makes it: 1080 wide, in the screen's shape.
+    app.GetScene().Root().Rect().sizeDelta = {1080, 1080.0f * static_cast<float>(GetParam().h) / GetParam().w};
+    app.Frame(2);
+    ViewManager::inst()->ShowView(MainMenu::inst(), true);
+    app.Advance(0.2);
+    MainMenu::inst()->Hide(); // Pip at rest: his breathing would move his box
+    MainMenu::inst()->GetNode().SetActive(true);
+    std::map<std::string, engine::ScreenNode> boxes;
+    for (const engine::ScreenNode& node : engine::ScreenDump::Collect(app.GetScene())) {
+        const std::size_t at = node.path.find("MainMenu/");
+        if (at == std::string::npos || (at > 0 && node.path[at - 1] != '/')) continue;
+        const std::string name = node.path.substr(at + std::string("MainMenu/").size());
+        if (name.find('/') == std::string::npos) boxes.emplace(name, node);
+    }
+    const engine::Vec2 canvas = engine::ScreenDump::CanvasSize(app.GetScene());
+    const char* const parts[] = {"title", "frog", "playButton", "settingsButton", "socialButton"};
+    for (const char* part : parts) {
+        SCOPED_TRACE(part);
+        ASSERT_EQ(boxes.count(part), 1u);
+        const engine::ScreenNode& box = boxes.at(part);
+        EXPECT_GE(box.min.x, 0);
+        EXPECT_GE(box.min.y, 0);
+        EXPECT_LE(box.min.x + box.size.x, canvas.x + 0.5f);
+        EXPECT_LE(box.min.y + box.size.y, canvas.y + 0.5f);
+    }
+    // Top to bottom, each below the last, none over another.
+    const char* const column[] = {"title", "frog", "playButton", "settingsButton"};
+    for (int i = 0; i + 1 < 4; ++i) {
+        const engine::ScreenNode& upper = boxes.at(column[i]);
+        const engine::ScreenNode& lower = boxes.at(column[i + 1]);
+        EXPECT_LE(upper.min.y + upper.size.y, lower.min.y) << column[i] << " over " << column[i + 1];
+    }
+    EXPECT_GE(boxes.at("frog").size.y, 300) << "Pip is the menu's heart, not a stamp";
+    // The round buttons: one size, one row, large enough to touch.
+    const engine::ScreenNode& settings = boxes.at("settingsButton");
+    const engine::ScreenNode& social = boxes.at("socialButton");
+    EXPECT_FLOAT_EQ(settings.size.x, social.size.x);
+    EXPECT_FLOAT_EQ(settings.size.y, social.size.y);
+    EXPECT_FLOAT_EQ(settings.min.y, social.min.y);
+    EXPECT_GE(settings.size.x, 126);
+    // The lower third is not left empty: Play stands in it.
+    EXPECT_GT(boxes.at("playButton").min.y, canvas.y * 2 / 3 - boxes.at("playButton").size.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MainMenuLayout,
+                         ::testing::Values(MenuShape{1080, 1920}, MenuShape{1080, 2400}, MenuShape{1536, 2048}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 } // namespace

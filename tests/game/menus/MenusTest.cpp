@@ -1,17 +1,22 @@
 // The pack and level menus, the start popup and the paid-pack popup on the game's scene with recording hand-overs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/core/Node.h"
 #include "engine/platform/PreferenceStore.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
 #include "game/base/ApplicationController.h"
+#include "game/base/Localization.h"
 #include "game/base/PlayerPrefsUtils.h"
 #include "game/base/SoundLink.h"
 #include "game/mainmenu/MainMenu.h"
@@ -245,6 +250,93 @@ TEST_F(Menus, BuyingAPackTakesItsPriceOpensItAndPlaysItsOpening) {
     EXPECT_EQ(Packs().FindPackView("pack10")->styler->background->sprite, "pack_premium_open");
 }
 
+// The rectangle of a node on the canvas.
+struct Box {
+    float left, bottom, right, top;
+};
+Box BoxOf(const engine::Node& node) {
+    const auto toWorld = node.LocalToWorld();
+    const engine::Vec2 a = toWorld.Apply(node.LocalMin()), b = toWorld.Apply(node.LocalMax());
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+TEST_F(Menus, TheCoinPackOfferShowsItsCardLevelsAndPriceAndItsTitleKeepsClearOfTheCloseButton) {
+    engine::FontLibrary fonts(engine::FontLibrary::ManifestFromResources());
+    engine::TextMeasurer* previous = engine::TextMeasurer::Current();
+    engine::TextMeasurer::SetCurrent(&fonts);
+    PhoneCanvas();
+    ShowPacks();
+    PaidPackPopup& popup = *PaidPackPopup::inst();
+    const std::pair<const char*, const char*> languages[] = {
+        {"en", "Fonts/Skranji"}, {"de", "Fonts/Skranji"}, {"es", "Fonts/Skranji"},
+        {"fr", "Fonts/Skranji"}, {"ja", "Fonts/jaFont"},  {"ru", "Fonts/ChalkboardSE-Bold"}};
+    for (const auto& [code, font] : languages) {
+        Localization::inst()->LoadLanguage(code);
+        for (const char* id : {"pack10", "pack11"}) {
+            PackInfo& pack = Pack(id);
+            pack.title = Localization::GetText(std::string("packs_title_") + id);
+            SCOPED_TRACE(std::string(code) + " " + pack.title);
+            for (engine::Text* text : {popup.headerText, popup.messageText, popup.levelCountText}) text->font = font;
+            popup.InitTexts();
+            for (engine::Text* text : {popup.headerText, popup.messageText, popup.levelCountText}) text->font = font;
+            popup.ShowPopup(pack);
+            app.Advance(0.6);
+            ASSERT_TRUE(popup.IsOpen());
+
+            // The card: the pack's art, its crystal and its level count; the price on the button.
+            EXPECT_EQ(popup.packImage->sprite, std::string("pack_offer_") + (pack.packId == "pack10" ? "10" : "11"));
+            EXPECT_TRUE(popup.gemImage->GetNode().ActiveInHierarchy());
+            EXPECT_EQ(popup.gemImage->sprite, "gem_" + std::to_string(pack.crystall));
+            EXPECT_EQ(popup.levelCountText->text, PaidPackPopup::LevelCountText(pack.levels.size()));
+            EXPECT_NE(popup.levelCountText->text.find(std::to_string(pack.levels.size())), std::string::npos);
+            EXPECT_EQ(popup.okText->text, std::to_string(pack.Price()));
+
+            const Box close = BoxOf(*popup.headerText->GetNode().Parent()->FindChild("backButton"));
+            const Box panel = BoxOf(*popup.headerText->GetNode().Parent());
+            for (engine::Text* text : {popup.headerText, popup.messageText, popup.levelCountText}) {
+                SCOPED_TRACE(text->GetNode().Name());
+                const Box box = BoxOf(text->GetNode());
+                const int size = text->ResolvedFontSize();
+                EXPECT_GE(size * 4, text->maxSize * 3) << "no smaller than three quarters of its style";
+                const engine::Vec2 drawn = fonts.Measure(text->font, size, text->text,
+                                                         text->wrap ? text->GetNode().Size().x : 0, text->lineSpacing);
+                EXPECT_LE(drawn.x, text->GetNode().Size().x + 0.5f);
+                EXPECT_LE(drawn.y, text->GetNode().Size().y + 0.5f) << "two lines at most, inside the box";
+                const engine::Vec2 oneLine = fonts.Measure(text->font, size, "A\nA", 0, text->lineSpacing);
+                EXPECT_LE(drawn.y, oneLine.y + 0.5f) << "no third line";
+                EXPECT_GE(box.left, panel.left - 0.5f);
+                EXPECT_LE(box.right, panel.right + 0.5f);
+            }
+            const Box title = BoxOf(popup.headerText->GetNode());
+            EXPECT_TRUE(title.right <= close.left + 0.5f || title.top <= close.bottom + 0.5f)
+                << "the title " << title.left << ".." << title.right << " runs under the close button at "
+                << close.left;
+            popup.Close();
+            app.Advance(0.6);
+        }
+    }
+    engine::TextMeasurer::SetCurrent(previous);
+}
+
+TEST_F(Menus, TheCoinPackOfferClosesOnATapBesideItsCloseIconAndItsRimIsAFingersSizeOnATablet) {
+    PhoneCanvas();
+    ShowPacks();
+    PaidPackPopup& popup = *PaidPackPopup::inst();
+    popup.ShowPopup(Pack("pack10"));
+    app.Advance(0.6);
+    const engine::Node* rim = gametest::FindBelow(popup.GetNode(), "closeHitArea");
+    ASSERT_NE(rim, nullptr);
+    const Box hit = BoxOf(*rim);
+    const Box icon = BoxOf(*rim->Parent());
+    // At 0.8, the panel's scale on a tablet, the rim is still 48 dp (126 canvas units) across.
+    EXPECT_GE((hit.right - hit.left) * 0.8f, 126);
+    EXPECT_GE((hit.top - hit.bottom) * 0.8f, 126);
+    // Just outside the icon's lower-left corner, inside the rim.
+    pointer.Tap(engine::Vec2{icon.left - 8, icon.bottom - 8});
+    app.Advance(0.6);
+    EXPECT_FALSE(popup.IsOpen());
+}
+
 TEST_F(Menus, LevelButtonsShowLockedCurrentAndDoneAndOnlyOpenOnesTakeATap) {
     Progress().SaveLevelCompleted("1-1");
     Progress().RefreshAvailableLevels();
@@ -269,6 +361,33 @@ TEST_F(Menus, LevelButtonsShowLockedCurrentAndDoneAndOnlyOpenOnesTakeATap) {
     app.Advance(0.5);
     EXPECT_TRUE(StartPopup().isActive());
     EXPECT_EQ(StartPopup().llii, &Level("1-2"));
+}
+
+TEST_F(Menus, EveryVisitOfAPackShowsItsLevelsInReadingOrderFromTheTopLeft) {
+    PhoneCanvas();
+    ShowPacks();
+    const std::vector<LevelListItemInfo>& levels = Pack("pack1").levels;
+    for (int visit = 1; visit <= 3; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        pointer.Tap(Packs().FindPackView("pack1")->GetNode());
+        app.Advance(1.0);
+        ASSERT_TRUE(Levels().isActive());
+        ASSERT_EQ(Levels().levelViews.size(), levels.size());
+        // Read row by row from the top, left to right in a row, the buttons name the levels in order.
+        std::vector<const engine::Node*> buttons;
+        for (const LevelView* view : Levels().levelViews) buttons.push_back(&view->GetNode());
+        std::sort(buttons.begin(), buttons.end(), [](const engine::Node* a, const engine::Node* b) {
+            const engine::Vec2 p = a->WorldPosition(), q = b->WorldPosition();
+            return std::abs(p.y - q.y) > 0.5f ? p.y > q.y : p.x < q.x;
+        });
+        std::vector<std::string> read, expected;
+        for (const engine::Node* button : buttons) read.push_back(button->Name());
+        for (const LevelListItemInfo& level : levels) expected.push_back(level.title);
+        EXPECT_EQ(read, expected);
+        ViewManager::inst()->PerformBack();
+        app.Advance(1.0);
+        ASSERT_TRUE(Packs().isActive());
+    }
 }
 
 TEST_F(Menus, AnUnfinishedGameStartsFromTheLevelMenuWithoutThePopupOrEnergy) {

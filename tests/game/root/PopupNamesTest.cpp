@@ -9,6 +9,7 @@
 #include "game/economy/EnergyStorePopup.h"
 #include "game/economy/RewardsPopup.h"
 #include "game/mainmenu/TutorialPopup.h"
+#include "game/menus/PaidPackPopup.h"
 #include "game/root/GameOptions.h"
 #include "game/root/GameScene.h"
 #include "game/root/PopupNames.h"
@@ -22,7 +23,7 @@ TEST(PopupNames, TheOptionTakesANameOfTheTableAndSaysWhichOnesThereAre) {
 
     const std::pair<std::vector<std::string>, const char*> cases[] = {
         {{"--popup"}, "needs a value"},
-        {{"--popup", "shop"}, "--popup is one of energy, rewards, crown, tutorial, not \"shop\""},
+        {{"--popup", "shop"}, "--popup is one of energy, paidpack, rewards, crown, tutorial, not \"shop\""},
         {{"--popup", "energy", "--gallery"}, "does not go with --gallery or --level"},
         {{"--popup", "rewards", "--level", "L1"}, "does not go with --gallery or --level"},
     };
@@ -41,6 +42,7 @@ TEST(PopupNames, EachRowOpensItsPopupOverTheFirstView) {
     };
     const Row rows[] = {
         {"energy", [] { return EnergyStorePopup::inst()->IsOpen(); }},
+        {"paidpack", [] { return PaidPackPopup::inst()->IsOpen(); }},
         {"rewards", [] { return RewardsPopup::inst()->IsOpen(); }},
         {"crown", [] { return DailyGoalPopup::inst()->isActive(); }},
         {"tutorial", [] { return TutorialPopup::inst()->IsOpen(); }},

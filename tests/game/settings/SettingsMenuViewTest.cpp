@@ -140,14 +140,13 @@ TEST_F(SettingsMenuViewTest, ShowingTheScreenReportsItsScreenView) {
 }
 
 // The factor the content ratio gives every direct child of the holder, where the holder's
-// top sits, and whether the rows fit at that factor (seven rows and the rate button do not
-// on a tablet: there they all shrink alike until they fit).
+// top sits, and whether the rows fit at that factor (eight rows and the rate button fit on
+// a phone and a tall phone: elsewhere they all shrink alike until they fit).
 struct ScaleCase {
     int w, h;
     float factor;
     float holderTop;
     bool fitsAtFactor;
-    bool mascot;
 };
 void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.w << "x" << c.h; }
 
@@ -178,20 +177,30 @@ TEST_P(SettingsScaleTest, RowsScaleByTheContentRatioTabletsByNineTenthsAndNoneRu
     engine::Node* rate = view.holder->FindChild("rateButton");
     ASSERT_NE(rate, nullptr);
     const float rateBottom = -c.holderTop - rate->Rect().anchoredPosition.y + rate->Rect().sizeDelta.y * scale;
-    EXPECT_LE(rateBottom, screenHeight - 20);
+    // Pip, beside it, reaches a little lower.
+    EXPECT_LE(rateBottom, screenHeight - 60 + 0.01f);
     if (!c.fitsAtFactor) {
-        EXPECT_GT(rateBottom, screenHeight - 60) << "shrunk only as far as needed";
+        EXPECT_GT(rateBottom, screenHeight - 90) << "shrunk only as far as needed";
     }
-    EXPECT_EQ(view.mascot->ActiveSelf(), c.mascot) << "Pip where there is room for him";
+    // Pip sits beside the rate button on every shape, level with it and inside the rows' width.
+    EXPECT_TRUE(view.mascot->ActiveSelf());
+    const float mascotMiddle = -view.mascot->Rect().anchoredPosition.y +
+                               view.mascot->Rect().sizeDelta.y * view.mascot->Rect().scale.y / 2;
+    EXPECT_NEAR(mascotMiddle, -c.holderTop - rate->Rect().anchoredPosition.y + rate->Rect().sizeDelta.y * scale / 2,
+                0.5f);
+    const float mascotRight = view.mascot->Rect().anchoredPosition.x +
+                              view.mascot->Rect().sizeDelta.x * view.mascot->Rect().scale.x / 2;
+    const float rateLeft = rate->Rect().anchoredPosition.x - rate->Rect().sizeDelta.x * scale / 2;
+    EXPECT_LE(mascotRight - 60 * scale, rateLeft) << "his shine may reach behind the button, the frog does not";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, SettingsScaleTest,
-                         ::testing::Values(ScaleCase{1080, 1920, 1.0f, -220, true, false},  // 0.5625: a phone
-                                           ScaleCase{1080, 2400, 1.0f, -220, true, true},   // 0.45: a tall phone
-                                           ScaleCase{1300, 2000, 0.9f, -220, true, false},  // 0.65
-                                           ScaleCase{1400, 2000, 0.8f, -220, true, false},  // 0.70, not yet a tablet
-                                           ScaleCase{1536, 2048, 0.9f, -150, false, false}, // 0.75: a tablet, not 0.8
-                                           ScaleCase{2048, 2048, 0.9f, -150, false, false}),
+                         ::testing::Values(ScaleCase{1080, 1920, 1.0f, -220, true},  // 0.5625: a phone
+                                           ScaleCase{1080, 2400, 1.0f, -220, true},  // 0.45: a tall phone
+                                           ScaleCase{1300, 2000, 0.9f, -220, false}, // 0.65
+                                           ScaleCase{1400, 2000, 0.8f, -220, false}, // 0.70, not yet a tablet
+                                           ScaleCase{1536, 2048, 0.9f, -150, false}, // 0.75: a tablet, not 0.8
+                                           ScaleCase{2048, 2048, 0.9f, -150, false}),
                          [](const auto& info) {
                              return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });

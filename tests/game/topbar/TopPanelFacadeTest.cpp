@@ -2,18 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Node.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/testing/HeadlessApp.h"
 #include "engine/testing/PointerDriver.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
 #include "game/base/ApplicationController.h"
+#include "game/base/Localization.h"
 #include "game/base/SoundLink.h"
+#include "game/topbar/HeadingFit.h"
 #include "game/topbar/TopPanelFacade.h"
 
 namespace {
@@ -88,6 +93,14 @@ TEST(TopPanelFacade, APhoneGetsThePhoneBarAndATabletTheTabletBarWithTheirOwnPart
         EXPECT_TRUE(facade.HeaderText()->GetNode().ActiveInHierarchy());
         EXPECT_FALSE(facade.TimerText()->GetNode().ActiveInHierarchy())
             << "level play shows the timer when it needs one";
+        // A finger's size on either bar: 48 dp, 126 units of the 1080-unit canvas.
+        for (const engine::Button* button : {facade.BackButton(), facade.HintBtn(), facade.VideoHintBtn()}) {
+            const Node& node = button->GetNode();
+            const auto toWorld = node.LocalToWorld();
+            const engine::Vec2 a = toWorld.Apply(node.LocalMin()), b = toWorld.Apply(node.LocalMax());
+            EXPECT_GE(std::abs(b.x - a.x), 126) << node.Name();
+            EXPECT_GE(std::abs(b.y - a.y), 126) << node.Name();
+        }
         // The sweep starts beside the button, where the level screen puts it back.
         EXPECT_FLOAT_EQ(facade.BorderHighlight()->GetNode().Rect().anchoredPosition.x, 116);
         EXPECT_FLOAT_EQ(facade.CenterHighlight()->GetNode().Rect().anchoredPosition.x, 116);
@@ -155,6 +168,115 @@ TEST(TopPanelFacade, NoPartCoversTheHeadingInTheMenusOrInLevelPlayOnEitherBar) {
             }
         }
     }
+}
+
+// The rectangle of a node on the canvas.
+struct Box {
+    float left, bottom, right, top;
+};
+Box BoxOf(const Node& node) {
+    const auto toWorld = node.LocalToWorld();
+    const engine::Vec2 a = toWorld.Apply(node.LocalMin()), b = toWorld.Apply(node.LocalMax());
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
+
+// The words of each line of a text as the font lays it out in its box.
+std::vector<std::string> LinesOf(engine::FontLibrary& fonts, const engine::Text& text) {
+    const engine::TextLayout layout = fonts.Layout(text.font, text.ResolvedFontSize(), text.text,
+                                                   text.wrap ? static_cast<int>(text.GetNode().Size().x) : 0,
+                                                   text.lineSpacing);
+    std::vector<std::string> lines;
+    for (const engine::TextLine& line : layout.lines) {
+        std::string words;
+        for (const engine::TextRun& run : line.runs) words += text.text.substr(run.begin, run.end - run.begin);
+        lines.push_back(words);
+    }
+    return lines;
+}
+
+TEST(TopPanelFacade, EveryPackTitleInEveryLanguageFitsBetweenTheEnergyAndTheCoins) {
+    engine::FontLibrary fonts(engine::FontLibrary::ManifestFromResources());
+    engine::TextMeasurer* previous = engine::TextMeasurer::Current();
+    engine::TextMeasurer::SetCurrent(&fonts);
+    struct Language {
+        const char* code;
+        const char* font;
+    };
+    const Language languages[] = {{"en", "Fonts/Skranji"}, {"de", "Fonts/Skranji"}, {"es", "Fonts/Skranji"},
+                                  {"fr", "Fonts/Skranji"}, {"ja", "Fonts/jaFont"},  {"ru", "Fonts/ChalkboardSE-Bold"}};
+    for (const auto& [w, h] : {std::pair{1080, 1920}, std::pair{1080, 2400}, std::pair{1536, 2048}}) {
+        Bar bar(Screen(w, h));
+        auto& localization = bar.app.Add<Localization>("Localization");
+        TopPanelOptions options;
+        options.energy = options.coins = true;
+        TopPanelFacade& facade = bar.Build(options);
+        engine::Text& heading = *facade.HeaderText();
+        const HeadingFit* fit = heading.GetNode().GetComponent<HeadingFit>();
+        ASSERT_NE(fit, nullptr);
+        const Box energy = BoxOf(*facade.EnergySlot());
+        const Box coins = BoxOf(*facade.CoinsText()->GetNode().Parent());
+        const Box band = BoxOf(*facade.topPanel.pad->Parent());
+        for (const Language& language : languages) {
+            localization.LoadLanguage(language.code);
+            for (int pack = 1; pack <= 11; ++pack) {
+                heading.font = language.font;
+                heading.text = Localization::GetText("packs_title_pack" + std::to_string(pack));
+                SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " " + language.code + " " + heading.text);
+                bar.app.Frame();
+                const Box box = BoxOf(heading.GetNode());
+                EXPECT_GE(box.left, energy.right - 0.5f) << "clear of the energy";
+                EXPECT_LE(box.right, coins.left + 0.5f) << "clear of the coin icon";
+                EXPECT_LE(box.top, band.top + 0.5f);
+                EXPECT_GE(box.bottom, band.bottom - 0.5f) << "inside the bar";
+                // What the font draws lies in the box, at no less than three quarters of the style.
+                const int size = heading.ResolvedFontSize();
+                EXPECT_GE(size, 48);
+                const float wrapAt = heading.wrap ? heading.GetNode().Size().x : 0;
+                const engine::Vec2 drawn = fonts.Measure(heading.font, size, heading.text, wrapAt, heading.lineSpacing);
+                EXPECT_LE(drawn.x, heading.GetNode().Size().x + 0.5f);
+                EXPECT_LE(drawn.y, heading.GetNode().Size().y + 0.5f);
+                const std::vector<std::string> lines = LinesOf(fonts, heading);
+                ASSERT_LE(lines.size(), 2u);
+                EXPECT_EQ(static_cast<int>(lines.size()), fit->Lines());
+                if (lines.size() == 2) {
+                    // Balanced: no other break of the words gives a shorter longest line.
+                    auto width = [&](const std::string& part) {
+                        return fonts.Measure(heading.font, size, part, 0, heading.lineSpacing).x;
+                    };
+                    const float longest = std::max(width(lines[0]), width(lines[1]));
+                    const std::string& all = heading.text;
+                    const bool spaced = all.find(' ') != std::string::npos;
+                    for (size_t at = 1; at < all.size(); ++at) {
+                        if (spaced ? all[at] != ' ' : (static_cast<unsigned char>(all[at]) & 0xC0) == 0x80) continue;
+                        const std::string before = all.substr(0, at), after = all.substr(spaced ? at + 1 : at);
+                        EXPECT_GE(std::max(width(before), width(after)), longest - 1)
+                            << lines[0] << " / " << lines[1] << " is less even than " << before << " / " << after;
+                    }
+                }
+            }
+        }
+    }
+    engine::TextMeasurer::SetCurrent(previous);
+}
+
+TEST(HeadingFit, JapaneseWrapsAfterAMarkRatherThanEvenlyInsideAWord) {
+    engine::FontLibrary fonts(engine::FontLibrary::ManifestFromResources());
+    engine::TextMeasurer* previous = engine::TextMeasurer::Current();
+    engine::TextMeasurer::SetCurrent(&fonts);
+    HeadlessApp app;
+    Node& node = app.CreateNode("message");
+    engine::Text& text = node.AddComponent<engine::Text>();
+    text.font = "Fonts/jaFont";
+    text.lineSpacing = 0.9f;
+    text.text = "コインでこのパックを開けて、すぐに遊ぼう！";
+    auto& fit = node.AddComponent<HeadingFit>();
+    fit.text = &text;
+    fit.room = {780, 170};
+    fit.styleSize = 50;
+    app.Frame();
+    EXPECT_EQ(LinesOf(fonts, text), (std::vector<std::string>{"コインでこのパックを開けて、", "すぐに遊ぼう！"}));
+    EXPECT_GE(text.ResolvedFontSize(), fit.FloorSize());
+    engine::TextMeasurer::SetCurrent(previous);
 }
 
 } // namespace
