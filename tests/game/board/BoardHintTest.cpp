@@ -235,7 +235,9 @@ TEST_F(HintTest, WhatTakesNoHintCostsNothingAndEndsHintMode) {
     for (const Case& c : {Case{"a frozen tile", 3, true}, Case{"an empty place", 1, true},
                           Case{"a balance that no longer covers it", 0, false}}) {
         SCOPED_TRACE(c.what);
-        if (c.canPay) EXPECT_FALSE(Piece(c.place).CanTakeHint()) << "hint mode does not offer it";
+        if (c.canPay) {
+            EXPECT_FALSE(Piece(c.place).CanTakeHint()) << "hint mode does not offer it";
+        }
         hints.taken.clear();
         hints.disabled = 0;
         hints.canPay = c.canPay;
