@@ -77,7 +77,7 @@ protected:
     }
     // Lets answers that are on their way arrive and their callbacks run.
     void Settle() {
-        app.RunUntilReal([&] { return app.Http().PendingCount() == 0; }, 10.0);
+        app.AwaitReal([&] { return app.Http().PendingCount() == 0; }, 10.0);
         app.Frame(2);
     }
     void ExpectNoSecretsLogged() {
