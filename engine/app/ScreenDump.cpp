@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -11,8 +12,10 @@
 #include "engine/platform/OutputFile.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/PointerHandlers.h"
 #include "engine/ui/Raycaster.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextMeasurer.h"
 
 namespace engine {
 namespace {
@@ -37,9 +40,34 @@ bool HasMask(const Node& node) {
 
 bool Touchable(const Node& node) { return Raycaster::IsTarget(node) && CanvasGroup::BlocksRaycastsAt(node); }
 
-void Bounds(Scene& scene, const Node& node, Vec2& min, Vec2& size) {
-    const Affine2 toWorld = node.LocalToWorld();
-    const Vec2 a = node.LocalMin(), b = node.LocalMax();
+bool HandlesPointer(const Node& node) {
+    for (const auto& c : node.Components()) {
+        if (c->IsDestroyed() || !c->Enabled()) continue;
+        const Component* p = c.get();
+        if (dynamic_cast<const IPointerClickHandler*>(p) || dynamic_cast<const IPointerDownHandler*>(p) ||
+            dynamic_cast<const IPointerUpHandler*>(p) || dynamic_cast<const IBeginDragHandler*>(p)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool HasFilter(const Node& node) {
+    for (const auto& c : node.Components()) {
+        if (!c->IsDestroyed() && c->Enabled() && dynamic_cast<const IRaycastFilter*>(c.get())) return true;
+    }
+    return false;
+}
+
+bool IsInside(const Node* node, const Node& ancestor) {
+    for (; node; node = node->Parent()) {
+        if (node == &ancestor) return true;
+    }
+    return false;
+}
+
+// A box given in the node's own units (y up) as it lands on the canvas.
+void LocalBox(Scene& scene, const Affine2& toWorld, Vec2 a, Vec2 b, Vec2& min, Vec2& size) {
     const Vec2 corners[] = {{a.x, a.y}, {b.x, a.y}, {a.x, b.y}, {b.x, b.y}};
     Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
     for (const Vec2 corner : corners) {
@@ -49,6 +77,74 @@ void Bounds(Scene& scene, const Node& node, Vec2& min, Vec2& size) {
     }
     min = lo;
     size = {hi.x - lo.x, hi.y - lo.y};
+}
+
+int HorizontalOf(TextAlign align) {
+    switch (align) {
+    case TextAlign::TopLeft:
+    case TextAlign::Left:
+    case TextAlign::BottomLeft: return -1;
+    case TextAlign::TopRight:
+    case TextAlign::Right:
+    case TextAlign::BottomRight: return 1;
+    default: return 0;
+    }
+}
+
+int VerticalOf(TextAlign align) {
+    switch (align) {
+    case TextAlign::TopLeft:
+    case TextAlign::Top:
+    case TextAlign::TopRight: return 1;
+    case TextAlign::BottomLeft:
+    case TextAlign::Bottom:
+    case TextAlign::BottomRight: return -1;
+    default: return 0;
+    }
+}
+
+// The text's lines placed in its rectangle as the renderer places the laid-out block:
+// by the alignment, the block as wide as its widest line and as tall as its lines.
+ScreenText LayoutOf(Scene& scene, const Node& node, const Text& text, float alpha) {
+    ScreenText out;
+    out.size = text.ResolvedFontSize();
+    out.styleSize = text.bestFit ? text.maxSize : text.fontSize;
+    out.visible = !text.text.empty() && out.size > 0 && alpha * text.color.a > 0.01f;
+    TextMeasurer* measurer = TextMeasurer::Current();
+    if (!measurer || text.text.empty() || out.size <= 0) return out;
+    const Vec2 lo = node.LocalMin(), hi = node.LocalMax();
+    const int horizontal = HorizontalOf(text.alignment);
+    const std::vector<MeasuredLine> lines = measurer->LayOutLines(
+        text.font, out.size, text.text, text.wrap ? hi.x - lo.x : 0.0f, text.lineSpacing, horizontal);
+    float width = 0, height = 0;
+    for (const MeasuredLine& line : lines) {
+        width = std::max(width, line.min.x + line.size.x);
+        height = std::max(height, line.min.y + line.size.y);
+    }
+    const float left = horizontal < 0 ? lo.x : horizontal > 0 ? hi.x - width : (lo.x + hi.x - width) * 0.5f;
+    const int vertical = VerticalOf(text.alignment);
+    const float top = vertical > 0 ? hi.y : vertical < 0 ? lo.y + height : (lo.y + hi.y + height) * 0.5f;
+    const Affine2 toWorld = node.LocalToWorld();
+    for (const MeasuredLine& line : lines) {
+        ScreenTextLine drawn;
+        drawn.begin = line.begin;
+        drawn.end = line.end;
+        const Vec2 a{left + line.min.x, top - line.min.y - line.size.y};
+        const Vec2 b{left + line.min.x + line.size.x, top - line.min.y};
+        LocalBox(scene, toWorld, a, b, drawn.min, drawn.size);
+        out.lines.push_back(drawn);
+    }
+    return out;
+}
+
+bool Reachable(Scene& scene, const Node& node) {
+    if (node.Size().x <= 0 || node.Size().y <= 0) return false;
+    const Vec2 world = node.LocalToWorld().Apply((node.LocalMin() + node.LocalMax()) * 0.5f);
+    return IsInside(Raycaster::TopMost(scene.Root(), world), node);
+}
+
+void Bounds(Scene& scene, const Node& node, Vec2& min, Vec2& size) {
+    LocalBox(scene, node.LocalToWorld(), node.LocalMin(), node.LocalMax(), min, size);
 }
 
 void Walk(Scene& scene, const Node& node, const std::string& path, std::vector<ScreenNode>& out) {
@@ -73,9 +169,15 @@ void Walk(Scene& scene, const Node& node, const std::string& path, std::vector<S
         entry.node = &child;
         entry.path = path.empty() ? name : path + "/" + name;
         Bounds(scene, child, entry.min, entry.size);
-        if (const Text* text = TextOf(child)) entry.text = text->text;
         entry.touchable = Touchable(child);
         entry.alpha = CanvasGroup::EffectiveAlpha(child);
+        if (const Text* text = TextOf(child)) {
+            entry.text = text->text;
+            entry.layout = LayoutOf(scene, child, *text, entry.alpha);
+        }
+        entry.control = HandlesPointer(child) && CanvasGroup::BlocksRaycastsAt(child);
+        entry.shaped = HasFilter(child);
+        if (entry.touchable || entry.control) entry.reachable = Reachable(scene, child);
         const std::string childPath = entry.path;
         out.push_back(std::move(entry));
         Walk(scene, child, childPath, out);
@@ -106,6 +208,20 @@ Vec2 ScreenDump::CentreOf(Scene& scene, const Node& node) {
 std::vector<ScreenNode> ScreenDump::Collect(Scene& scene) {
     std::vector<ScreenNode> out;
     Walk(scene, scene.Root(), "", out);
+    // A text is covered when the touch at its middle goes to something drawn after it
+    // that is neither round it nor inside it.
+    std::unordered_map<const Node*, size_t> order;
+    for (size_t i = 0; i < out.size(); ++i) order[out[i].node] = i;
+    for (size_t i = 0; i < out.size(); ++i) {
+        ScreenNode& entry = out[i];
+        if (!entry.layout) continue;
+        const Node& node = *entry.node;
+        const Vec2 world = node.LocalToWorld().Apply((node.LocalMin() + node.LocalMax()) * 0.5f);
+        const Node* hit = Raycaster::TopMost(scene.Root(), world);
+        if (!hit || IsInside(&node, *hit) || IsInside(hit, node)) continue;
+        const auto at = order.find(hit);
+        entry.layout->covered = at != order.end() && at->second > i;
+    }
     return out;
 }
 
@@ -148,6 +264,23 @@ std::string ScreenDump::ToJson(Scene& scene) {
         if (entry.text) item["text"] = *entry.text;
         item["touchable"] = entry.touchable;
         item["alpha"] = Round(entry.alpha);
+        item["control"] = entry.control;
+        item["reachable"] = entry.reachable;
+        if (entry.layout) {
+            item["fontSize"] = entry.layout->size;
+            item["styleSize"] = entry.layout->styleSize;
+            item["covered"] = entry.layout->covered;
+            nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+            for (const ScreenTextLine& line : entry.layout->lines) {
+                lines.push_back({{"x", Round(line.min.x)},
+                                 {"y", Round(line.min.y)},
+                                 {"w", Round(line.size.x)},
+                                 {"h", Round(line.size.y)},
+                                 {"begin", line.begin},
+                                 {"end", line.end}});
+            }
+            item["lines"] = std::move(lines);
+        }
         out += first ? "\n" : ",\n";
         out += item.dump(-1, ' ', false, kReplace);
         first = false;

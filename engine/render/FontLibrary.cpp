@@ -197,4 +197,25 @@ Vec2 FontLibrary::Measure(std::string_view font, int size, std::string_view text
     return {static_cast<float>(layout.width), static_cast<float>(layout.height)};
 }
 
+std::vector<MeasuredLine> FontLibrary::LayOutLines(std::string_view font, int size, std::string_view text,
+                                                   float wrapWidth, float lineSpacing, int align) {
+    const int wrap = wrapWidth > 0 ? std::max(1, static_cast<int>(std::floor(wrapWidth))) : 0;
+    const TextLayout layout = Layout(font, size, text, wrap, lineSpacing);
+    std::vector<MeasuredLine> out;
+    // Each line is as tall as the fonts' ascent and descent; lines follow one advance apart.
+    const int lineHeight =
+        layout.lines.empty() ? 0 : layout.height - (static_cast<int>(layout.lines.size()) - 1) * layout.lineAdvance;
+    int top = 0;
+    for (const TextLine& line : layout.lines) {
+        if (!line.runs.empty()) {
+            const int x = align < 0 ? 0 : align > 0 ? layout.width - line.width : (layout.width - line.width) / 2;
+            out.push_back({line.runs.front().begin, line.runs.back().end,
+                           Vec2(static_cast<float>(x), static_cast<float>(top)),
+                           Vec2(static_cast<float>(line.width), static_cast<float>(lineHeight))});
+        }
+        top += layout.lineAdvance;
+    }
+    return out;
+}
+
 } // namespace engine

@@ -54,6 +54,8 @@ public:
     SDL_Surface* Render(const TextLayout& layout, std::string_view text, TextAlign align, bool underline = false);
 
     Vec2 Measure(std::string_view font, int size, std::string_view text, float wrapWidth, float lineSpacing) override;
+    std::vector<MeasuredLine> LayOutLines(std::string_view font, int size, std::string_view text, float wrapWidth,
+                                          float lineSpacing, int align) override;
 
     int OpenFonts() const { return static_cast<int>(open_.size()); }
     const FontFileCache& Cache() const { return cache_; }

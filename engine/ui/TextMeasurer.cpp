@@ -7,6 +7,10 @@ TextMeasurer* gCurrent = nullptr;
 }
 
 TextMeasurer* TextMeasurer::Current() { return gCurrent; }
+std::vector<MeasuredLine> TextMeasurer::LayOutLines(std::string_view, int, std::string_view, float, float, int) {
+    return {};
+}
+
 void TextMeasurer::SetCurrent(TextMeasurer* measurer) { gCurrent = measurer; }
 
 } // namespace engine

@@ -21,6 +21,7 @@ using engine::FontLibrary;
 using engine::FontLocator;
 using engine::FontManifest;
 using engine::LogLevel;
+using engine::Vec2;
 using engine::testing::LogCapture;
 
 FontManifest GameManifest() {
@@ -64,6 +65,40 @@ TEST(FontLibrary, GameFontsResolveToTheInstalledFreeFonts) {
         EXPECT_NE(fonts.Font(faces.front(), 32), nullptr);
     }
     EXPECT_TRUE(logs.Lines().empty()) << logs.Lines().front().text;
+}
+
+TEST(FontLibrary, LaidOutLinesAreTheMeasuredBlockLineByLine) {
+    LogCapture logs;
+    FontLibrary fonts(GameManifest());
+    const std::string text = "Light up every line of the pond";
+    const Vec2 block = fonts.Measure("Fonts/Skranji", 48, text, 300, 1);
+    for (const int align : {-1, 0, 1}) {
+        const auto lines = fonts.LayOutLines("Fonts/Skranji", 48, text, 300, 1, align);
+        ASSERT_GE(lines.size(), 2u);
+        float widest = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            widest = std::max(widest, lines[i].size.x);
+            EXPECT_GE(lines[i].min.x, 0);
+            EXPECT_LE(lines[i].min.x + lines[i].size.x, block.x + 0.5f);
+            if (i > 0) {
+                EXPECT_GT(lines[i].min.y, lines[i - 1].min.y);
+                EXPECT_GT(lines[i].begin, lines[i - 1].begin);
+            }
+        }
+        EXPECT_EQ(lines.front().begin, 0u);
+        EXPECT_EQ(lines.back().end, text.size());
+        EXPECT_FLOAT_EQ(widest, block.x);
+        EXPECT_FLOAT_EQ(lines.back().min.y + lines.back().size.y, block.y);
+        // Left lines start at the left edge, right ones end at the right edge.
+        const auto& narrow = *std::min_element(lines.begin(), lines.end(),
+                                               [](const auto& a, const auto& b) { return a.size.x < b.size.x; });
+        if (align < 0) {
+            EXPECT_EQ(narrow.min.x, 0);
+        } else if (align > 0) {
+            EXPECT_FLOAT_EQ(narrow.min.x + narrow.size.x, block.x);
+        }
+    }
+    EXPECT_TRUE(fonts.LayOutLines("Fonts/Skranji", 48, "", 300, 1, 0).empty());
 }
 
 TEST(FontLibrary, MissingFontsFallBackToTheDefaultWithOneWarning) {
