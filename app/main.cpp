@@ -44,8 +44,8 @@
 #include "game/notifications/GameActivation.h"
 #include "game/notifications/NotifyCommand.h"
 #include "game/root/GameOptions.h"
-#include "game/root/GameScene.h"
 #include "game/root/PopupNames.h"
+#include "game/root/SceneFor.h"
 #include "game/root/ViewNames.h"
 
 namespace {
@@ -60,16 +60,13 @@ constexpr std::uint64_t kScreenshotSeed = 20261224;
 constexpr int kScriptFailed = 3;
 constexpr int kBadCommandLine = 2;
 
-// The one place that decides what the scene holds.
-void BuildSceneFor(engine::Scene& scene, const GameOptions& options) {
+// The gallery, or the game.
+void BuildSceneOrGallery(engine::Scene& scene, const GameOptions& options) {
     if (options.gallery) {
         BuildGalleryScene(scene, options);
         return;
     }
-    BuildGameScene(scene, options);
-    if (!options.level.empty()) BuildLevelScreen(scene, options.level);
-    if (!options.view.empty()) FindViewName(options.view)->show(scene, options);
-    if (!options.popup.empty()) FindPopupName(options.popup)->open(scene, options);
+    BuildSceneFor(scene, options, [](engine::Scene& game, const std::string& name) { BuildLevelScreen(game, name); });
 }
 
 // The developer's script and wall clock while one run lasts; made after the runtime (so
@@ -198,7 +195,7 @@ int RunScreenshot(const GameOptions& options, const std::vector<engine::ScriptCo
         return target->SavePng(file, &error);
     });
     engine::Random::Seed(kScreenshotSeed);
-    BuildSceneFor(runtime.GetScene(), options);
+    BuildSceneOrGallery(runtime.GetScene(), options);
 
     const float step = 1.0f / kScreenshotFps;
     auto frame = [&] {
@@ -301,7 +298,7 @@ int RunWindow(const GameOptions& options, const std::vector<engine::ScriptComman
                                    return capture.Finish(error);
                                });
 
-    BuildSceneFor(scene, options);
+    BuildSceneOrGallery(scene, options);
 
     int frames = 0;
     bool shown = false;
