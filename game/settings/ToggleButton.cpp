@@ -9,6 +9,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/NodeTweens.h"
 #include "game/base/SoundLink.h"
+#include "game/views/TouchArea.h"
 
 using engine::AnchorPoint;
 using engine::Layout;
@@ -69,5 +70,7 @@ Node& BuildToggleNodes(Node& parent, const std::string& name, engine::Image*& tr
     knob = &knobNode.AddComponent<engine::Image>();
     knob->sprite = "switch_knob_off";
     knob->raycastTarget = false;
+    // The track is a little lower than a fingertip: a clear area round it takes the touch too.
+    TouchArea::Add(node, name + "TouchArea");
     return node;
 }

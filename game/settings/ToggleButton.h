@@ -51,8 +51,8 @@ private:
 };
 
 // The nodes of a switch under `parent`: a track named `name` (kToggleSize, catching
-// taps) and its knob "knob" at the off end. The binding's component is added by
-// BuildToggle.
+// taps, with a TouchArea `name` + "TouchArea" round it) and its knob "knob" at the
+// off end. The binding's component is added by BuildToggle.
 inline constexpr float kToggleWidth = 196;
 // The switch's node is its touch area, 126 high (48 dp on a phone); the track's art, 196 by
 // 112, keeps its shape in the middle of it.

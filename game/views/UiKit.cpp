@@ -12,6 +12,7 @@
 #include "game/base/ApplicationController.h"
 #include "game/base/Palette.h"
 #include "game/views/PopupBaseUtils.h"
+#include "game/views/TouchArea.h"
 #include "game/views/UiSound.h"
 
 using engine::AnchorPoint;
@@ -71,6 +72,8 @@ engine::Button& AddLabelButton(Node& parent, const std::string& name, const std:
     engine::Text& text = AddText(textNode, label, fontSize, palette::kTextLight);
     text.wrap = false;
     Outlined(text, primary ? palette::kGoldOutline : palette::kLilyOutline);
+    // In a popup drawn smaller on a phone a low button can end up under a fingertip's height.
+    TouchArea::Add(node, name + "TouchArea");
     if (labelOut) *labelOut = &text;
     if (onClick) {
         button.onClick.Subscribe([action = std::move(onClick)] {
@@ -86,6 +89,8 @@ engine::Button& AddIconButton(Node& parent, const std::string& name, const std::
     Node& node = parent.CreateChild(name);
     AddImage(node, sprite, true).preserveAspect = true;
     auto& button = node.AddComponent<engine::Button>();
+    // The art of the smaller icons is less than a fingertip: a clear area round it takes the touch too.
+    TouchArea::Add(node, name + "TouchArea");
     if (onClick) {
         button.onClick.Subscribe([action = std::move(onClick)] {
             PlayUiSound(SoundType::ButtonClick);

@@ -34,12 +34,14 @@ void Outlined(engine::Text& text, engine::Color outline);
 enum class ButtonStyle { Primary, Secondary };
 
 // A gold (primary) or lily (secondary) button named `name` with its label named
-// `name` + "Text", anchored at the bottom of `parent` at `offset`. A press plays the
-// click sound first and then runs `onClick`.
+// `name` + "Text", anchored at the bottom of `parent` at `offset`, at least 126 units to
+// touch (a TouchArea `name` + "TouchArea"). A press plays the click sound first and then
+// runs `onClick`.
 engine::Button& AddLabelButton(engine::Node& parent, const std::string& name, const std::string& label,
                                ButtonStyle style, engine::Vec2 size, engine::Vec2 offset, std::function<void()> onClick,
                                engine::Text** labelOut = nullptr);
-// A round icon button (close, back, settings): the icon sprite is the button.
+// A round icon button (close, back, settings): the icon sprite is the button; a clear
+// TouchArea named `name` + "TouchArea" makes it at least 126 units to touch.
 engine::Button& AddIconButton(engine::Node& parent, const std::string& name, const std::string& sprite,
                               std::function<void()> onClick);
 // A big button with a glyph in place of a label (the finish and pause panels speak no
