@@ -1,0 +1,23 @@
+// ScreenList: the screens of tests/screens/screens.txt and the layout findings still known, read for the tests.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace screens {
+
+struct Screen {
+    std::string name;
+    std::string options; // the game's command line, words split at spaces
+    std::string script;  // the script's lines, '\n' between them
+    std::string preset;  // the stored preferences it starts from ("" for a fresh install)
+};
+
+// The screens of the list in its order; a line that is not four fields fails the test
+// that reads it (an ADD_FAILURE naming the line).
+std::vector<Screen> Load();
+// The lines of known_findings.txt about that screen (the second word of a line names it).
+std::set<std::string> KnownFindings(const std::string& screen);
+
+} // namespace screens
