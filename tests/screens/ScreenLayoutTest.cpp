@@ -99,6 +99,12 @@ std::vector<layoutcheck::Finding> Visit(const screens::Screen& screen, const Sha
     Nordax::PlatformUtils::SetNotificationsImpl(std::make_unique<Nordax::PUNotificationsModuleImplDevelopment>());
     if (screen.preset == "timed") app.Prefs().SetString("server_config", kTimedConfig);
     if (screen.preset == "timeout") app.Prefs().SetString("server_config", kTimeoutConfig);
+    if (screen.preset == "old_hints") {
+        // A player coming from a version that still had hints, with five left, consent given.
+        app.Prefs().SetInt("version_code", 150);
+        app.Prefs().SetInt("hints", 5);
+        app.Prefs().SetInt("policy_popup_shown_", 1);
+    }
 
     std::vector<std::string> args = Words(screen.options);
     // As for a contact sheet's picture (never written here: the check needs no pixels).
