@@ -115,7 +115,7 @@ ScreenText LayoutOf(Scene& scene, const Node& node, const Text& text, float alph
     const Vec2 lo = node.LocalMin(), hi = node.LocalMax();
     const int horizontal = HorizontalOf(text.alignment);
     const std::vector<MeasuredLine> lines = measurer->LayOutLines(
-        text.font, out.size, text.text, text.wrap ? hi.x - lo.x : 0.0f, text.lineSpacing, horizontal);
+        text.font, out.size, text.text, text.wrap ? hi.x - lo.x : 0.0f, text.lineSpacing, horizontal, text.balance);
     float width = 0, height = 0;
     for (const MeasuredLine& line : lines) {
         width = std::max(width, line.min.x + line.size.x);

@@ -198,9 +198,9 @@ Vec2 FontLibrary::Measure(std::string_view font, int size, std::string_view text
 }
 
 std::vector<MeasuredLine> FontLibrary::LayOutLines(std::string_view font, int size, std::string_view text,
-                                                   float wrapWidth, float lineSpacing, int align) {
+                                                   float wrapWidth, float lineSpacing, int align, bool balance) {
     const int wrap = wrapWidth > 0 ? std::max(1, static_cast<int>(std::floor(wrapWidth))) : 0;
-    const TextLayout layout = Layout(font, size, text, wrap, lineSpacing);
+    const TextLayout layout = Layout(font, size, text, wrap, lineSpacing, balance);
     std::vector<MeasuredLine> out;
     // Each line is as tall as the fonts' ascent and descent; lines follow one advance apart.
     const int lineHeight =

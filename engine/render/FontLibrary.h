@@ -55,7 +55,7 @@ public:
 
     Vec2 Measure(std::string_view font, int size, std::string_view text, float wrapWidth, float lineSpacing) override;
     std::vector<MeasuredLine> LayOutLines(std::string_view font, int size, std::string_view text, float wrapWidth,
-                                          float lineSpacing, int align) override;
+                                          float lineSpacing, int align, bool balance) override;
 
     int OpenFonts() const { return static_cast<int>(open_.size()); }
     const FontFileCache& Cache() const { return cache_; }

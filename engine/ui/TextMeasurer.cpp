@@ -7,7 +7,7 @@ TextMeasurer* gCurrent = nullptr;
 }
 
 TextMeasurer* TextMeasurer::Current() { return gCurrent; }
-std::vector<MeasuredLine> TextMeasurer::LayOutLines(std::string_view, int, std::string_view, float, float, int) {
+std::vector<MeasuredLine> TextMeasurer::LayOutLines(std::string_view, int, std::string_view, float, float, int, bool) {
     return {};
 }
 

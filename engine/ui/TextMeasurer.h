@@ -27,11 +27,11 @@ public:
     // The size of the laid-out text; wrapWidth <= 0 means no wrapping.
     virtual Vec2 Measure(std::string_view font, int size, std::string_view text, float wrapWidth,
                          float lineSpacing) = 0;
-    // The lines the font engine lays out, each placed left (align < 0), centred (0) or
-    // right (> 0) within the widest; empty for an empty text or a measurer that cannot
-    // tell (the default).
+    // The lines the font engine lays out (balanced, or filled line by line), each placed
+    // left (align < 0), centred (0) or right (> 0) within the widest; empty for an empty
+    // text or a measurer that cannot tell (the default).
     virtual std::vector<MeasuredLine> LayOutLines(std::string_view font, int size, std::string_view text,
-                                                  float wrapWidth, float lineSpacing, int align);
+                                                  float wrapWidth, float lineSpacing, int align, bool balance);
 
     static TextMeasurer* Current();
     static void SetCurrent(TextMeasurer* measurer);

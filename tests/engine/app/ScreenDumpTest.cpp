@@ -91,8 +91,8 @@ TEST_F(Dump, JsonHasTheCanvasTheTimeAndOneNodeALine) {
 class SpaceBreaker : public engine::TextMeasurer {
 public:
     Vec2 Measure(std::string_view, int, std::string_view, float, float) override { return {}; }
-    std::vector<engine::MeasuredLine> LayOutLines(std::string_view, int, std::string_view text, float, float,
-                                                  int align) override {
+    std::vector<engine::MeasuredLine> LayOutLines(std::string_view, int, std::string_view text, float, float, int align,
+                                                  bool) override {
         std::vector<engine::MeasuredLine> lines;
         uint32_t begin = 0;
         float widest = 0;

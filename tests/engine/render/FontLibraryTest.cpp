@@ -73,7 +73,7 @@ TEST(FontLibrary, LaidOutLinesAreTheMeasuredBlockLineByLine) {
     const std::string text = "Light up every line of the pond";
     const Vec2 block = fonts.Measure("Fonts/Skranji", 48, text, 300, 1);
     for (const int align : {-1, 0, 1}) {
-        const auto lines = fonts.LayOutLines("Fonts/Skranji", 48, text, 300, 1, align);
+        const auto lines = fonts.LayOutLines("Fonts/Skranji", 48, text, 300, 1, align, true);
         ASSERT_GE(lines.size(), 2u);
         float widest = 0;
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -98,7 +98,7 @@ TEST(FontLibrary, LaidOutLinesAreTheMeasuredBlockLineByLine) {
             EXPECT_FLOAT_EQ(narrow.min.x + narrow.size.x, block.x);
         }
     }
-    EXPECT_TRUE(fonts.LayOutLines("Fonts/Skranji", 48, "", 300, 1, 0).empty());
+    EXPECT_TRUE(fonts.LayOutLines("Fonts/Skranji", 48, "", 300, 1, 0, true).empty());
 }
 
 TEST(FontLibrary, MissingFontsFallBackToTheDefaultWithOneWarning) {
