@@ -153,6 +153,15 @@ private:
         const auto& last = lines.back();
         const size_t paragraph = text.text->rfind('\n', last.begin == 0 ? 0 : last.begin - 1);
         if (words(last) != 1) return;
+        // Only where a break could avoid it: the word before it, moved down, must fit beside
+        // it (its width reckoned from its share of its line's characters).
+        const auto& before = lines[lines.size() - 2];
+        const std::string previous = text.text->substr(before.begin, before.end - before.begin);
+        const size_t cut = previous.find_last_of(' ', previous.find_last_not_of(' '));
+        if (cut == std::string::npos) return;
+        const float moved = before.size.x * static_cast<float>(Characters(previous.substr(cut))) /
+                            static_cast<float>(std::max<size_t>(1, Characters(previous)));
+        if (last.size.x + moved > text.size.x + kSlack) return;
         for (size_t i = 0; i + 1 < lines.size(); ++i) {
             if (paragraph != std::string::npos && lines[i].begin <= paragraph) continue;
             if (words(lines[i]) >= 3) {
@@ -160,6 +169,13 @@ private:
                 return;
             }
         }
+    }
+
+    // UTF-8 characters, not bytes.
+    static size_t Characters(const std::string& text) {
+        size_t count = 0;
+        for (const char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        return count;
     }
 
     void CheckTextPair(const ScreenNode& a, const ScreenNode& b) {

@@ -144,6 +144,12 @@ const std::vector<Case>& Cases() {
                                     {Line({150, 400}, {780, 60}, 0, 24), Line({480, 460}, {100, 60}, 24, 27)}));
          },
          {"lone-word planted phone en Popup/message"}},
+        {"a lone word no break could avoid: the word before it would not fit beside it",
+         [](auto& s) {
+             s.nodes.push_back(Text("Popup/message", {140, 400}, {800, 200}, "Do you want to continue it?",
+                                    {Line({150, 400}, {780, 60}, 0, 24), Line({150, 460}, {600, 60}, 24, 27)}));
+         },
+         {}},
         {"a last word after a line break the writer chose is no lone word",
          [](auto& s) {
              s.nodes.push_back(Text("Popup/message", {140, 400}, {800, 200}, "Pass four more levels\nnow",
