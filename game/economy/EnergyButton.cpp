@@ -14,6 +14,7 @@
 #include "game/base/TimeFormatter.h"
 #include "game/economy/EnergyController.h"
 #include "game/economy/EnergyStorePopup.h"
+#include "game/views/TouchArea.h"
 #include "game/views/UiKit.h"
 #include "game/views/UiSound.h"
 
@@ -105,6 +106,8 @@ EnergyButton& BuildEnergyButton(Node& parent) {
     indicator.energyAmount = &uikit::AddText(amount, "", 52, palette::kTextLight);
     indicator.energyAmount->wrap = false;
     uikit::Outlined(*indicator.energyAmount, palette::kBarOutline);
+    // The pill is lower than a fingertip: a clear area round it takes the touch too.
+    TouchArea::Add(pill, "energyPillTouchArea");
 
     Node& bolt = root.CreateChild("energyIcon");
     Layout::Anchor(bolt, AnchorPoint::Left, {110, 110}, {-6, 0});

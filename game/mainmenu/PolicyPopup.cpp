@@ -19,6 +19,7 @@
 #include "game/base/TextEqualer.h"
 #include "game/mainmenu/MainMenu.h"
 #include "game/services/AnalyticsController.h"
+#include "game/views/TouchArea.h"
 #include "game/views/UiSound.h"
 
 using engine::AnchorPoint;
@@ -126,6 +127,8 @@ PolicyPopup& BuildPolicyPopup(Node& parent) {
         PlayUiSound(SoundType::ButtonClick);
         popup.OpenLink();
     });
+    // One line of link is lower than a fingertip: a clear area round it takes the touch too.
+    TouchArea::Add(read, "readTextTouchArea");
 
     Node& down = body.CreateChild("messageTextDown");
     Layout::Anchor(down, AnchorPoint::Top, {800, 200}, {0, -670});
