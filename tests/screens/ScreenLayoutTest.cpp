@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/ScreenDump.h"
 #include "engine/app/ScriptParser.h"
 #include "engine/app/ScriptRunner.h"
 #include "engine/core/Node.h"
+#include "engine/platform/PreferenceStore.h"
 #include "engine/platform/Random.h"
 #include "engine/render/CanvasSpace.h"
 #include "engine/render/FontLibrary.h"
@@ -45,8 +48,26 @@ constexpr Language kLanguages[] = {{"en", "en_US.UTF-8"}, {"de", "de_DE.UTF-8"},
                                    {"fr", "fr_FR.UTF-8"}, {"ja", "ja_JP.UTF-8"}, {"ru", "ru_RU.UTF-8"}};
 // The same dice as the contact sheets' pictures.
 constexpr std::uint64_t kSeed = 20261224;
-const char* kTimedConfig = R"({"Common":{"LevelTime":[{"id":"2-1","value":90}]}})";
-const char* kTimeoutConfig = R"({"Common":{"LevelTime":[{"id":"2-1","value":4}]}})";
+
+// A preset is a preference file (tests/screens/presets/NAME.json, the store's own format,
+// which scripts/screens puts in the data folder as it is): its values go into the store.
+void ApplyPreset(const std::string& name, engine::PreferenceStore& prefs) {
+    const std::string file = std::string(TILIORA_SOURCE_DIR) + "/tests/screens/presets/" + name + ".json";
+    std::ifstream in(file);
+    const nlohmann::json preset = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(preset.is_object() && preset.contains("values")) << file << ": not a preference file";
+    for (const auto& [key, value] : preset["values"].items()) {
+        if (value.contains("i")) {
+            prefs.SetInt(key, value["i"].get<std::int32_t>());
+        } else if (value.contains("f")) {
+            prefs.SetFloat(key, value["f"].get<float>());
+        } else if (value.contains("s")) {
+            prefs.SetString(key, value["s"].get<std::string>());
+        } else {
+            ADD_FAILURE() << file << ": " << key << " holds no value the store knows";
+        }
+    }
+}
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -97,14 +118,7 @@ std::vector<layoutcheck::Finding> Visit(const screens::Screen& screen, const Sha
     engine::TextMeasurer* previous = engine::TextMeasurer::Current();
     engine::TextMeasurer::SetCurrent(&Fonts());
     Nordax::PlatformUtils::SetNotificationsImpl(std::make_unique<Nordax::PUNotificationsModuleImplDevelopment>());
-    if (screen.preset == "timed") app.Prefs().SetString("server_config", kTimedConfig);
-    if (screen.preset == "timeout") app.Prefs().SetString("server_config", kTimeoutConfig);
-    if (screen.preset == "old_hints") {
-        // A player coming from a version that still had hints, with five left, consent given.
-        app.Prefs().SetInt("version_code", 150);
-        app.Prefs().SetInt("hints", 5);
-        app.Prefs().SetInt("policy_popup_shown_", 1);
-    }
+    if (!screen.preset.empty()) ApplyPreset(screen.preset, app.Prefs());
 
     std::vector<std::string> args = Words(screen.options);
     // As for a contact sheet's picture (never written here: the check needs no pixels).
