@@ -85,7 +85,7 @@ struct RecordingReport : IProgressReport {
 
 class Menus : public gametest::GameSceneTest {
 protected:
-    Menus() {
+    explicit Menus(engine::testing::HeadlessApp::Options options = {}) : GameSceneTest(options) {
         Borrow<ILevelStart>(start);
         Borrow<IMenuEnergy>(energy);
         Borrow<IMenuDailyGoal>(goal);
@@ -110,6 +110,38 @@ protected:
     void ShowPacks() {
         ViewManager::inst()->ShowView(&Packs(), true);
         app.Advance(0.5);
+    }
+    // Three visits of pack1 from the packs menu: each shows the levels row by row from the
+    // top left, and the grid stands in the same place every time.
+    void VisitPackThreeTimes() {
+        ShowPacks();
+        const std::vector<LevelListItemInfo>& levels = Pack("pack1").levels;
+        engine::Vec2 firstPlace;
+        for (int visit = 1; visit <= 3; ++visit) {
+            SCOPED_TRACE("visit " + std::to_string(visit));
+            pointer.Tap(Packs().FindPackView("pack1")->GetNode());
+            app.Advance(1.0);
+            ASSERT_TRUE(Levels().isActive());
+            ASSERT_EQ(Levels().levelViews.size(), levels.size());
+            // Read row by row from the top, left to right in a row, the buttons name the levels in order.
+            std::vector<const engine::Node*> buttons;
+            for (const LevelView* view : Levels().levelViews) buttons.push_back(&view->GetNode());
+            std::sort(buttons.begin(), buttons.end(), [](const engine::Node* a, const engine::Node* b) {
+                const engine::Vec2 p = a->WorldPosition(), q = b->WorldPosition();
+                return std::abs(p.y - q.y) > 0.5f ? p.y > q.y : p.x < q.x;
+            });
+            std::vector<std::string> read, expected;
+            for (const engine::Node* button : buttons) read.push_back(button->Name());
+            for (const LevelListItemInfo& level : levels) expected.push_back(level.title);
+            EXPECT_EQ(read, expected);
+            const engine::Vec2 place = buttons.front()->WorldPosition();
+            if (visit == 1) firstPlace = place;
+            EXPECT_NEAR(place.x, firstPlace.x, 0.01f);
+            EXPECT_NEAR(place.y, firstPlace.y, 0.01f);
+            ViewManager::inst()->PerformBack();
+            app.Advance(1.0);
+            ASSERT_TRUE(Packs().isActive());
+        }
     }
 
     RecordingStart start;
@@ -363,32 +395,24 @@ TEST_F(Menus, LevelButtonsShowLockedCurrentAndDoneAndOnlyOpenOnesTakeATap) {
     EXPECT_EQ(StartPopup().llii, &Level("1-2"));
 }
 
+// A tablet's screen, whose canvas is 1080 wide and as tall as the shape makes it.
+class TabletMenus : public Menus {
+protected:
+    static engine::testing::HeadlessApp::Options Tablet() {
+        engine::testing::HeadlessApp::Options o;
+        o.screenWidth = 1536;
+        o.screenHeight = 2048;
+        return o;
+    }
+    TabletMenus() : Menus(Tablet()) { app.GetScene().Root().Rect().sizeDelta = {1080, 1440}; }
+};
+
 TEST_F(Menus, EveryVisitOfAPackShowsItsLevelsInReadingOrderFromTheTopLeft) {
     PhoneCanvas();
-    ShowPacks();
-    const std::vector<LevelListItemInfo>& levels = Pack("pack1").levels;
-    for (int visit = 1; visit <= 3; ++visit) {
-        SCOPED_TRACE("visit " + std::to_string(visit));
-        pointer.Tap(Packs().FindPackView("pack1")->GetNode());
-        app.Advance(1.0);
-        ASSERT_TRUE(Levels().isActive());
-        ASSERT_EQ(Levels().levelViews.size(), levels.size());
-        // Read row by row from the top, left to right in a row, the buttons name the levels in order.
-        std::vector<const engine::Node*> buttons;
-        for (const LevelView* view : Levels().levelViews) buttons.push_back(&view->GetNode());
-        std::sort(buttons.begin(), buttons.end(), [](const engine::Node* a, const engine::Node* b) {
-            const engine::Vec2 p = a->WorldPosition(), q = b->WorldPosition();
-            return std::abs(p.y - q.y) > 0.5f ? p.y > q.y : p.x < q.x;
-        });
-        std::vector<std::string> read, expected;
-        for (const engine::Node* button : buttons) read.push_back(button->Name());
-        for (const LevelListItemInfo& level : levels) expected.push_back(level.title);
-        EXPECT_EQ(read, expected);
-        ViewManager::inst()->PerformBack();
-        app.Advance(1.0);
-        ASSERT_TRUE(Packs().isActive());
-    }
+    VisitPackThreeTimes();
 }
+
+TEST_F(TabletMenus, EveryVisitOfAPackShowsItsLevelsInTheSamePlaceOnATablet) { VisitPackThreeTimes(); }
 
 TEST_F(Menus, AnUnfinishedGameStartsFromTheLevelMenuWithoutThePopupOrEnergy) {
     Progress().SaveUncompletedGame("L1", "[]");
