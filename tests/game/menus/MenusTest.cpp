@@ -152,7 +152,7 @@ protected:
     gametest::RecordingSound sound;
 };
 
-TEST_F(Menus, PackItemsAreLaidOutDownTheListAndOverlapByTheMargin) {
+TEST_F(Menus, PackItemsAreLaidOutDownTheListWithAGapBetweenTheirCards) {
     ShowPacks();
     PacksMenuView& packs = Packs();
     const size_t count = Catalogue().Packs().size();
@@ -161,7 +161,7 @@ TEST_F(Menus, PackItemsAreLaidOutDownTheListAndOverlapByTheMargin) {
     const float height = packs.packHeight;
     // A phone: the first and last pack keep half a pack's height of room.
     EXPECT_FLOAT_EQ(packs.startOffset, height * 0.5f);
-    EXPECT_FLOAT_EQ(packs.packMargin, height * -0.06f);
+    EXPECT_FLOAT_EQ(packs.packMargin, height * 0.04f);
     const float content = 2 * packs.startOffset + n * height + (n - 1) * packs.packMargin;
     EXPECT_FLOAT_EQ(packs.contentHolder->Rect().sizeDelta.y, content);
     for (size_t i = 0; i < count; ++i) {
@@ -172,6 +172,14 @@ TEST_F(Menus, PackItemsAreLaidOutDownTheListAndOverlapByTheMargin) {
     }
     // A later item lies under the ones above it.
     EXPECT_LT(packs.packViews.back()->GetNode().SiblingIndex(), packs.packViews.front()->GetNode().SiblingIndex());
+    // Two cards, each a button, never share a touch: a gap lies between neighbours.
+    for (size_t i = 1; i < count; ++i) {
+        const engine::Node& above = *Find(packs.packViews[i - 1]->GetNode(), Catalogue().Packs()[i - 1].packId);
+        const engine::Node& below = *Find(packs.packViews[i]->GetNode(), Catalogue().Packs()[i].packId);
+        const float aboveBottom = above.LocalToWorld().Apply(above.LocalMin()).y;
+        const float belowTop = below.LocalToWorld().Apply(below.LocalMax()).y;
+        EXPECT_GT(aboveBottom - belowTop, 0) << i;
+    }
 }
 
 TEST_F(Menus, ScrollingToTheFirstPackShowsTheTopAndToTheLastTheBottom) {
