@@ -189,8 +189,10 @@ PackView& BuildPackItem(Node& parent, const std::string& name, Vec2 size) {
     Layout::Anchor(plate, AnchorPoint::Top, {size.x * 0.74f, size.y * 0.34f}, {0, -size.y * 0.05f});
     styler.titleBackground = &uikit::AddImage(plate, "pack_title_free");
     Node& title = plate.CreateChild("packName");
-    Layout::Stretch(title, 44, 16, 44, 12);
+    // Centred on the plate's face, above its lip; two lines sit a little closer than a paragraph's.
+    Layout::Stretch(title, 44, 10, 44, 18);
     engine::Text& titleText = uikit::AddText(title, "", 60, palette::kTextLight);
+    titleText.lineSpacing = 0.9f;
     uikit::Outlined(titleText, palette::kBarOutline);
     styler.packName = &titleText;
 
