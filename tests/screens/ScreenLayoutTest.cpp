@@ -47,6 +47,9 @@ constexpr Language kLanguages[] = {{"en", "en_US.UTF-8"}, {"de", "de_DE.UTF-8"},
 constexpr std::uint64_t kSeed = 20261224;
 const char* kTimedConfig = R"({"Common":{"LevelTime":[{"id":"2-1","value":90}]}})";
 const char* kTimeoutConfig = R"({"Common":{"LevelTime":[{"id":"2-1","value":4}]}})";
+// What the game stores of 1-2 (file L2) when a player leaves it after a move.
+const char* kUnfinishedL2 =
+    R"([{"hexInfo":{"fixed":false,"rotationType":"RotateNoMove","currentRotation":"Top","lineColors":{"TopRight":"Black"}},"educationFake":false},{"hexInfo":{"fixed":false,"rotationType":"RotateNoMove","currentRotation":"Top","lineColors":{"TopRight":"Black"}},"educationFake":false},{"hexInfo":{"fixed":false,"rotationType":"RotateNoMove","currentRotation":"Top","lineColors":{"Top":"Black","TopRight":"Black"}},"educationFake":false},{"hexInfo":{"fixed":false,"rotationType":"RotateNoMove","currentRotation":"TopRight","lineColors":{"Bottom":"Black","BottomLeft":"Black"}},"educationFake":false},{"hexInfo":{"fixed":false,"rotationType":"RotateNoMove","currentRotation":"Top","lineColors":{"BottomRight":"Black","BottomLeft":"Black"}},"educationFake":false},{"hexInfo":{"fixed":false,"rotationType":"RotateNoMove","currentRotation":"BottomRight","lineColors":{"Top":"Black","BottomLeft":"Black"}},"educationFake":false},{"hexInfo":{"fixed":false,"rotationType":"RotateNoMove","currentRotation":"TopRight","lineColors":{"Bottom":"Black","TopLeft":"Black"}},"educationFake":false}])";
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -104,6 +107,12 @@ std::vector<layoutcheck::Finding> Visit(const screens::Screen& screen, const Sha
         app.Prefs().SetInt("version_code", 150);
         app.Prefs().SetInt("hints", 5);
         app.Prefs().SetInt("policy_popup_shown_", 1);
+    }
+    if (screen.preset == "unfinished") {
+        // A returning player, consent given, who left 1-2 unfinished.
+        app.Prefs().SetInt("policy_popup_shown_", 1);
+        app.Prefs().SetString("uncompleted_level_names", R"(["L2"])");
+        app.Prefs().SetString("level_progress_L2", kUnfinishedL2);
     }
 
     std::vector<std::string> args = Words(screen.options);
