@@ -107,6 +107,9 @@ void LevelsMenuView::ClearList() {
 
 void LevelsMenuView::FillLevelsInfo() {
     ++filling_;
+    // The scale first: the first filling of a pack comes before the view's Start, and the
+    // grid's place is worked out in the scaled room, so every visit puts it in one place.
+    SetScale();
     ClearList();
     ObjectsPool* pool = ObjectsPool::inst();
     if (!pool || !currentPack || !contentHolder) return;

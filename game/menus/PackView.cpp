@@ -179,17 +179,20 @@ PackView& BuildPackItem(Node& parent, const std::string& name, Vec2 size) {
     view.styler = &styler;
 
     Node& crystal = card.CreateChild("packCrystall");
-    Layout::Anchor(crystal, AnchorPoint::Left, {size.y * 0.5f, size.y * 0.5f}, {size.y * 0.38f, -size.y * 0.04f});
+    Layout::Anchor(crystal, AnchorPoint::Left, {size.y * 0.5f, size.y * 0.5f}, {size.y * 0.38f, -size.y * 0.12f});
     styler.packCrystall = &uikit::AddImage(crystal, "gem_0");
     styler.packCrystall->preserveAspect = true;
 
+    // The plate is wide enough for a long one-word name at three quarters of the style and
+    // tall enough for two balanced lines, so every name of every language stays on it.
     Node& plate = card.CreateChild("titleBackground");
-    Layout::Anchor(plate, AnchorPoint::Top, {size.x * 0.62f, size.y * 0.28f}, {0, -size.y * 0.07f});
+    Layout::Anchor(plate, AnchorPoint::Top, {size.x * 0.74f, size.y * 0.34f}, {0, -size.y * 0.05f});
     styler.titleBackground = &uikit::AddImage(plate, "pack_title_free");
     Node& title = plate.CreateChild("packName");
-    Layout::Stretch(title, 40, 14, 40, 8);
+    // Centred on the plate's face, above its lip; two lines sit a little closer than a paragraph's.
+    Layout::Stretch(title, 44, 10, 44, 18);
     engine::Text& titleText = uikit::AddText(title, "", 60, palette::kTextLight);
-    titleText.wrap = false;
+    titleText.lineSpacing = 0.9f;
     uikit::Outlined(titleText, palette::kBarOutline);
     styler.packName = &titleText;
 

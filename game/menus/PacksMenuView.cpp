@@ -116,8 +116,8 @@ void PacksMenuView::FreshFillPacks() {
     float y = contentHeight - startOffset - packHeight / 2;
     for (PackInfo& pack : packs) {
         PackView& view = BuildPackItem(*contentHolder, pack.packId, {packWidth, packHeight});
-        // Second child: an item made later lies under the ones above it, so the
-        // overlapping cards stack like a deck from the top.
+        // Second child: an item made later lies under the ones above it, so the light
+        // of an opening pack spreads over its neighbours' cards.
         view.GetNode().SetSiblingIndex(1);
         view.GetNode().Rect().scale = {1, 1};
         view.GetNode().Rect().anchoredPosition = {0, y};

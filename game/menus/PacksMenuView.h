@@ -17,7 +17,8 @@ class TopPanelFacade;
 
 class PacksMenuView : public Singleton<PacksMenuView>, public IView {
 public:
-    float PacksMarginCoeff = -0.06f;
+    // The gap between two cards, of a card's height: touchable cards never overlap.
+    float PacksMarginCoeff = 0.04f;
     float packHeight = 400;
     float packWidth = 900;
     float startOffset = 0;

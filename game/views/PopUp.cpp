@@ -15,6 +15,7 @@
 #include "game/base/Palette.h"
 #include "game/base/TextEqualer.h"
 #include "game/views/PopupBaseUtils.h"
+#include "game/views/TouchArea.h"
 #include "game/views/UiKit.h"
 #include "game/views/UiSound.h"
 #include "game/views/ViewManager.h"
@@ -214,6 +215,11 @@ PopUp& BuildPopUp(Node& parent) {
     Layout::Anchor(back, AnchorPoint::TopRight, {124, 124}, {-26, -26});
     AddImage(back, "icon_close", true);
     popup.backButton = &back.AddComponent<engine::Button>();
+    // On a tablet the popup is drawn smaller: clear areas keep every button a fingertip's size.
+    TouchArea::Add(back, "backButtonTouchArea");
+    for (engine::Button* button : {popup.OkButton, popup.CancelButton, popup.CenterOkBtn}) {
+        TouchArea::Add(button->GetNode(), button->GetNode().Name() + "TouchArea");
+    }
 
     popup.OkButton->onClick.Subscribe([&popup] { popup.OkPress(); });
     popup.CenterOkBtn->onClick.Subscribe([&popup] { popup.OkPress(); });

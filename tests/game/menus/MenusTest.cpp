@@ -85,7 +85,7 @@ struct RecordingReport : IProgressReport {
 
 class Menus : public gametest::GameSceneTest {
 protected:
-    Menus() {
+    explicit Menus(engine::testing::HeadlessApp::Options options = {}) : GameSceneTest(options) {
         Borrow<ILevelStart>(start);
         Borrow<IMenuEnergy>(energy);
         Borrow<IMenuDailyGoal>(goal);
@@ -111,6 +111,38 @@ protected:
         ViewManager::inst()->ShowView(&Packs(), true);
         app.Advance(0.5);
     }
+    // Three visits of pack1 from the packs menu: each shows the levels row by row from the
+    // top left, and the grid stands in the same place every time.
+    void VisitPackThreeTimes() {
+        ShowPacks();
+        const std::vector<LevelListItemInfo>& levels = Pack("pack1").levels;
+        engine::Vec2 firstPlace;
+        for (int visit = 1; visit <= 3; ++visit) {
+            SCOPED_TRACE("visit " + std::to_string(visit));
+            pointer.Tap(Packs().FindPackView("pack1")->GetNode());
+            app.Advance(1.0);
+            ASSERT_TRUE(Levels().isActive());
+            ASSERT_EQ(Levels().levelViews.size(), levels.size());
+            // Read row by row from the top, left to right in a row, the buttons name the levels in order.
+            std::vector<const engine::Node*> buttons;
+            for (const LevelView* view : Levels().levelViews) buttons.push_back(&view->GetNode());
+            std::sort(buttons.begin(), buttons.end(), [](const engine::Node* a, const engine::Node* b) {
+                const engine::Vec2 p = a->WorldPosition(), q = b->WorldPosition();
+                return std::abs(p.y - q.y) > 0.5f ? p.y > q.y : p.x < q.x;
+            });
+            std::vector<std::string> read, expected;
+            for (const engine::Node* button : buttons) read.push_back(button->Name());
+            for (const LevelListItemInfo& level : levels) expected.push_back(level.title);
+            EXPECT_EQ(read, expected);
+            const engine::Vec2 place = buttons.front()->WorldPosition();
+            if (visit == 1) firstPlace = place;
+            EXPECT_NEAR(place.x, firstPlace.x, 0.01f);
+            EXPECT_NEAR(place.y, firstPlace.y, 0.01f);
+            ViewManager::inst()->PerformBack();
+            app.Advance(1.0);
+            ASSERT_TRUE(Packs().isActive());
+        }
+    }
 
     RecordingStart start;
     FakeEnergy energy;
@@ -120,7 +152,7 @@ protected:
     gametest::RecordingSound sound;
 };
 
-TEST_F(Menus, PackItemsAreLaidOutDownTheListAndOverlapByTheMargin) {
+TEST_F(Menus, PackItemsAreLaidOutDownTheListWithAGapBetweenTheirCards) {
     ShowPacks();
     PacksMenuView& packs = Packs();
     const size_t count = Catalogue().Packs().size();
@@ -129,7 +161,7 @@ TEST_F(Menus, PackItemsAreLaidOutDownTheListAndOverlapByTheMargin) {
     const float height = packs.packHeight;
     // A phone: the first and last pack keep half a pack's height of room.
     EXPECT_FLOAT_EQ(packs.startOffset, height * 0.5f);
-    EXPECT_FLOAT_EQ(packs.packMargin, height * -0.06f);
+    EXPECT_FLOAT_EQ(packs.packMargin, height * 0.04f);
     const float content = 2 * packs.startOffset + n * height + (n - 1) * packs.packMargin;
     EXPECT_FLOAT_EQ(packs.contentHolder->Rect().sizeDelta.y, content);
     for (size_t i = 0; i < count; ++i) {
@@ -140,6 +172,14 @@ TEST_F(Menus, PackItemsAreLaidOutDownTheListAndOverlapByTheMargin) {
     }
     // A later item lies under the ones above it.
     EXPECT_LT(packs.packViews.back()->GetNode().SiblingIndex(), packs.packViews.front()->GetNode().SiblingIndex());
+    // Two cards, each a button, never share a touch: a gap lies between neighbours.
+    for (size_t i = 1; i < count; ++i) {
+        const engine::Node& above = *Find(packs.packViews[i - 1]->GetNode(), Catalogue().Packs()[i - 1].packId);
+        const engine::Node& below = *Find(packs.packViews[i]->GetNode(), Catalogue().Packs()[i].packId);
+        const float aboveBottom = above.LocalToWorld().Apply(above.LocalMin()).y;
+        const float belowTop = below.LocalToWorld().Apply(below.LocalMax()).y;
+        EXPECT_GT(aboveBottom - belowTop, 0) << i;
+    }
 }
 
 TEST_F(Menus, ScrollingToTheFirstPackShowsTheTopAndToTheLastTheBottom) {
@@ -363,32 +403,24 @@ TEST_F(Menus, LevelButtonsShowLockedCurrentAndDoneAndOnlyOpenOnesTakeATap) {
     EXPECT_EQ(StartPopup().llii, &Level("1-2"));
 }
 
+// A tablet's screen, whose canvas is 1080 wide and as tall as the shape makes it.
+class TabletMenus : public Menus {
+protected:
+    static engine::testing::HeadlessApp::Options Tablet() {
+        engine::testing::HeadlessApp::Options o;
+        o.screenWidth = 1536;
+        o.screenHeight = 2048;
+        return o;
+    }
+    TabletMenus() : Menus(Tablet()) { app.GetScene().Root().Rect().sizeDelta = {1080, 1440}; }
+};
+
 TEST_F(Menus, EveryVisitOfAPackShowsItsLevelsInReadingOrderFromTheTopLeft) {
     PhoneCanvas();
-    ShowPacks();
-    const std::vector<LevelListItemInfo>& levels = Pack("pack1").levels;
-    for (int visit = 1; visit <= 3; ++visit) {
-        SCOPED_TRACE("visit " + std::to_string(visit));
-        pointer.Tap(Packs().FindPackView("pack1")->GetNode());
-        app.Advance(1.0);
-        ASSERT_TRUE(Levels().isActive());
-        ASSERT_EQ(Levels().levelViews.size(), levels.size());
-        // Read row by row from the top, left to right in a row, the buttons name the levels in order.
-        std::vector<const engine::Node*> buttons;
-        for (const LevelView* view : Levels().levelViews) buttons.push_back(&view->GetNode());
-        std::sort(buttons.begin(), buttons.end(), [](const engine::Node* a, const engine::Node* b) {
-            const engine::Vec2 p = a->WorldPosition(), q = b->WorldPosition();
-            return std::abs(p.y - q.y) > 0.5f ? p.y > q.y : p.x < q.x;
-        });
-        std::vector<std::string> read, expected;
-        for (const engine::Node* button : buttons) read.push_back(button->Name());
-        for (const LevelListItemInfo& level : levels) expected.push_back(level.title);
-        EXPECT_EQ(read, expected);
-        ViewManager::inst()->PerformBack();
-        app.Advance(1.0);
-        ASSERT_TRUE(Packs().isActive());
-    }
+    VisitPackThreeTimes();
 }
+
+TEST_F(TabletMenus, EveryVisitOfAPackShowsItsLevelsInTheSamePlaceOnATablet) { VisitPackThreeTimes(); }
 
 TEST_F(Menus, AnUnfinishedGameStartsFromTheLevelMenuWithoutThePopupOrEnergy) {
     Progress().SaveUncompletedGame("L1", "[]");
