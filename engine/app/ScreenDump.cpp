@@ -147,7 +147,17 @@ void Bounds(Scene& scene, const Node& node, Vec2& min, Vec2& size) {
     LocalBox(scene, node.LocalToWorld(), node.LocalMin(), node.LocalMax(), min, size);
 }
 
-void Walk(Scene& scene, const Node& node, const std::string& path, std::vector<ScreenNode>& out) {
+// The part of two boxes (min, size) both cover; an empty one has no size.
+void Intersect(Vec2& min, Vec2& size, Vec2 otherMin, Vec2 otherSize) {
+    const Vec2 low{std::max(min.x, otherMin.x), std::max(min.y, otherMin.y)};
+    const Vec2 high{std::min(min.x + size.x, otherMin.x + otherSize.x),
+                    std::min(min.y + size.y, otherMin.y + otherSize.y)};
+    min = low;
+    size = {std::max(0.0f, high.x - low.x), std::max(0.0f, high.y - low.y)};
+}
+
+void Walk(Scene& scene, const Node& node, const std::string& path, Vec2 clipMin, Vec2 clipSize,
+          std::vector<ScreenNode>& out) {
     const auto& children = node.Children();
     for (const auto& owned : children) {
         const Node& child = *owned;
@@ -178,9 +188,13 @@ void Walk(Scene& scene, const Node& node, const std::string& path, std::vector<S
         entry.control = HandlesPointer(child) && CanvasGroup::BlocksRaycastsAt(child);
         entry.shaped = HasFilter(child);
         if (entry.touchable || entry.control) entry.reachable = Reachable(scene, child);
+        entry.clipMin = clipMin;
+        entry.clipSize = clipSize;
+        Vec2 innerMin = clipMin, innerSize = clipSize;
+        if (HasMask(child)) Intersect(innerMin, innerSize, entry.min, entry.size);
         const std::string childPath = entry.path;
         out.push_back(std::move(entry));
-        Walk(scene, child, childPath, out);
+        Walk(scene, child, childPath, innerMin, innerSize, out);
     }
 }
 
@@ -207,7 +221,8 @@ Vec2 ScreenDump::CentreOf(Scene& scene, const Node& node) {
 
 std::vector<ScreenNode> ScreenDump::Collect(Scene& scene) {
     std::vector<ScreenNode> out;
-    Walk(scene, scene.Root(), "", out);
+    const ScreenNode unbounded;
+    Walk(scene, scene.Root(), "", unbounded.clipMin, unbounded.clipSize, out);
     // A text is covered when the touch at its middle goes to something drawn after it
     // that is neither round it nor inside it.
     std::unordered_map<const Node*, size_t> order;

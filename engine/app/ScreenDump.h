@@ -52,6 +52,11 @@ struct ScreenNode {
     // For a touchable node or a control: whether a touch at its middle reaches it (the
     // event system's hit lands on it or on a node inside it), as a player's would.
     bool reachable = false;
+    // The window the masks above it leave it (a scrolled list's viewport), in the same
+    // units; with no mask above, a window without bounds. What lies outside it is
+    // neither drawn nor touched.
+    Vec2 clipMin{-1e9f, -1e9f};
+    Vec2 clipSize{2e9f, 2e9f};
 };
 
 class ScreenDump {

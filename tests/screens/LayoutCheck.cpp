@@ -20,6 +20,13 @@ struct Box {
 
 Box BoxOf(Vec2 min, Vec2 size) { return {min, {min.x + size.x, min.y + size.y}}; }
 Box BoxOf(const ScreenNode& node) { return BoxOf(node.min, node.size); }
+// The window a scrolled list's mask leaves a node: what lies outside is not seen or touched.
+Box ClipOf(const ScreenNode& node) { return BoxOf(node.clipMin, node.clipSize); }
+Box Cut(const Box& box, const Box& window) {
+    return {{std::max(box.min.x, window.min.x), std::max(box.min.y, window.min.y)},
+            {std::min(box.max.x, window.max.x), std::min(box.max.y, window.max.y)}};
+}
+bool Empty(const Box& box) { return box.max.x <= box.min.x || box.max.y <= box.min.y; }
 
 // How far two boxes overlap on each axis (negative: apart).
 Vec2 Overlap(const Box& a, const Box& b) {
@@ -79,6 +86,7 @@ public:
                             : b;
             }
             touch_[control] = area.value_or(BoxOf(*control));
+            seen_[control] = Cut(touch_[control], ClipOf(*control));
         }
         for (const ScreenNode* text : texts_) CheckText(*text);
         for (size_t i = 0; i < texts_.size(); ++i) {
@@ -101,13 +109,19 @@ private:
             return false;
         }
         for (const auto& line : node.layout->lines) {
-            if (Overlaps(BoxOf(line.min, line.size), canvas_, 0)) return true;
+            if (Overlaps(Seen(node, line), canvas_, 0)) return true;
         }
         return false;
     }
+    // A line as far as its mask lets it show.
+    static Box Seen(const ScreenNode& text, const engine::ScreenTextLine& line) {
+        return Cut(BoxOf(line.min, line.size), ClipOf(text));
+    }
     // A control a touch reaches, that is not a blocker over (nearly) the whole canvas.
     bool IsControl(const ScreenNode& node) const {
-        if (!node.control || !node.reachable || node.alpha <= 0.01f) return false;
+        if (!node.control || !node.reachable || node.alpha <= 0.01f || Empty(Cut(BoxOf(node), ClipOf(node)))) {
+            return false;
+        }
         return !(node.size.x >= 0.9f * s_.canvas.x && node.size.y >= 0.9f * s_.canvas.y);
     }
 
@@ -182,8 +196,8 @@ private:
         if (Related(a, b)) return;
         for (const auto& la : a.layout->lines) {
             for (const auto& lb : b.layout->lines) {
-                const Box x = BoxOf(la.min, la.size), y = BoxOf(lb.min, lb.size);
-                if (Overlaps(x, y, kSlack)) {
+                const Box x = Seen(a, la), y = Seen(b, lb);
+                if (!Empty(x) && !Empty(y) && Overlaps(x, y, kSlack)) {
                     const Vec2 o = Overlap(x, y);
                     Add("text-overlap", a, &b, "lines overlap by " + Units(o.x) + " x " + Units(o.y) + " units");
                     return;
@@ -195,9 +209,10 @@ private:
     void CheckTextOverControl(const ScreenNode& text, const ScreenNode& control) {
         // A label inside its button belongs to it; a control inside a text (a link) too.
         if (Related(text, control)) return;
-        const Box target = BoxOf(control);
+        const Box target = Cut(BoxOf(control), ClipOf(control));
         for (const auto& line : text.layout->lines) {
-            if (Overlaps(BoxOf(line.min, line.size), target, kSlack)) {
+            const Box seen = Seen(text, line);
+            if (!Empty(seen) && Overlaps(seen, target, kSlack)) {
                 Add("text-over-button", text, &control, "a line lies over the button");
                 return;
             }
@@ -240,8 +255,8 @@ private:
             }
             return;
         }
-        const Box& ta = touch_.at(&a);
-        const Box& tb = touch_.at(&b);
+        const Box& ta = seen_.at(&a);
+        const Box& tb = seen_.at(&b);
         if (Overlaps(ta, tb, kSlack)) {
             const Vec2 o = Overlap(ta, tb);
             Add("button-overlap", a, &b, "overlap by " + Units(o.x) + " x " + Units(o.y) + " units");
@@ -270,7 +285,8 @@ private:
     const Snapshot& s_;
     Box canvas_;
     std::vector<const ScreenNode*> texts_, controls_;
-    std::map<const ScreenNode*, Box> touch_;
+    std::map<const ScreenNode*, Box> touch_; // where it takes touches, scrolled into view or not
+    std::map<const ScreenNode*, Box> seen_;  // the part of that its mask shows
     std::vector<Finding> out_;
 };
 

@@ -86,6 +86,22 @@ const std::vector<Case>& Cases() {
              s.nodes.push_back(Button("Popup/closeButton", {700, 1520}, {140, 140}));
          },
          {"button-overlap planted phone en Popup/okButton | Popup/closeButton"}},
+        {"a card of a scrolled list reaches under the bar only where its mask hides it",
+         [](auto& s) {
+             s.nodes.push_back(Button("Bar/backButton", {20, 20}, {140, 140}));
+             // The list's mask starts under the bar: the card and its title show only below.
+             ScreenNode card = Button("List/viewport/content/pack2", {0, 60}, {1080, 140});
+             card.clipMin = {0, 180};
+             card.clipSize = {1080, 1740};
+             s.nodes.push_back(card);
+             s.nodes.push_back(Text("List/viewport/content/pack2/title", {200, 90}, {680, 100}, "Firefly Hollow",
+                                    {Line({300, 100}, {480, 70})}));
+             s.nodes.back().clipMin = card.clipMin;
+             s.nodes.back().clipSize = card.clipSize;
+             // Without the mask the same place is an overlap.
+             s.nodes.push_back(Button("Bar/bannerButton", {0, 40}, {1080, 130}));
+         },
+         {"button-overlap planted phone en Bar/backButton | Bar/bannerButton"}},
         {"a button too small to touch",
          [](auto& s) {
              s.nodes.push_back(Button("Popup/closeButton", {900, 100}, {100, 100}));
