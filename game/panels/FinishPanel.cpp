@@ -437,15 +437,17 @@ FinishPanel& BuildFinishPanel(Node& screen) {
     Node& crown = goal.CreateChild("crown");
     Layout::Anchor(crown, AnchorPoint::Left, {130, 130}, {36, 6});
     uikit::AddImage(crown, "crown").preserveAspect = true;
+    // Two lines of what remains over the timer's row, the rows apart: a Japanese line
+    // stands half as tall again as its letters, and the pair must not reach the clock.
     Node& progress = goal.CreateChild("goalProgressText");
-    Layout::Stretch(progress, 190, 62, 36, 16);
+    Layout::Stretch(progress, 190, 64, 36, 10);
     panel.goalProgressText = &uikit::AddText(progress, "", 42, palette::kTextDark);
     panel.goalProgressText->lineSpacing = 1.0f;
     Node& clock = goal.CreateChild("clock");
-    Layout::Anchor(clock, AnchorPoint::Bottom, {50, 50}, {-60, 18});
+    Layout::Anchor(clock, AnchorPoint::Bottom, {50, 50}, {-60, 12});
     uikit::AddImage(clock, "icon_clock").preserveAspect = true;
     Node& timer = goal.CreateChild("goalTimerText");
-    Layout::Anchor(timer, AnchorPoint::Bottom, {300, 52}, {130, 16});
+    Layout::Anchor(timer, AnchorPoint::Bottom, {300, 50}, {130, 12});
     panel.goalTimerText = &uikit::AddText(timer, "", 38, palette::kTextMuted);
     panel.goalTimerText->wrap = false;
     panel.goalTimerText->alignment = engine::TextAlign::Left;
