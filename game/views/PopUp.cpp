@@ -15,6 +15,7 @@
 #include "game/base/Palette.h"
 #include "game/base/TextEqualer.h"
 #include "game/views/PopupBaseUtils.h"
+#include "game/views/TouchArea.h"
 #include "game/views/UiKit.h"
 #include "game/views/UiSound.h"
 #include "game/views/ViewManager.h"
@@ -160,6 +161,8 @@ engine::Button& AddButton(Node& parent, const std::string& name, const std::stri
     Layout::Anchor(node, AnchorPoint::Bottom, size, offset);
     AddImage(node, sprite, true);
     auto& button = node.AddComponent<engine::Button>();
+    // Drawn smaller in a tablet's popup, the button keeps a fingertip's height to touch.
+    TouchArea::Add(node, name + "TouchArea");
     Node& textNode = node.CreateChild(labelName);
     // The button art has its lip at the bottom: the label sits a little high.
     Layout::Stretch(textNode, 36, 24, 36, 12);
@@ -214,6 +217,7 @@ PopUp& BuildPopUp(Node& parent) {
     Layout::Anchor(back, AnchorPoint::TopRight, {124, 124}, {-26, -26});
     AddImage(back, "icon_close", true);
     popup.backButton = &back.AddComponent<engine::Button>();
+    TouchArea::Add(back, "backButtonTouchArea");
 
     popup.OkButton->onClick.Subscribe([&popup] { popup.OkPress(); });
     popup.CenterOkBtn->onClick.Subscribe([&popup] { popup.OkPress(); });

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -26,6 +27,7 @@
 #include "game/device/PlatformUtils.h"
 #include "game/root/GameOptions.h"
 #include "game/root/SceneFor.h"
+#include "game/sync/ISyncStateManager.h"
 #include "tests/screens/LayoutCheck.h"
 #include "tests/screens/ScreenList.h"
 
@@ -47,6 +49,20 @@ constexpr Language kLanguages[] = {{"en", "en_US.UTF-8"}, {"de", "de_DE.UTF-8"},
 constexpr std::uint64_t kSeed = 20261224;
 const char* kTimedConfig = R"({"Common":{"LevelTime":[{"id":"2-1","value":90}]}})";
 const char* kTimeoutConfig = R"({"Common":{"LevelTime":[{"id":"2-1","value":4}]}})";
+// One level a day earns the crown: the first finish shows it.
+const char* kCrownConfig = R"({"DailyGoal":{"LevelsToPass":1}})";
+
+// A phone's social login that has started but where the player has not logged in yet:
+// the cloud-save row shows, and switching it on asks the player to log in.
+struct LoggedOutLogin : ISyncStateManager {
+    bool IsInitialized() override { return true; }
+    bool IsLoggedInForSync() override { return false; }
+    std::string GetUserId() override { return {}; }
+    std::string GetAccessToken() override { return {}; }
+    void LoginForSync(std::function<void(bool)> resultCallback) override {
+        if (resultCallback) resultCallback(false);
+    }
+};
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -99,6 +115,9 @@ std::vector<layoutcheck::Finding> Visit(const screens::Screen& screen, const Sha
     Nordax::PlatformUtils::SetNotificationsImpl(std::make_unique<Nordax::PUNotificationsModuleImplDevelopment>());
     if (screen.preset == "timed") app.Prefs().SetString("server_config", kTimedConfig);
     if (screen.preset == "timeout") app.Prefs().SetString("server_config", kTimeoutConfig);
+    if (screen.preset == "crown") app.Prefs().SetString("server_config", kCrownConfig);
+    if (screen.preset == "logged_out")
+        app.GetScene().Services().Set<ISyncStateManager>(std::make_shared<LoggedOutLogin>());
     if (screen.preset == "old_hints") {
         // A player coming from a version that still had hints, with five left, consent given.
         app.Prefs().SetInt("version_code", 150);
