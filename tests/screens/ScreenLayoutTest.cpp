@@ -116,6 +116,8 @@ std::vector<layoutcheck::Finding> Visit(const screens::Screen& screen, const Sha
     if (screen.preset == "timed") app.Prefs().SetString("server_config", kTimedConfig);
     if (screen.preset == "timeout") app.Prefs().SetString("server_config", kTimeoutConfig);
     if (screen.preset == "crown") app.Prefs().SetString("server_config", kCrownConfig);
+    // Two crowns of the first pack earned on earlier days: the next is the third, with its prize.
+    if (screen.preset == "two_crowns") app.Prefs().SetInt("DGCrownsForPackpack1", 2);
     if (screen.preset == "logged_out")
         app.GetScene().Services().Set<ISyncStateManager>(std::make_shared<LoggedOutLogin>());
     if (screen.preset == "old_hints") {
