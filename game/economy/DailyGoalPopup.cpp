@@ -97,7 +97,8 @@ void DailyGoalPopup::SetUp() {
             if (text) text->font = font;
         }
     }
-    if (headerText) headerText->text = Localization::GetText("game_congratulations");
+    // The finish panel under it already says "Well done!": the heading names the prize.
+    if (headerText) headerText->text = Localization::GetText("daily_header");
     if (messageText) messageText->text = Localization::GetText("daily_message");
     if (okText) okText->text = Localization::GetText("util_ok");
     if (coinsText) coinsText->text = std::to_string(ThreeCrownsReward());
@@ -207,7 +208,7 @@ DailyGoalPopup& BuildDailyGoalPopup(Node& parent) {
 
     Node& header = body.CreateChild("headerText");
     Layout::Anchor(header, AnchorPoint::Top, {720, 130}, {0, -64});
-    popup.headerText = &uikit::AddPopupTitle(header, Localization::GetText("game_congratulations"));
+    popup.headerText = &uikit::AddPopupTitle(header, Localization::GetText("daily_header"));
 
     // The pack's picture with its three crown places; the flying crown is their sibling,
     // so it flies in the places' own coordinates.

@@ -77,22 +77,38 @@ bool IsTablet() {
     return app && app->IsPad();
 }
 
-// The table's "\n" may come through as the two characters or as a line break.
-std::string OnOneLine(std::string text) {
+// The lead byte of a character of the Japanese (and Chinese) blocks, written in UTF-8:
+// U+3000 to U+9FFF and the full-width forms U+FF00 to U+FFEF. Their lines join with no space.
+bool IsWideLead(unsigned char lead) { return (lead >= 0xE3 && lead <= 0xE9) || lead == 0xEF; }
+
+// The lead byte of the character that ends `text`.
+unsigned char LastLead(const std::string& text) {
+    size_t i = text.size();
+    while (i > 0 && (static_cast<unsigned char>(text[i - 1]) & 0xC0) == 0x80) --i;
+    return i > 0 ? static_cast<unsigned char>(text[i - 1]) : 0;
+}
+
+// The table's "\n" may come through as the two characters or as a line break. A break
+// between two Japanese characters goes without a space, as Japanese is written.
+std::string OnOneLine(const std::string& text) {
     // Rebuilt by appending: g++ 12 misreads an in-place replace as an overlapping copy.
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
-            out += ' ';
-            ++i;
-        } else {
+        size_t skip = 0;
+        if (text[i] == '\n') skip = 1;
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') skip = 2;
+        if (skip == 0) {
             out += text[i];
+            continue;
         }
+        const size_t next = i + skip;
+        const bool wide = IsWideLead(LastLead(out)) && next < text.size() &&
+                          IsWideLead(static_cast<unsigned char>(text[next]));
+        if (!wide) out += ' ';
+        i = next - 1;
     }
-    text = std::move(out);
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    return text;
+    return out;
 }
 
 } // namespace
@@ -437,15 +453,17 @@ FinishPanel& BuildFinishPanel(Node& screen) {
     Node& crown = goal.CreateChild("crown");
     Layout::Anchor(crown, AnchorPoint::Left, {130, 130}, {36, 6});
     uikit::AddImage(crown, "crown").preserveAspect = true;
+    // Two lines of what remains over the timer's row, the rows apart: a Japanese line
+    // stands half as tall again as its letters, and the pair must not reach the clock.
     Node& progress = goal.CreateChild("goalProgressText");
-    Layout::Stretch(progress, 190, 62, 36, 16);
+    Layout::Stretch(progress, 190, 64, 36, 10);
     panel.goalProgressText = &uikit::AddText(progress, "", 42, palette::kTextDark);
     panel.goalProgressText->lineSpacing = 1.0f;
     Node& clock = goal.CreateChild("clock");
-    Layout::Anchor(clock, AnchorPoint::Bottom, {50, 50}, {-60, 18});
+    Layout::Anchor(clock, AnchorPoint::Bottom, {50, 50}, {-60, 12});
     uikit::AddImage(clock, "icon_clock").preserveAspect = true;
     Node& timer = goal.CreateChild("goalTimerText");
-    Layout::Anchor(timer, AnchorPoint::Bottom, {300, 52}, {130, 16});
+    Layout::Anchor(timer, AnchorPoint::Bottom, {300, 50}, {130, 12});
     panel.goalTimerText = &uikit::AddText(timer, "", 38, palette::kTextMuted);
     panel.goalTimerText->wrap = false;
     panel.goalTimerText->alignment = engine::TextAlign::Left;

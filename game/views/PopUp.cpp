@@ -161,6 +161,8 @@ engine::Button& AddButton(Node& parent, const std::string& name, const std::stri
     Layout::Anchor(node, AnchorPoint::Bottom, size, offset);
     AddImage(node, sprite, true);
     auto& button = node.AddComponent<engine::Button>();
+    // Drawn smaller in a tablet's popup, the button keeps a fingertip's height to touch.
+    TouchArea::Add(node, name + "TouchArea");
     Node& textNode = node.CreateChild(labelName);
     // The button art has its lip at the bottom: the label sits a little high.
     Layout::Stretch(textNode, 36, 24, 36, 12);
@@ -215,11 +217,8 @@ PopUp& BuildPopUp(Node& parent) {
     Layout::Anchor(back, AnchorPoint::TopRight, {124, 124}, {-26, -26});
     AddImage(back, "icon_close", true);
     popup.backButton = &back.AddComponent<engine::Button>();
-    // On a tablet the popup is drawn smaller: clear areas keep every button a fingertip's size.
+    // On a tablet the popup is drawn smaller: a clear area keeps the close icon a fingertip's size.
     TouchArea::Add(back, "backButtonTouchArea");
-    for (engine::Button* button : {popup.OkButton, popup.CancelButton, popup.CenterOkBtn}) {
-        TouchArea::Add(button->GetNode(), button->GetNode().Name() + "TouchArea");
-    }
 
     popup.OkButton->onClick.Subscribe([&popup] { popup.OkPress(); });
     popup.CenterOkBtn->onClick.Subscribe([&popup] { popup.OkPress(); });

@@ -52,11 +52,12 @@ void FrameRateCounter::SetEnabled(bool enabled) {
     frames_ = 0;
     timeLeft_ = updateInterval;
     shownFps_ = -1;
-    // The whole width and the top 9 % of the screen, by anchors, so it follows a window
+    // The whole width and the top 10 % of the screen, by anchors, so it follows a window
     // that changes shape; the font is 8 % of its height, in whole units of the 1080-wide
-    // canvas, so the line (its descent too) stays inside the box.
+    // canvas, so the line (the bold face's ascent and descent reach 1.17 of its size)
+    // stays inside the box.
     engine::Node& node = label_->GetNode();
-    node.Rect().anchorMin = {0, 0.91f};
+    node.Rect().anchorMin = {0, 0.9f};
     node.Rect().anchorMax = {1, 1};
     node.Rect().pivot = {1, 1};
     node.Rect().sizeDelta = {0, 0};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -29,6 +30,7 @@
 #include "game/device/PlatformUtils.h"
 #include "game/root/GameOptions.h"
 #include "game/root/SceneFor.h"
+#include "game/sync/ISyncStateManager.h"
 #include "tests/screens/LayoutCheck.h"
 #include "tests/screens/ScreenList.h"
 
@@ -68,6 +70,18 @@ void ApplyPreset(const std::string& name, engine::PreferenceStore& prefs) {
         }
     }
 }
+
+// A phone's social login that has started but where the player has not logged in yet:
+// the cloud-save row shows, and switching it on asks the player to log in.
+struct LoggedOutLogin : ISyncStateManager {
+    bool IsInitialized() override { return true; }
+    bool IsLoggedInForSync() override { return false; }
+    std::string GetUserId() override { return {}; }
+    std::string GetAccessToken() override { return {}; }
+    void LoginForSync(std::function<void(bool)> resultCallback) override {
+        if (resultCallback) resultCallback(false);
+    }
+};
 
 std::vector<std::string> Words(const std::string& line) {
     std::istringstream in(line);
@@ -118,7 +132,11 @@ std::vector<layoutcheck::Finding> Visit(const screens::Screen& screen, const Sha
     engine::TextMeasurer* previous = engine::TextMeasurer::Current();
     engine::TextMeasurer::SetCurrent(&Fonts());
     Nordax::PlatformUtils::SetNotificationsImpl(std::make_unique<Nordax::PUNotificationsModuleImplDevelopment>());
-    if (!screen.preset.empty()) ApplyPreset(screen.preset, app.Prefs());
+    if (screen.preset == "logged_out") {
+        app.GetScene().Services().Set<ISyncStateManager>(std::make_shared<LoggedOutLogin>());
+    } else if (!screen.preset.empty()) {
+        ApplyPreset(screen.preset, app.Prefs());
+    }
 
     std::vector<std::string> args = Words(screen.options);
     // As for a contact sheet's picture (never written here: the check needs no pixels).
@@ -168,18 +186,13 @@ class ScreenLayoutTest : public ::testing::Test {
 public:
     explicit ScreenLayoutTest(screens::Screen screen) : screen_(std::move(screen)) {}
     void TestBody() override {
-        const std::set<std::string> known = screens::KnownFindings(screen_.name);
         std::set<std::string> seen;
         for (const Shape& shape : kShapes) {
             for (const Language& language : kLanguages) {
                 for (const auto& finding : Visit(screen_, shape, language)) {
-                    if (!seen.insert(finding.key).second) continue;
-                    EXPECT_TRUE(known.count(finding.key)) << finding.key << "  (" << finding.detail << ")";
+                    if (seen.insert(finding.key).second) ADD_FAILURE() << finding.key << "  (" << finding.detail << ")";
                 }
             }
-        }
-        for (const std::string& key : known) {
-            EXPECT_TRUE(seen.count(key)) << key << "  (on the list of known findings, but gone: take it off the list)";
         }
     }
 

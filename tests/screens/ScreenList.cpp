@@ -1,10 +1,9 @@
-// ScreenList: two small text files read line by line, comments and blank lines skipped.
+// ScreenList: the list read line by line, comments and blank lines skipped.
 #include "tests/screens/ScreenList.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 namespace screens {
 namespace {
@@ -49,17 +48,6 @@ std::vector<Screen> Load() {
         std::string script;
         for (const std::string& command : Split(fields[2], ';')) script += command + "\n";
         out.push_back({fields[0], fields[1], fields[2].empty() ? "" : script, fields[3]});
-    }
-    return out;
-}
-
-std::set<std::string> KnownFindings(const std::string& screen) {
-    std::set<std::string> out;
-    for (const std::string& line : Lines("known_findings.txt")) {
-        std::istringstream in(line);
-        std::string rule, name;
-        in >> rule >> name;
-        if (name == screen) out.insert(line);
     }
     return out;
 }

@@ -1,7 +1,6 @@
-// ScreenList: the screens of tests/screens/screens.txt and the layout findings still known, read for the tests.
+// ScreenList: the screens of tests/screens/screens.txt, read for the tests.
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,5 @@ struct Screen {
 // The screens of the list in its order; a line that is not four fields fails the test
 // that reads it (an ADD_FAILURE naming the line).
 std::vector<Screen> Load();
-// The lines of known_findings.txt about that screen (the second word of a line names it).
-std::set<std::string> KnownFindings(const std::string& screen);
 
 } // namespace screens

@@ -111,6 +111,7 @@ std::vector<std::string> KeysTheScreensName() {
         "info_privacyRead",
         "info_privacyContinue",
         "info_privacyWait",
+        "daily_header",
         "daily_message",
         "notification_FullLives",
         "notification_Crown",

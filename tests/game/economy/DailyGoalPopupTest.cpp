@@ -67,7 +67,8 @@ TEST_F(CrownPopup, ASecondCrownShowsTheFirstAtOnceAndFliesInTheSecond) {
     Open();
     app.Frame();
     EXPECT_EQ(ViewManager::inst()->CurrentPopup, popup);
-    EXPECT_EQ(popup->headerText->text, Localization::GetText("game_congratulations"));
+    EXPECT_EQ(popup->headerText->text, Localization::GetText("daily_header"))
+        << "the finish panel under the popup already says \"Well done!\"";
     EXPECT_EQ(popup->messageText->text, Localization::GetText("daily_message"));
     EXPECT_EQ(popup->okText->text, Localization::GetText("util_ok"));
     EXPECT_EQ(popup->coinsText->text, "30");

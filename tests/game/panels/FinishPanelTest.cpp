@@ -284,6 +284,34 @@ TEST_P(FinishShapeTest, TheGoalCardAndTheButtonsLeaveTheBoardClear) {
     EXPECT_EQ(board.Rect().scale, scale);
 }
 
+// A tablet's card is wide enough for what remains on one line: the table's line break
+// becomes a space, and nothing between two Japanese characters, as Japanese is written.
+class FinishTabletTest : public FinishShapeTest {};
+
+TEST_P(FinishTabletTest, TheGoalsProgressReadsOnOneLineAsEachLanguageWritesIt) {
+    // Each case passes one new level more: one level fewer remains.
+    const struct {
+        const char* language;
+        const char* level;
+        const char* expected;
+    } cases[] = {
+        {"ja", "1-2", "あと4レベルクリアで王冠をゲット！"},
+        {"en", "1-3", "Pass 3 more levels to earn a crown!"},
+        {"ru", "1-4", "Пройдите ещё 2 уровня, чтобы получить корону!"},
+    };
+    for (const auto& c : cases) {
+        Localization::inst()->LoadLanguage(c.language);
+        Start(c.level);
+        Solve();
+        app.Advance(FinishPanel::TextsDelay + FinishPanel::GoalDelay + 0.1);
+        ASSERT_TRUE(Active(finish->goalContainer)) << c.language;
+        EXPECT_EQ(finish->goalProgressText->text, c.expected) << c.language;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tablet, FinishTabletTest, ::testing::Values(ShapeCase{"Tablet", 1536, 2048, {1080, 1440}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Shapes, FinishShapeTest,
                          ::testing::Values(ShapeCase{"Phone", 1080, 1920, {1080, 1920}},
                                            ShapeCase{"TallPhone", 1080, 2400, {1080, 2400}},

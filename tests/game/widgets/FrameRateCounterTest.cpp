@@ -41,7 +41,7 @@ TEST(FrameRateCounter, TheLabelSpansTheScreenAtEightPercentOfItsHeightInCyanAtTh
     EXPECT_TRUE(label.ActiveInHierarchy());
     EXPECT_FLOAT_EQ(label.Rect().anchorMin.x, 0);
     EXPECT_FLOAT_EQ(label.Rect().anchorMax.x, 1);
-    EXPECT_FLOAT_EQ(label.Rect().anchorMin.y, 0.91f);
+    EXPECT_FLOAT_EQ(label.Rect().anchorMin.y, 0.9f);
     EXPECT_FLOAT_EQ(label.Rect().anchorMax.y, 1);
     EXPECT_FLOAT_EQ(label.Rect().sizeDelta.x, 0);
     EXPECT_FLOAT_EQ(label.Rect().sizeDelta.y, 0);
