@@ -1,4 +1,4 @@
-// CoinBalance: the player's coins on a counter, shown wherever coins are spent outside the top bar.
+// CoinBalance: the player's coins on a counter, kept in step with them while shown: the top bar's and the popups' where coins are spent.
 #pragma once
 
 #include <memory>
@@ -11,8 +11,9 @@ class Node;
 class Text;
 } // namespace engine
 
-// The counter of the top bar's look (docs/ART.md "counters"): the pill, the coin over
-// its left end, the number in it. It reads the balance each time it shows and follows
+// Put on a counter's text node (the top bar's), or built whole by BuildCoinBalance in the
+// top bar's look (docs/ART.md "counters"): the pill, the coin over its left end, the
+// number in it. It reads the balance each time it shows and follows
 // the progress store's CoinsCountChanged while shown, so a price paid in its popup is
 // seen leaving at once.
 class CoinBalance : public engine::Component {

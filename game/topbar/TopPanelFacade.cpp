@@ -12,8 +12,8 @@
 #include "engine/ui/Text.h"
 #include "game/base/ApplicationController.h"
 #include "game/base/Palette.h"
+#include "game/economy/CoinBalance.h"
 #include "game/economy/EnergyButton.h"
-#include "game/topbar/CoinsCounter.h"
 #include "game/topbar/HeadingFit.h"
 #include "game/views/UiKit.h"
 
@@ -247,7 +247,7 @@ TopPanelFacade& BuildTopPanel(Node& view, const TopPanelOptions& options) {
     for (bool pad : {false, true}) {
         if (options.coins) {
             engine::Text* coins = pad ? facade.coinsText.pad : facade.coinsText.normal;
-            if (coins) coins->GetNode().AddComponent<CoinsCounter>().text = coins;
+            if (coins) coins->GetNode().AddComponent<CoinBalance>().text = coins;
         }
         if (options.energy) {
             engine::Node* slot = pad ? facade.energySlot.pad : facade.energySlot.normal;

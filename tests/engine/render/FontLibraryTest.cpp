@@ -28,9 +28,10 @@ FontManifest GameManifest() {
     return FontManifest::Load(std::filesystem::path(TILIORA_SOURCE_DIR) / "resources" / "Fonts" / "manifest.json");
 }
 
-std::vector<std::string> Lines(FontLibrary& fonts, const std::string& text, int wrap,
-                               const char* font = "Fonts/jaFont") {
-    const auto layout = fonts.Layout(font, 40, text, wrap, 1);
+// The lines of a text at size 40, balanced as the game draws them or filled greedily.
+std::vector<std::string> Lines(FontLibrary& fonts, const std::string& text, int wrap, const char* font = "Fonts/jaFont",
+                               bool balance = true) {
+    const auto layout = fonts.Layout(font, 40, text, wrap, 1, balance);
     std::vector<std::string> out;
     for (const auto& line : layout.lines) {
         std::string s;
@@ -270,14 +271,7 @@ TEST(FontLibrary, BreaksLinesAtSpacesAndBetweenJapaneseCharacters) {
 
 std::vector<std::string> GreedyLines(FontLibrary& fonts, const std::string& text, int wrap,
                                      const char* font = "Fonts/Skranji") {
-    const auto layout = fonts.Layout(font, 40, text, wrap, 1, false);
-    std::vector<std::string> out;
-    for (const auto& line : layout.lines) {
-        std::string s;
-        for (const auto& run : line.runs) s += text.substr(run.begin, run.end - run.begin);
-        out.push_back(s);
-    }
-    return out;
+    return Lines(fonts, text, wrap, font, false);
 }
 
 TEST(FontLibrary, WrappedParagraphsBalanceTheirLinesWithoutAddingOne) {
