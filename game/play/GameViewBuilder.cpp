@@ -120,6 +120,22 @@ private:
     int subscription_ = 0;
 };
 
+// A tab of the bar's counter pill hanging under the bar, its outlined one-line text
+// `textName` inside; the text is returned, its parent is the tab.
+engine::Text& BuildBarTab(engine::Node& screen, const std::string& name, const std::string& textName,
+                          const std::string& text, engine::Color ink) {
+    engine::Node& tab = screen.CreateChild(name);
+    tab.Rect().anchorMin = tab.Rect().anchorMax = {0.5f, 1};
+    tab.Rect().pivot = {0.5f, 1};
+    uikit::AddImage(tab, "counter_pill");
+    engine::Node& label = tab.CreateChild(textName);
+    engine::Layout::Stretch(label, 30, 6, 30, 8);
+    engine::Text& out = uikit::AddText(label, text, 40, ink);
+    out.wrap = false;
+    uikit::Outlined(out, palette::kBarOutline);
+    return out;
+}
+
 } // namespace
 
 // --- building
@@ -185,30 +201,15 @@ GameView& BuildGameView(engine::Scene& scene) {
     }
 
     // The pack's name on a tab that hangs under the bar, below the level's.
-    engine::Node& banner = screen.CreateChild("packBanner");
-    banner.Rect().anchorMin = banner.Rect().anchorMax = {0.5f, 1};
-    banner.Rect().pivot = {0.5f, 1};
-    uikit::AddImage(banner, "counter_pill");
-    engine::Node& packLabel = banner.CreateChild("packText");
-    engine::Layout::Stretch(packLabel, 30, 6, 30, 8);
-    view.packText = &uikit::AddText(packLabel, "", 40, kPackInk);
-    view.packText->wrap = false;
-    uikit::Outlined(*view.packText, palette::kBarOutline);
-    view.packBanner = &banner;
-    banner.SetActive(false);
+    view.packText = &BuildBarTab(screen, "packBanner", "packText", "", kPackInk);
+    view.packBanner = view.packText->GetNode().Parent();
+    view.packBanner->SetActive(false);
 
     // In the tab's place while a hint is armed: what to do with it.
-    engine::Node& prompt = screen.CreateChild("hintPrompt");
-    prompt.Rect().anchorMin = prompt.Rect().anchorMax = {0.5f, 1};
-    prompt.Rect().pivot = {0.5f, 1};
-    uikit::AddImage(prompt, "counter_pill");
-    engine::Node& promptLabel = prompt.CreateChild("hintPromptText");
-    engine::Layout::Stretch(promptLabel, 30, 6, 30, 8);
-    view.hintPromptText = &uikit::AddText(promptLabel, Localization::GetText("game_hintPrompt"), 40, kPromptInk);
-    view.hintPromptText->wrap = false;
-    uikit::Outlined(*view.hintPromptText, palette::kBarOutline);
-    view.hintPrompt = &prompt;
-    prompt.SetActive(false);
+    view.hintPromptText =
+        &BuildBarTab(screen, "hintPrompt", "hintPromptText", Localization::GetText("game_hintPrompt"), kPromptInk);
+    view.hintPrompt = view.hintPromptText->GetNode().Parent();
+    view.hintPrompt->SetActive(false);
 
     // Hand the board the view's effects; empty ones keep the board's own.
     view.board->trailPrefab = view.trailPrefab;
